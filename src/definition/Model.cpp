@@ -1,0 +1,7 @@
+#include "definition/Model.h"
+
+namespace quillon {
+
+std::vector<vWindow> WindowList;
+
+}  // namespace quillon

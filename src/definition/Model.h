@@ -1,0 +1,83 @@
+#pragma once
+// The in-memory form of a skin definition and of a loaded skin.
+#include <array>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/AnsiString.h"
+#include "platform/Bitmap.h"
+
+namespace quillon {
+
+// Special picture values of a part.
+constexpr int NONFILE = -1;
+constexpr int BUFFEREXPORT = -2;
+constexpr int STRING = -3;
+constexpr int STRING2 = -4;
+
+// One part of a window.
+struct Data {
+    int Image = NONFILE;
+    int X = 0;
+    int Y = 0;
+    int Mode = 0;
+    int Param1 = NONFILE;
+    int Param2 = NONFILE;
+    int Right = 0;
+    int Bottom = 0;
+    friend bool operator==(const Data&, const Data&) = default;
+};
+
+// One skin window.
+struct vWindow {
+    AnsiString Name;
+    std::vector<Data> Parts;
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Visible = false;
+};
+
+// One picture file declared in a folder section; a size of 0 is not checked.
+struct FileNameSize {
+    AnsiString Name;
+    int Width = 0;
+    int Height = 0;
+    friend bool operator==(const FileNameSize&, const FileNameSize&) = default;
+};
+
+// One loaded picture.
+struct SkinFile {
+    std::unique_ptr<::quillon::Bitmap> Bitmap;
+    Rect Bounds;
+};
+
+// The style of one text part.
+struct StrFontData {
+    AnsiString FontName;
+    AnsiString Text;
+    int Color = 0;
+    int ChipX = 0;
+    int ChipY = 0;
+    friend bool operator==(const StrFontData&, const StrFontData&) = default;
+};
+
+// The placement of one window in one layout set.
+struct WindowDataSet {
+    int Left = 0;
+    int Top = 0;
+    bool Visible = false;
+    friend bool operator==(const WindowDataSet&, const WindowDataSet&) = default;
+};
+
+constexpr int LayoutSetCount = 11;
+constexpr int ChipColorCount = 16;
+using LayoutSetArray = std::array<std::map<AnsiString, WindowDataSet>, LayoutSetCount>;
+
+// Every window in definition order.
+extern std::vector<vWindow> WindowList;
+
+}  // namespace quillon

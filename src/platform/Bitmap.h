@@ -1,0 +1,63 @@
+#pragma once
+// Our bitmap: a contiguous buffer of 32-bit pixels, rows top to bottom, each pixel a word
+// with blue in the low byte, green in the second and red in the third.
+#include <cstdint>
+#include <vector>
+
+namespace quillon {
+
+using Pixel = std::uint32_t;
+
+// A colour value has red in the low byte, green in the second, blue in the third.
+using Color = std::uint32_t;
+constexpr Color clFuchsia = 0xFF00FF;
+constexpr Color clBlack = 0x000000;
+
+// Colour values and pixel words differ in the order of red and blue.
+constexpr Pixel ColorToPixel(Color c) {
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+constexpr Color PixelToColor(Pixel p) { return ColorToPixel(p & 0xFFFFFF); }
+
+// Left, top, right, bottom; right and bottom exclusive.
+struct Rect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    constexpr int Width() const { return Right - Left; }
+    constexpr int Height() const { return Bottom - Top; }
+    constexpr bool Empty() const { return Right <= Left || Bottom <= Top; }
+    friend constexpr bool operator==(const Rect&, const Rect&) = default;
+};
+
+class Bitmap {
+public:
+    Bitmap() = default;
+    Bitmap(int width, int height, Pixel fill = 0);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Empty() const { return width_ <= 0 || height_ <= 0; }
+
+    // New size; the content is undefined afterwards except where noted by the caller.
+    void SetSize(int width, int height);
+
+    Pixel* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    const Pixel* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    Pixel* Bits() { return pixels_.data(); }
+    const Pixel* Bits() const { return pixels_.data(); }
+    Pixel At(int x, int y) const { return Row(y)[x]; }
+
+    // Bits per pixel of the picture as it was loaded (the file's depth); 32 for bitmaps
+    // made by the program.
+    int BitsPerPixel = 32;
+    // Drawn see-through: pixels whose low 24 bits equal TransparentColor (a colour value)
+    // are left out.
+    bool Transparent = false;
+    Color TransparentColor = clFuchsia;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Pixel> pixels_;
+};
+
+}  // namespace quillon

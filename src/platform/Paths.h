@@ -1,0 +1,61 @@
+#pragma once
+// Path rules. The combining rules exist in two forms: the Windows form ("\" separators,
+// drive letters, double-byte aware for CP932 texts) and the POSIX form ("/" separators),
+// which the program uses at run time.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/AnsiString.h"
+
+namespace quillon {
+
+namespace winpath {
+// Combines a folder and a file name: an empty file gives the folder; an empty folder or
+// a full file path (drive letter and colon, or two leading backslashes) gives the file; a
+// file starting with one backslash goes on the folder's root; otherwise folder, one "\"
+// and file. The result is canonical: "." segments are dropped, ".." drops itself and the
+// segment before it, and an empty result becomes "\".
+AnsiString PathCombine(std::string_view dir, std::string_view file);
+// Appends "\" unless the path already ends with one (the second byte of a double-byte
+// character does not count).
+AnsiString PathAddBackslash(std::string_view path);
+}  // namespace winpath
+
+namespace posixpath {
+// The same rules with "/" as separator and "/" as the only root.
+std::string PathCombine(std::string_view dir, std::string_view file);
+std::string PathAddBackslash(std::string_view path);
+}  // namespace posixpath
+
+// The running executable's full path, and its folder with a trailing "/".
+std::string ExecutablePath();
+std::string ExecutableDir();
+
+// The executable's path with its extension, if any, replaced by ".ini".
+std::string SettingsPathFor(const std::string& executablePath);
+
+// A folder or file name from setting.txt as a file-system path: CP932 to UTF-8, then
+// every "\" becomes "/".
+std::string Cp932PathToFs(std::string_view cp932);
+
+// The last component of a path (the text after the last "/"; a trailing "/" is ignored).
+std::string LastPathComponent(std::string_view path);
+
+// Skins are made on Windows, whose file names match without regard to case. Resolve
+// returns the path as written when it exists; otherwise each component is looked up
+// again ignoring ASCII case. Folder listings are cached for the life of the object (one
+// skin load), so a skin of hundreds of files costs one listing per folder.
+class CaseInsensitiveLookup {
+public:
+    std::string Resolve(const std::string& path);
+    // True when the path (resolved as above) names a regular file.
+    bool IsFile(const std::string& path);
+
+private:
+    const std::vector<std::string>& Listing(const std::string& dir);
+    std::map<std::string, std::vector<std::string>> listings_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,52 @@
+#pragma once
+// A Windows profile (INI) file: "[Section]" lines and "key=value" lines. Section and key
+// names match without regard to case; values are trimmed. Reading never fails: a missing
+// file, section or key, or a value that is not a number, gives the default. Each write
+// updates the file at once and atomically (temporary file, then rename), so a failed write
+// throws ProfileWriteError and leaves the file as it was.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/AnsiString.h"
+#include "platform/Errors.h"
+
+namespace quillon {
+
+class ProfileWriteError : public PlatformError {
+public:
+    using PlatformError::PlatformError;
+};
+
+class ProfileFile {
+public:
+    explicit ProfileFile(std::string path);
+    // Reads from the given text instead of a file; writes then go to path.
+    static ProfileFile FromText(std::string path, std::string_view text);
+
+    const std::string& Path() const { return path_; }
+
+    AnsiString ReadString(std::string_view section, std::string_view key,
+                          std::string_view def) const;
+    int ReadInteger(std::string_view section, std::string_view key, int def) const;
+    bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+
+    // An existing key is updated in place; a new key goes to the end of its section; a new
+    // section goes to the end of the file.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, int value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+
+    // The file's lines as they stand in memory (what the last write stored).
+    const std::vector<AnsiString>& Lines() const { return lines_; }
+
+private:
+    ProfileFile() = default;
+    std::optional<AnsiString> Find(std::string_view section, std::string_view key) const;
+    void Save() const;
+
+    std::string path_;
+    std::vector<AnsiString> lines_;
+};
+
+}  // namespace quillon

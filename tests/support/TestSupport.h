@@ -1,0 +1,29 @@
+#pragma once
+// Small fixtures shared by the test suites.
+#include <string>
+#include <string_view>
+
+namespace quillon::test {
+
+// A fresh folder under the system's temporary folder, removed with its content at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    // The folder's path, without trailing "/".
+    const std::string& Path() const { return path_; }
+    // Path() + "/" + name.
+    std::string operator/(std::string_view name) const;
+
+private:
+    std::string path_;
+};
+
+// Writes bytes to a file, creating missing folders; fails the test on error.
+void WriteFile(const std::string& path, std::string_view bytes);
+std::string ReadFile(const std::string& path);
+
+}  // namespace quillon::test
