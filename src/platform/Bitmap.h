@@ -37,7 +37,7 @@ public:
     int Height() const { return height_; }
     bool Empty() const { return width_ <= 0 || height_ <= 0; }
 
-    // New size; the content is undefined afterwards except where noted by the caller.
+    // New size, negative sides counting as 0; every pixel is 0 afterwards.
     void SetSize(int width, int height);
 
     Pixel* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }

@@ -29,7 +29,8 @@ std::string PathCombine(std::string_view dir, std::string_view file);
 std::string PathAddBackslash(std::string_view path);
 }  // namespace posixpath
 
-// The running executable's full path, and its folder with a trailing "/".
+// The running executable's full path, and its folder with a trailing "/". Both throw
+// PlatformError when the system cannot tell (no /proc).
 std::string ExecutablePath();
 std::string ExecutableDir();
 
@@ -46,7 +47,9 @@ std::string LastPathComponent(std::string_view path);
 // Skins are made on Windows, whose file names match without regard to case. Resolve
 // returns the path as written when it exists; otherwise each component is looked up
 // again ignoring ASCII case. Folder listings are cached for the life of the object (one
-// skin load), so a skin of hundreds of files costs one listing per folder.
+// skin load), so a skin of hundreds of files costs one listing per folder; a file added
+// after its folder was listed is found only under its exact name. Among several names
+// that differ only in case, the first in byte order is taken.
 class CaseInsensitiveLookup {
 public:
     std::string Resolve(const std::string& path);

@@ -1,5 +1,7 @@
 #pragma once
 // Small fixtures shared by the test suites.
+#include <sys/resource.h>
+
 #include <string>
 #include <string_view>
 
@@ -25,5 +27,21 @@ private:
 // Writes bytes to a file, creating missing folders; fails the test on error.
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
+
+// While it lives, no file of this process can grow beyond the given size: writes fail
+// even for root, for whom a read-only folder is no obstacle.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Active() const { return active_; }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+    bool active_ = false;
+};
 
 }  // namespace quillon::test

@@ -1,0 +1,43 @@
+#pragma once
+// The main window's model of the definition and the loaded skin: the containers and the
+// scene state that every subsystem works on. It holds no Qt object, so that reading,
+// loading and composing run without a window.
+#include <array>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "definition/Model.h"
+#include "platform/Bitmap.h"
+
+namespace quillon {
+
+struct SkinModel {
+    using FileNameSize = quillon::FileNameSize;
+
+    // Definition (read once per run).
+    std::vector<AnsiString> FolderList;
+    std::map<int, std::vector<FileNameSize>> FileLists;
+    std::vector<StrFontData> StrFonts;
+    int ColorChipIndex = -1;
+    std::vector<std::unique_ptr<Bitmap>> WindowBitmaps;
+    std::list<unsigned> WindowOrder;
+    LayoutSetArray LayoutSets;
+
+    // Loaded skin.
+    std::vector<SkinFile> SkinFiles;
+    std::array<int, ChipColorCount> ChipColors{};
+    bool SkinLoaded = false;
+
+    // File-system paths, each with a trailing "/" once set.
+    std::string SkinDir;
+    std::string SkinBasicDir;
+    std::string ExeDir;
+
+    // The scene without any window, the size of the scene.
+    std::unique_ptr<Bitmap> Backdrop;
+};
+
+}  // namespace quillon

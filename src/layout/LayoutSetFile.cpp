@@ -1,0 +1,92 @@
+#include "layout/LayoutSetFile.h"
+
+#include "definition/LineHelpers.h"
+#include "platform/Errors.h"
+#include "platform/LineList.h"
+#include "platform/Profile.h"
+#include "platform/StrToInt.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr int kNoSet = -1;
+constexpr int kUserSets = 9;
+
+// The text before the first "," of rest, and rest after it; a missing "," leaves an empty
+// field, which the integer conversion refuses.
+std::string_view TakeField(std::string_view& rest) {
+    const std::size_t comma = rest.find(',');
+    if (comma == std::string_view::npos) {
+        rest = {};
+        return {};
+    }
+    std::string_view field = rest.substr(0, comma);
+    rest.remove_prefix(comma + 1);
+    return field;
+}
+
+void ReadLine(const AnsiString& line, int& currentSet, LayoutSetArray& sets) {
+    if (line.starts_with("[Set")) {
+        const std::size_t close = line.find(']');
+        if (close == AnsiString::npos) throw ConvertError("no ] in " + line);
+        currentSet = StrToInt(std::string_view(line).substr(4, close - 4)) - 1;
+        return;
+    }
+    if (line.starts_with('[')) {
+        currentSet = kNoSet;
+        return;
+    }
+    if (currentSet < 0 || currentSet >= kUserSets) return;
+    const std::size_t equals = line.find('=');
+    if (equals == AnsiString::npos) return;
+    const AnsiString name = line.substr(0, equals);
+    std::string_view rest = std::string_view(line).substr(equals + 1);
+    auto& set = sets[static_cast<std::size_t>(currentSet)];
+    // Each field is stored as soon as it reads, so a broken line keeps its first fields.
+    const int left = StrToInt(TakeField(rest));
+    set[name].Left = left;
+    const int top = StrToInt(TakeField(rest));
+    set[name].Top = top;
+    set[name].Visible = StrToInt(rest) != 0;
+}
+
+}  // namespace
+
+bool ReadLayoutSets(const std::vector<AnsiString>& lines, LayoutSetArray& sets) {
+    int currentSet = kNoSet;
+    try {
+        for (AnsiString line : lines) {
+            StripComment(line);
+            if (line.empty()) continue;
+            ReadLine(line, currentSet, sets);
+        }
+    } catch (const PlatformError&) {
+        return false;
+    }
+    return true;
+}
+
+bool ReadLayoutSetsFromFile(const std::string& settingsPath, LayoutSetArray& sets) {
+    std::vector<AnsiString> lines;
+    try {
+        lines = LoadLines(settingsPath, TextEncoding::Cp932);
+    } catch (const FileReadError&) {
+        return false;
+    }
+    return ReadLayoutSets(lines, sets);
+}
+
+AnsiString LayoutSetValue(const vWindow& window) {
+    return std::to_string(window.Left) + "," + std::to_string(window.Top) + "," +
+           (window.Visible ? "1" : "0");
+}
+
+void WriteLayoutSet(ProfileFile& ini, int setIndex, const std::vector<vWindow>& windows) {
+    const AnsiString section = "Set" + std::to_string(setIndex + 1);
+    for (const vWindow& window : windows) {
+        ini.WriteString(section, window.Name, LayoutSetValue(window));
+    }
+}
+
+}  // namespace quillon

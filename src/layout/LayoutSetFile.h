@@ -1,0 +1,29 @@
+#pragma once
+// The layout sets of the user, kept in the settings file as sections "Set1" to "Set9",
+// one line per window: name=left,top,shown.
+#include <string>
+#include <vector>
+
+#include "definition/Model.h"
+#include "platform/AnsiString.h"
+
+namespace quillon {
+
+class ProfileFile;
+
+// Reads the "[Set1]" to "[Set9]" sections from the lines of the settings file into sets
+// 0 to 8. Reading stops silently at the first line it cannot read; what was read before
+// stays. Returns false when it stopped early.
+bool ReadLayoutSets(const std::vector<AnsiString>& lines, LayoutSetArray& sets);
+
+// The same from the settings file itself; a missing file reads nothing.
+bool ReadLayoutSetsFromFile(const std::string& settingsPath, LayoutSetArray& sets);
+
+// "left,top,1" or "left,top,0".
+AnsiString LayoutSetValue(const vWindow& window);
+
+// Writes every window's place into section "Set" + (setIndex + 1), in list order.
+// Throws ProfileWriteError when the file cannot be written.
+void WriteLayoutSet(ProfileFile& ini, int setIndex, const std::vector<vWindow>& windows);
+
+}  // namespace quillon

@@ -1,0 +1,244 @@
+#include "platform/Draw.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+namespace quillon {
+
+namespace {
+
+constexpr Pixel ColorBits = 0xFFFFFF;
+
+// A source rectangle placed on the target, clipped to both: Width by Height pixels from
+// (SrcX, SrcY) go to (DstX, DstY).
+struct Blit {
+    int DstX, DstY, SrcX, SrcY, Width, Height;
+};
+
+Rect BoundsOf(const Bitmap& b) { return Rect{0, 0, b.Width(), b.Height()}; }
+
+// The one clipping rule of every primitive: translate srcRect so that its top-left lands
+// on (dstX, dstY), keep what lies inside both srcBounds and dstBounds, and say nothing is
+// left when that is empty. Edges come from callers and may lie anywhere in the int range,
+// so the arithmetic is done in 64 bits.
+std::optional<Blit> ClipBlit(Rect dstBounds, int dstX, int dstY, Rect srcBounds, Rect srcRect) {
+    using I = std::int64_t;
+    const I dx = I{dstX} - srcRect.Left;
+    const I dy = I{dstY} - srcRect.Top;
+    const I left = std::max({I{srcRect.Left}, I{srcBounds.Left}, dstBounds.Left - dx});
+    const I top = std::max({I{srcRect.Top}, I{srcBounds.Top}, dstBounds.Top - dy});
+    const I right = std::min({I{srcRect.Right}, I{srcBounds.Right}, dstBounds.Right - dx});
+    const I bottom = std::min({I{srcRect.Bottom}, I{srcBounds.Bottom}, dstBounds.Bottom - dy});
+    if (right <= left || bottom <= top) {
+        return std::nullopt;
+    }
+    return Blit{static_cast<int>(left + dx),    static_cast<int>(top + dy),
+                static_cast<int>(left),         static_cast<int>(top),
+                static_cast<int>(right - left), static_cast<int>(bottom - top)};
+}
+
+// Row kernels. Each works in blocks of a fixed number of pixels: g++ -O2 vectorises a loop
+// only when its trip count is known, and the block's inner loop is exactly that.
+constexpr std::size_t Block = 16;
+
+// The keyed draw is the one kernel that computes per pixel; where the machine has wider
+// vectors it gets a clone of its own, picked when the program loads.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX2__)
+#define QUILLON_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define QUILLON_WIDE_VECTORS
+#endif
+
+void FillRow(Pixel* __restrict out, std::size_t count, Pixel value) {
+    std::size_t i = 0;
+    for (; i + Block <= count; i += Block) {
+        for (std::size_t k = 0; k < Block; ++k) {
+            out[i + k] = value;
+        }
+    }
+    for (; i < count; ++i) {
+        out[i] = value;
+    }
+}
+
+// Every pixel whose colour bits are not the key. A select rather than a branch, so that it
+// becomes vector compares and blends; a branch per pixel would mispredict at every edge of
+// a shape.
+QUILLON_WIDE_VECTORS void KeyRow(Pixel* __restrict dst, const Pixel* __restrict src,
+                                 std::size_t count, Pixel key) {
+    std::size_t i = 0;
+    for (; i + Block <= count; i += Block) {
+        for (std::size_t k = 0; k < Block; ++k) {
+            const Pixel s = src[i + k];
+            dst[i + k] = (s & ColorBits) == key ? dst[i + k] : s;
+        }
+    }
+    // The tail as masks too: up to Block - 1 pixels of every row, and a compiler left to
+    // itself branches here.
+    for (; i < count; ++i) {
+        const Pixel s = src[i];
+        const Pixel keep = Pixel{0} - Pixel{(s & ColorBits) == key};
+        dst[i] = (dst[i] & keep) | (s & ~keep);
+    }
+}
+
+// Each of the first whole source pixels F times.
+template <int F>
+void WidenBlocks(Pixel* __restrict out, const Pixel* __restrict src, std::size_t whole) {
+    std::size_t i = 0;
+    for (; i + Block <= whole; i += Block) {
+        for (std::size_t k = 0; k < Block; ++k) {
+            for (int f = 0; f < F; ++f) {
+                out[(i + k) * F + f] = src[i + k];
+            }
+        }
+    }
+    for (; i < whole; ++i) {
+        for (int f = 0; f < F; ++f) {
+            out[i * F + f] = src[i];
+        }
+    }
+}
+
+// Writes count pixels: each of the source's pixels factor times, the last block cut short
+// when count runs out first.
+void WidenRow(Pixel* out, const Pixel* src, int count, int factor) {
+    const int whole = count / factor;
+    switch (factor) {  // the magnifier's factors
+        case 2:
+            WidenBlocks<2>(out, src, whole);
+            break;
+        case 4:
+            WidenBlocks<4>(out, src, whole);
+            break;
+        case 6:
+            WidenBlocks<6>(out, src, whole);
+            break;
+        case 8:
+            WidenBlocks<8>(out, src, whole);
+            break;
+        default:
+            for (int i = 0; i < whole; ++i) {
+                FillRow(out + static_cast<std::size_t>(i) * factor, factor, src[i]);
+            }
+    }
+    const int rest = count - whole * factor;
+    if (rest > 0) {
+        FillRow(out + static_cast<std::size_t>(whole) * factor, rest, src[whole]);
+    }
+}
+
+}  // namespace
+
+void FillRect(Bitmap& dst, Rect r, Pixel value) {
+    const auto b = ClipBlit(BoundsOf(dst), r.Left, r.Top, r, r);
+    if (!b) {
+        return;
+    }
+    for (int y = 0; y < b->Height; ++y) {
+        FillRow(dst.Row(b->DstY + y) + b->DstX, b->Width, value);
+    }
+}
+
+void FillAll(Bitmap& dst, Pixel value) {
+    if (dst.Empty()) {
+        return;
+    }
+    FillRow(dst.Bits(), static_cast<std::size_t>(dst.Width()) * dst.Height(), value);
+}
+
+void CopyRect(Bitmap& dst, int dstX, int dstY, const Bitmap& src, Rect srcRect) {
+    const auto b = ClipBlit(BoundsOf(dst), dstX, dstY, BoundsOf(src), srcRect);
+    if (!b) {
+        return;
+    }
+    // A copy within one bitmap may overlap: walk rows against the direction of the move
+    // and let memmove handle the overlap inside a row.
+    const bool upwards = &dst == &src && b->DstY > b->SrcY;
+    const std::size_t bytes = static_cast<std::size_t>(b->Width) * sizeof(Pixel);
+    for (int i = 0; i < b->Height; ++i) {
+        const int y = upwards ? b->Height - 1 - i : i;
+        std::memmove(dst.Row(b->DstY + y) + b->DstX, src.Row(b->SrcY + y) + b->SrcX, bytes);
+    }
+}
+
+void DrawBitmap(Bitmap& dst, int x, int y, const Bitmap& src) {
+    if (src.Transparent) {
+        DrawKeyed(dst, x, y, src, ColorToPixel(src.TransparentColor));
+    } else {
+        CopyRect(dst, x, y, src, BoundsOf(src));
+    }
+}
+
+void DrawKeyed(Bitmap& dst, int x, int y, const Bitmap& src, Pixel key) {
+    if (&dst == &src) {
+        // Rows of one bitmap may overlap; the row loop assumes they do not.
+        const Bitmap copy = src;
+        DrawKeyed(dst, x, y, copy, key);
+        return;
+    }
+    const auto b = ClipBlit(BoundsOf(dst), x, y, BoundsOf(src), BoundsOf(src));
+    if (!b) {
+        return;
+    }
+    for (int i = 0; i < b->Height; ++i) {
+        KeyRow(dst.Row(b->DstY + i) + b->DstX, src.Row(b->SrcY + i) + b->SrcX, b->Width,
+               key & ColorBits);
+    }
+}
+
+void StretchCopy(Bitmap& dst, const Bitmap& src, Rect srcRect, int factor, Pixel outside) {
+    if (factor < 1 || srcRect.Empty() || dst.Empty()) {
+        return;
+    }
+    if (&dst == &src) {
+        const Bitmap copy = src;
+        StretchCopy(dst, copy, srcRect, factor, outside);
+        return;
+    }
+    // The enlarged rectangle at (0, 0), cut to the target.
+    using I = std::int64_t;
+    const I srcWidth = I{srcRect.Right} - srcRect.Left;
+    const I srcHeight = I{srcRect.Bottom} - srcRect.Top;
+    const int width = static_cast<int>(std::min<I>(srcWidth * factor, dst.Width()));
+    const int height = static_cast<int>(std::min<I>(srcHeight * factor, dst.Height()));
+    // The source pixels those cover, and which of them the source really has: a blit of
+    // columns and rows onto an unscaled grid.
+    const int columns = (width - 1) / factor + 1;
+    const int rows = (height - 1) / factor + 1;
+    const Rect grid{0, 0, columns, rows};
+    const auto inside =
+        ClipBlit(grid, 0, 0, BoundsOf(src),
+                 Rect{srcRect.Left, srcRect.Top, srcRect.Left + columns, srcRect.Top + rows});
+    // Before the inside columns, the inside columns, after them; in target pixels.
+    const int insideLeft = inside ? inside->DstX : columns;
+    const int insideRight = inside ? inside->DstX + inside->Width : columns;
+    const int leadPixels = static_cast<int>(std::min<I>(I{insideLeft} * factor, width));
+    const int bodyPixels =
+        static_cast<int>(std::min<I>(I{insideRight} * factor, width)) - leadPixels;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(Pixel);
+
+    for (int row = 0; row < rows; ++row) {
+        const int top = row * factor;  // below height, so no overflow
+        const int repeat = std::min(factor, height - top);
+        Pixel* out = dst.Row(top);
+        const bool sourceRow = inside && row >= inside->DstY && row < inside->DstY + inside->Height;
+        if (sourceRow) {
+            const Pixel* in = src.Row(inside->SrcY + (row - inside->DstY)) + inside->SrcX;
+            FillRow(out, leadPixels, outside);
+            WidenRow(out + leadPixels, in, bodyPixels, factor);
+            FillRow(out + leadPixels + bodyPixels, width - leadPixels - bodyPixels, outside);
+        } else {
+            FillRow(out, width, outside);
+        }
+        // The first row of the block is built; the others are byte copies of it.
+        for (int k = 1; k < repeat; ++k) {
+            std::memcpy(dst.Row(top + k), out, rowBytes);
+        }
+    }
+}
+
+}  // namespace quillon

@@ -1,0 +1,58 @@
+#include "platform/ScriptedDialogs.h"
+
+#include "platform/CodePage.h"
+
+namespace quillon {
+
+namespace {
+
+template <typename T>
+std::optional<T> Next(std::deque<std::optional<T>>& queue) {
+    if (queue.empty()) return std::nullopt;
+    std::optional<T> answer = std::move(queue.front());
+    queue.pop_front();
+    return answer;
+}
+
+}  // namespace
+
+void ScriptedDialogs::ShowMessage(const AnsiString& text) {
+    History.push_back({Kind::Message, Cp932ToUtf8(text), {}});
+}
+
+bool ScriptedDialogs::Confirm(const AnsiString& text) {
+    History.push_back({Kind::Confirm, Cp932ToUtf8(text), {}});
+    if (ConfirmAnswers.empty()) return false;
+    bool answer = ConfirmAnswers.front();
+    ConfirmAnswers.pop_front();
+    return answer;
+}
+
+std::optional<AnsiString> ScriptedDialogs::InputBox(const AnsiString& caption,
+                                                    const AnsiString& prompt,
+                                                    const AnsiString& initial) {
+    History.push_back(
+        {Kind::Input, Cp932ToUtf8(prompt), Cp932ToUtf8(caption) + "\n" + Cp932ToUtf8(initial)});
+    return Next(InputAnswers);
+}
+
+std::optional<std::string> ScriptedDialogs::BrowseFolder(const AnsiString& title,
+                                                         const std::string& preselect) {
+    History.push_back({Kind::Folder, Cp932ToUtf8(title), preselect});
+    return Next(FolderAnswers);
+}
+
+std::optional<std::string> ScriptedDialogs::OpenPicture(const AnsiString& filter) {
+    History.push_back({Kind::Picture, Cp932ToUtf8(filter), {}});
+    return Next(PictureAnswers);
+}
+
+std::vector<std::string> ScriptedDialogs::Texts(Kind kind) const {
+    std::vector<std::string> texts;
+    for (const Shown& s : History) {
+        if (s.kind == kind) texts.push_back(s.text);
+    }
+    return texts;
+}
+
+}  // namespace quillon

@@ -1,0 +1,32 @@
+#pragma once
+// The dialogs of the running program, made with Qt.
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/Dialogs.h"
+
+namespace quillon {
+
+class QtDialogs : public Dialogs {
+public:
+    // Message boxes carry the application title, read at each showing since a language
+    // may change it.
+    QtDialogs(QWidget* owner, const AnsiString* applicationTitle);
+
+    void ShowMessage(const AnsiString& text) override;
+    bool Confirm(const AnsiString& text) override;
+    std::optional<AnsiString> InputBox(const AnsiString& caption, const AnsiString& prompt,
+                                       const AnsiString& initial) override;
+    std::optional<std::string> BrowseFolder(const AnsiString& title,
+                                            const std::string& preselect) override;
+    std::optional<std::string> OpenPicture(const AnsiString& filter) override;
+
+    // "Name(*.a,*.b)|*.a;*.b|..." as a Qt name filter list.
+    static QString ToQtFilter(const QString& filter);
+
+private:
+    QPointer<QWidget> owner_;
+    const AnsiString* title_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,26 @@
+#include "FormFixture.h"
+
+#include "definition/Model.h"
+#include "shell/Messages.h"
+
+namespace quillon::test {
+
+TQuillonForm& FormFixture::Start() {
+    Close();
+    InitMessageTable();
+    WindowList.clear();
+    form = std::make_unique<TQuillonForm>(FormEnvironment{ExePath(), dialogs});
+    zoom = std::make_unique<TZoomForm>(form.get());
+    form->SetZoomForm(zoom.get());
+    form->show();
+    return *form;
+}
+
+void FormFixture::Close() {
+    if (!form) return;
+    form->close();
+    zoom.reset();
+    form.reset();
+}
+
+}  // namespace quillon::test

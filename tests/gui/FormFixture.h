@@ -1,0 +1,32 @@
+#pragma once
+// A main window started in a temporary program folder, with scripted dialogs.
+#include <memory>
+#include <string>
+
+#include "TestSupport.h"
+#include "platform/ScriptedDialogs.h"
+#include "shell/QuillonForm.h"
+#include "zoom/ZoomForm.h"
+
+namespace quillon::test {
+
+class FormFixture {
+public:
+    FormFixture() : dialogs(std::make_shared<ScriptedDialogs>()) {}
+    ~FormFixture() { Close(); }
+
+    std::string ExePath() const { return dir / "quillon"; }
+    std::string IniPath() const { return dir / "quillon.ini"; }
+
+    // Starts the program as main() does: the main window, then the hidden zoom window.
+    TQuillonForm& Start();
+    // Closes the main window as the user would, and forgets it.
+    void Close();
+
+    TempDir dir;
+    std::shared_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TQuillonForm> form;
+    std::unique_ptr<TZoomForm> zoom;
+};
+
+}  // namespace quillon::test

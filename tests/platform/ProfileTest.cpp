@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/LineList.h"
+#include "platform/Profile.h"
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSample =
+    "; settings of the previewer\n"
+    "[main]\n"
+    "ZOOM = 4\n"
+    "  Top=\t7 \t\n"
+    "OpenDir1=  /home/u/skins  \n"
+    "Quoted= \"C:\\My Documents\" \n"
+    "not a key line\n"
+    "Empty=\n"
+    "Top=8\n"
+    "\n"
+    "[Other]\n"
+    "Top=99\n"
+    "[Main]\n"
+    "Top=1\n"
+    "Left=5\n";
+
+TEST(ProfileReadTest, SectionsKeysAndValues) {
+    const ProfileFile profile = ProfileFile::FromText("unused.ini", kSample);
+    const struct {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"Main", "Zoom", "4"},
+        {"MAIN", "top", "7"},  // trimmed; the first of two equal keys
+        {"main", "OpenDir1", "/home/u/skins"},
+        {"main", "Quoted", "C:\\My Documents"},  // quotes around a value are dropped
+        {"main", "Empty", ""},
+        {"main", "not a key line", "default"},
+        {"main", "; settings of the previewer", "default"},
+        {"other", "TOP", "99"},
+        {"Main", "Left", "default"},  // only the first [Main] is read
+        {"Missing", "Top", "default"},
+        {"main", "Missing", "default"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(profile.ReadString(c.section, c.key, "default"), c.expected);
+    }
+}
+
+TEST(ProfileReadTest, Integers) {
+    const struct {
+        const char* value;
+        int expected;
+    } cases[] = {
+        {"0x10", 16}, {"$10", 16}, {" 7", 7},           {"7 ", 7},  {"-12", -12},
+        {"abc", -1},  {"", -1},    {"99999999999", -1}, {"7x", -1}, {"2147483647", 2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("value '") + c.value + "'");
+        const ProfileFile profile =
+            ProfileFile::FromText("unused.ini", std::string("[Main]\nTop=") + c.value + "\n");
+        EXPECT_EQ(profile.ReadInteger("Main", "Top", -1), c.expected);
+    }
+    const ProfileFile empty = ProfileFile::FromText("unused.ini", "");
+    EXPECT_EQ(empty.ReadInteger("Main", "Top", 20), 20);
+}
+
+TEST(ProfileReadTest, Booleans) {
+    const struct {
+        const char* line;
+        bool def;
+        bool expected;
+    } cases[] = {
+        {"Check=2", false, true}, {"Check=1", false, true},   {"Check=-1", false, true},
+        {"Check=0", true, false}, {"Check=", true, true},     {"Check=", false, false},
+        {"Check=no", true, true}, {"Check=no", false, false}, {"", true, true},
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + (c.def ? " default true" : " default false"));
+        const ProfileFile profile =
+            ProfileFile::FromText("unused.ini", std::string("[Main]\n") + c.line + "\n");
+        EXPECT_EQ(profile.ReadBool("Main", "Check", c.def), c.expected);
+    }
+}
+
+TEST(ProfileReadTest, AnyLineEnd) {
+    const ProfileFile profile =
+        ProfileFile::FromText("unused.ini", "[A]\rx=1\r\ny=2\nz=3\r[B]\r\nx=4");
+    EXPECT_EQ(profile.ReadInteger("A", "x", 0), 1);
+    EXPECT_EQ(profile.ReadInteger("A", "y", 0), 2);
+    EXPECT_EQ(profile.ReadInteger("A", "z", 0), 3);
+    EXPECT_EQ(profile.ReadInteger("B", "x", 0), 4);
+}
+
+// Two double-byte characters whose second bytes differ only in ASCII case: ア and ヂ.
+const std::string kA = "\x83\x41";
+const std::string kDi = "\x83\x61";
+
+TEST(ProfileReadTest, DoubleByteNamesAreNotFolded) {
+    const ProfileFile profile =
+        ProfileFile::FromText("unused.ini", "[" + kA + "]\n" + kA + "=1\n" + kDi + "Key=2\n[" +
+                                                kDi + "]\n" + kA + "=3\n[\x83\x5D]\nx=4\n");
+    EXPECT_EQ(profile.ReadString(kA, kA, "-"), "1");
+    EXPECT_EQ(profile.ReadString(kA, kDi, "-"), "-");
+    EXPECT_EQ(profile.ReadString(kA, kDi + "KEY", "-"), "2");  // ASCII after it still folds
+    EXPECT_EQ(profile.ReadString(kDi, kA, "-"), "3");
+    EXPECT_EQ(profile.ReadString("\x83\x5D", "x", "-"), "4");  // ゾ ends in the code of "]"
+}
+
+TEST(ProfileReadTest, MissingUnreadableAndJunkFilesReadAsEmpty) {
+    test::TempDir dir;
+    std::string junk;
+    for (int i = 0; i < 70000; ++i) junk += static_cast<char>((i * 7919) % 256);
+    test::WriteFile(dir / "junk.ini", junk);
+    fs::create_directory(dir / "folder.ini");
+
+    for (const char* name : {"missing.ini", "junk.ini", "folder.ini"}) {
+        SCOPED_TRACE(name);
+        const ProfileFile profile(dir / name);
+        EXPECT_EQ(profile.ReadInteger("Main", "Top", 20), 20);
+        EXPECT_EQ(profile.ReadString("Main", "OpenDir1", "d"), "d");
+    }
+    EXPECT_TRUE(ProfileFile(dir / "missing.ini").Lines().empty());
+}
+
+TEST(ProfileReadTest, MegabyteLines) {
+    test::TempDir dir;
+    const std::string big(1 << 20, 'x');
+    test::WriteFile(dir / "big.ini", "[" + big + "\n[Main]\nTop=" + big + "\nLeft=" + big +
+                                         "=\nValue=" + big + "\nWidth=1\n");
+    ProfileFile profile(dir / "big.ini");
+    EXPECT_EQ(profile.ReadInteger("Main", "Top", 20), 20);
+    EXPECT_EQ(profile.ReadString("Main", "Value", ""), big);
+    EXPECT_EQ(profile.ReadInteger("Main", "Width", 0), 1);
+    profile.WriteInteger("Main", "Height", 564);
+    EXPECT_EQ(ProfileFile(dir / "big.ini").ReadString("Main", "Value", ""), big);
+}
+
+struct WriteCase {
+    const char* name;
+    std::string before;
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string after;  // the whole file, as written
+};
+
+TEST(ProfileWriteTest, PlacesWhatItWrites) {
+    const WriteCase cases[] = {
+        {"existing key updated in place",
+         "; s\n[Main]\nTop=20\nZOOM = 2\nLeft=20\n\n[Set1]\nChat=1,2,1\n", "main", "zoom", "4",
+         "; s\r\n[Main]\r\nTop=20\r\nZOOM=4\r\nLeft=20\r\n\r\n[Set1]\r\nChat=1,2,1\r\n"},
+        {"new key after the section's last key, before its blank lines",
+         "[Main]\nTop=20\nLeft=20\n\n\n[Set1]\nChat=1,2,1\n", "MAIN", "Width", "848",
+         "[Main]\r\nTop=20\r\nLeft=20\r\nWidth=848\r\n\r\n\r\n[Set1]\r\nChat=1,2,1\r\n"},
+        {"new key before a comment that leads the next section", "[A]\nk=1\n; about B\n[B]\n", "a",
+         "n", "2", "[A]\r\nk=1\r\nn=2\r\n; about B\r\n[B]\r\n"},
+        {"new key in the last section", "[A]\r\nk=1", "A", "n", "2", "[A]\r\nk=1\r\nn=2\r\n"},
+        {"new key in an empty section", "[A]\n[B]\n", "A", "k", "v", "[A]\r\nk=v\r\n[B]\r\n"},
+        {"new section after a blank line", "[A]\nk=1\n", "Set2", "Chat", "3,4,0",
+         "[A]\r\nk=1\r\n\r\n[Set2]\r\nChat=3,4,0\r\n"},
+        {"new section at a file ending in a blank line", "[A]\nk=1\n\n", "B", "k", "2",
+         "[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n"},
+        {"new section in an empty file", "", "Main", "Top", "20", "[Main]\r\nTop=20\r\n"},
+        {"first of duplicate sections written", "[A]\nk=1\n[B]\n[a]\nk=2\n", "A", "n", "3",
+         "[A]\r\nk=1\r\nn=3\r\n[B]\r\n[a]\r\nk=2\r\n"},
+        {"first of duplicate keys written", "[A]\nk=1\nK=2\n", "A", "k", "3",
+         "[A]\r\nk=3\r\nK=2\r\n"},
+        {"lines without = are kept", "[A]\nnot a key\nk=1\nnot either\n", "A", "k", "2",
+         "[A]\r\nnot a key\r\nk=2\r\nnot either\r\n"},
+        {"keys before the first section belong to none", "k=1\n[A]\n", "A", "k", "2",
+         "k=1\r\n[A]\r\nk=2\r\n"},
+        {"double-byte keys kept apart", "[S]\n" + kA + "=1\n", "S", kDi.c_str(), "2",
+         "[S]\r\n" + kA + "=1\r\n" + kDi + "=2\r\n"},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string path = dir / "quillon.ini";
+        test::WriteFile(path, c.before);
+        ProfileFile profile(path);
+        profile.WriteString(c.section, c.key, c.value);
+        EXPECT_EQ(test::ReadFile(path), c.after);
+        EXPECT_EQ(profile.Lines(), SplitLines(c.after));
+        EXPECT_EQ(ProfileFile(path).ReadString(c.section, c.key, "-"), c.value);
+    }
+}
+
+TEST(ProfileWriteTest, IntegersBooleansAndAFirstFile) {
+    test::TempDir dir;
+    const std::string path = dir / "sub/quillon.ini";
+    fs::create_directory(dir / "sub");
+    ProfileFile profile(path);
+    profile.WriteInteger("Main", "Left", -12);
+    profile.WriteBool("Main", "Text", true);
+    profile.WriteBool("Main", "Check", false);
+    profile.WriteInteger("Main", "Left", 30);
+    EXPECT_EQ(test::ReadFile(path), "[Main]\r\nLeft=30\r\nText=1\r\nCheck=0\r\n");
+
+    const ProfileFile reread(path);
+    EXPECT_EQ(reread.ReadInteger("main", "left", 0), 30);
+    EXPECT_TRUE(reread.ReadBool("main", "text", false));
+    EXPECT_FALSE(reread.ReadBool("main", "check", true));
+}
+
+TEST(ProfileWriteTest, FromTextWritesToItsPath) {
+    test::TempDir dir;
+    ProfileFile profile = ProfileFile::FromText(dir / "q.ini", "[Main]\nTop=1\n");
+    EXPECT_EQ(profile.Path(), dir / "q.ini");
+    profile.WriteInteger("Main", "Left", 2);
+    EXPECT_EQ(test::ReadFile(dir / "q.ini"), "[Main]\r\nTop=1\r\nLeft=2\r\n");
+}
+
+TEST(ProfileWriteTest, KeepsModeAndLinks) {
+    test::TempDir dir;
+    const std::string real = dir / "real.ini";
+    test::WriteFile(real, "[Main]\n");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(real, dir / "link.ini");
+
+    ProfileFile(dir / "link.ini").WriteInteger("Main", "Top", 5);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
+    EXPECT_EQ(test::ReadFile(real), "[Main]\r\nTop=5\r\n");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ProfileWriteTest, FailureWhenTheFolderIsAFile) {
+    test::TempDir dir;
+    test::WriteFile(dir / "sub", "not a folder");
+    ProfileFile profile = ProfileFile::FromText(dir / "sub/quillon.ini", "[Main]\nTop=1\n");
+    const std::vector<AnsiString> before = profile.Lines();
+
+    EXPECT_THROW(profile.WriteInteger("Main", "Top", 2), ProfileWriteError);
+    EXPECT_THROW(profile.WriteInteger("Main", "Left", 3), ProfileWriteError);
+    EXPECT_THROW(profile.WriteInteger("Set1", "Chat", 4), ProfileWriteError);
+    EXPECT_EQ(profile.Lines(), before);
+    EXPECT_EQ(profile.ReadInteger("Main", "Top", 0), 1);
+
+    // Once the folder exists, a write stores only what succeeded.
+    fs::remove(dir / "sub");
+    fs::create_directory(dir / "sub");
+    profile.WriteInteger("Main", "Width", 848);
+    EXPECT_EQ(test::ReadFile(dir / "sub/quillon.ini"), "[Main]\r\nTop=1\r\nWidth=848\r\n");
+}
+
+TEST(ProfileWriteTest, FailureInAReadOnlyFolderLeavesTheFile) {
+    test::TempDir dir;
+    const std::string path = dir / "ro/quillon.ini";
+    const std::string original = "[Main]\nTop=1\n";
+    test::WriteFile(path, original);
+    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+
+    // Permissions do not bind the superuser: find out whether they bind us.
+    const std::string probe = dir / "ro/probe";
+    if (FILE* f = std::fopen(probe.c_str(), "w")) {
+        std::fclose(f);
+        std::remove(probe.c_str());
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    }
+    ProfileFile profile(path);
+    EXPECT_THROW(profile.WriteInteger("Main", "Top", 2), ProfileWriteError);
+    EXPECT_EQ(test::ReadFile(path), original);
+    EXPECT_EQ(FolderEntries(dir / "ro"), std::vector<std::string>{"quillon.ini"});
+    EXPECT_EQ(profile.ReadInteger("Main", "Top", 0), 1);
+}
+
+// Makes writes beyond a few bytes fail for every user, root included, while it lives.
+    void (*oldHandler_)(int) = nullptr;
+    bool active_ = false;
+};
+
+TEST(ProfileWriteTest, FailureWhileWritingLeavesTheFileAndNoTemporary) {
+    test::TempDir dir;
+    const std::string path = dir / "quillon.ini";
+    const std::string original = "[Main]\nTop=1\n";
+    test::WriteFile(path, original);
+    ProfileFile profile(path);
+    const std::vector<AnsiString> before = profile.Lines();
+    {
+        test::FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_THROW(profile.WriteString("Main", "OpenDir1", "/home/user/skins"),
+                     ProfileWriteError);
+    }
+    EXPECT_EQ(test::ReadFile(path), original);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"quillon.ini"});
+    EXPECT_EQ(profile.Lines(), before);
+
+    profile.WriteInteger("Main", "Left", 2);
+    EXPECT_EQ(test::ReadFile(path), "[Main]\r\nTop=1\r\nLeft=2\r\n");
+}
+
+TEST(ProfileWriteTest, LineBreaksCannotBeStored) {
+    test::TempDir dir;
+    const std::string path = dir / "quillon.ini";
+    test::WriteFile(path, "[Main]\n");
+    ProfileFile profile(path);
+    EXPECT_THROW(profile.WriteString("Main", "OpenDir1", "a\nb"), ProfileWriteError);
+    EXPECT_THROW(profile.WriteString("Main", "Open\rDir1", "a"), ProfileWriteError);
+    EXPECT_THROW(profile.WriteString("Ma\nin", "OpenDir1", "a"), ProfileWriteError);
+    EXPECT_EQ(test::ReadFile(path), "[Main]\n");
+}
+
+}  // namespace
+}  // namespace quillon
