@@ -14,7 +14,7 @@
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtText.h"
-#include "shell/Messages.h"
+#include "definition/Messages.h"
 #include "shell/SettingsFile.h"
 #include "zoom/ZoomForm.h"
 

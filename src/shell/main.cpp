@@ -5,7 +5,7 @@
 
 #include "platform/qt/HandlerGuard.h"
 #include "shell/Application.h"
-#include "shell/Messages.h"
+#include "definition/Messages.h"
 #include "shell/QuillonForm.h"
 #include "zoom/ZoomForm.h"
 

@@ -1,7 +1,7 @@
 #include "FormFixture.h"
 
 #include "definition/Model.h"
-#include "shell/Messages.h"
+#include "definition/Messages.h"
 
 namespace quillon::test {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "shell/Application.h"
-#include "shell/Messages.h"
+#include "definition/Messages.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

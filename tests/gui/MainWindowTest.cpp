@@ -10,7 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "platform/qt/QtText.h"
-#include "shell/Messages.h"
+#include "definition/Messages.h"
 
 namespace quillon {
 namespace {

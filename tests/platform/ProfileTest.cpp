@@ -289,11 +289,6 @@ TEST(ProfileWriteTest, FailureInAReadOnlyFolderLeavesTheFile) {
     EXPECT_EQ(profile.ReadInteger("Main", "Top", 0), 1);
 }
 
-// Makes writes beyond a few bytes fail for every user, root included, while it lives.
-    void (*oldHandler_)(int) = nullptr;
-    bool active_ = false;
-};
-
 TEST(ProfileWriteTest, FailureWhileWritingLeavesTheFileAndNoTemporary) {
     test::TempDir dir;
     const std::string path = dir / "quillon.ini";

@@ -1,4 +1,4 @@
-#include "shell/Messages.h"
+#include "definition/Messages.h"
 
 #include "platform/CodePage.h"
 
