@@ -1,0 +1,278 @@
+#include "definition/DefinitionReader.h"
+
+#include <map>
+#include <string>
+
+#include "definition/LineHelpers.h"
+#include "definition/Messages.h"
+#include "platform/Draw.h"
+#include "platform/Errors.h"
+#include "platform/StrToInt.h"
+
+namespace quillon {
+
+namespace {
+
+// Thrown inside the reader for a line that cannot be read.
+struct LineError {};
+
+// Fields of a line separated by ","; a field without a "," after it reads as empty.
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view text) : rest_(text) {}
+    std::string_view Next() {
+        const std::size_t comma = rest_.find(',');
+        if (comma == std::string_view::npos) {
+            rest_ = {};
+            return {};
+        }
+        std::string_view field = rest_.substr(0, comma);
+        rest_.remove_prefix(comma + 1);
+        return field;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+std::vector<std::string_view> SplitAll(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        parts.push_back(text.substr(0, comma));
+        if (comma == std::string_view::npos) return parts;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+// Colour written 0xRRGGBB, stored as a colour value 0x00BBGGRR.
+int SwapOuterBytes(int rgb) {
+    const auto v = static_cast<std::uint32_t>(rgb);
+    return static_cast<int>(((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF));
+}
+
+class Reader {
+public:
+    Reader(SkinModel& model, std::vector<ShowMenuEntry>& menu) : model_(model), menu_(menu) {
+        fileIndex_ = {{"NONFILE", NONFILE}, {"BUFFEREXPORT", BUFFEREXPORT},
+                      {"STRING", STRING},   {"STRING2", STRING2}};
+    }
+
+    void ReadLine(AnsiString line) {
+        StripComment(line);
+        if (line.empty()) return;
+        switch (line[0]) {
+            case '-':
+                section_ = Section::Folder;
+                model_.FolderList.push_back(line.substr(1));
+                ++folder_;
+                return;
+            case '.': return ReadDotLine(line);
+            case '*': return ReadPartSectionLine(line);
+            case '@': return ReadColorChipLine(line);
+            default: break;
+        }
+        if (section_ == Section::Folder) ReadFileLine(line);
+        else if (section_ == Section::Parts) ReadPartLine(line);
+    }
+
+private:
+    enum class Section { None, Folder, Parts };
+
+    int LookUpFile(std::string_view name) const {
+        auto it = fileIndex_.find(AnsiString(name));
+        if (it == fileIndex_.end()) throw LineError{};
+        return it->second;
+    }
+
+    void AddMenuEntry(ShowMenuEntry entry) {
+        entry.ItemBreak = pendingBreak_;
+        pendingBreak_ = ShowMenuEntry::Break::None;
+        menu_.push_back(std::move(entry));
+    }
+
+    void ReadDotLine(AnsiString& line) {
+        if (line == ".-----") {
+            AddMenuEntry({ShowMenuEntry::Kind::Separator, {}, "-", false, 0});
+            return;
+        }
+        if (line == ".>>>>>") {
+            pendingBreak_ = ShowMenuEntry::Break::Column;
+            return;
+        }
+        if (line == ".|||||") {
+            pendingBreak_ = ShowMenuEntry::Break::ColumnWithBar;
+            return;
+        }
+        line.erase(0, 1);
+        RemoveBlanks(line);
+        const std::size_t equals = line.find('=');
+        const std::size_t comma = line.find(',');
+        if (equals == AnsiString::npos || comma == AnsiString::npos || equals > comma) {
+            throw LineError{};
+        }
+        const AnsiString name = line.substr(0, equals);
+        const std::vector<std::string_view> numbers =
+            SplitAll(std::string_view(line).substr(equals + 1));
+        if (numbers.size() != 2 && numbers.size() != 5) throw LineError{};
+        int values[5] = {0, 0, 0, 0, 0};
+        for (std::size_t i = 0; i < numbers.size(); ++i) values[i] = StrToInt(numbers[i]);
+        const int width = values[0], height = values[1], left = values[2], top = values[3];
+        const int flags = values[4];
+        // A window's bitmap is made from its size: refuse sizes no screen could show.
+        if (width < 0 || height < 0 || width > MaxWindowSide || height > MaxWindowSide) {
+            throw LineError{};
+        }
+        model_.LayoutSets[9][name] = {left, top, (flags & 1) != 0};
+        model_.LayoutSets[10][name] = {left, top, (flags & 2) != 0};
+        AddMenuEntry({ShowMenuEntry::Kind::Window, {}, name, (flags & 1) != 0, windowCounter_});
+        vWindow window;
+        window.Name = name;
+        window.Width = width;
+        window.Height = height;
+        WindowList.push_back(std::move(window));
+        windowIndex_[name] = windowCounter_++;
+    }
+
+    void ReadPartSectionLine(AnsiString& line) {
+        line.erase(0, 1);
+        Trim(line);
+        auto it = windowIndex_.find(line);
+        if (line.empty() || it == windowIndex_.end()) throw LineError{};
+        window_ = it->second;
+        section_ = Section::Parts;
+    }
+
+    void ReadColorChipLine(AnsiString& line) {
+        line.erase(0, 1);
+        Trim(line);
+        model_.ColorChipIndex = LookUpFile(line);
+    }
+
+    void ReadFileLine(const AnsiString& line) {
+        const std::size_t comma = line.find(',');
+        if (comma == AnsiString::npos) return;
+        AnsiString name = line.substr(0, comma);
+        TrimRight(name);
+        if (name.empty()) return;
+        AnsiString rest = line.substr(comma + 1);
+        TrimRight(rest);
+        int width = 0;
+        int height = 0;
+        const std::size_t second = rest.find(',');
+        if (second == AnsiString::npos) {
+            height = EvalExpression(rest);
+        } else {
+            width = EvalExpression(std::string_view(rest).substr(0, second));
+            std::string_view tail = std::string_view(rest).substr(second + 1);
+            height = EvalExpression(tail.substr(0, tail.find(',')));
+        }
+        model_.FileLists[folder_].push_back({name, width, height});
+        fileIndex_[name] = fileCounter_++;
+    }
+
+    void ReadPartLine(AnsiString line) {
+        RemoveBlanks(line);
+        FieldReader fields(line);
+        const std::string_view first = fields.Next();
+        Data part;
+        part.Image = LookUpFile(first);
+        part.X = EvalExpression(fields.Next());
+        part.Y = EvalExpression(fields.Next());
+        const int fourth = EvalExpression(fields.Next());
+        if (first == "STRING" || first == "STRING2") {
+            StrFontData style;
+            style.FontName = AnsiString(fields.Next());
+            style.Text = AnsiString(fields.Next());
+            if (first == "STRING") {
+                style.Color = SwapOuterBytes(StrToInt(fields.Next()));
+                part.Mode = 10;
+            } else {
+                style.ChipX = StrToInt(fields.Next());
+                style.ChipY = StrToInt(fields.Next());
+                part.Mode = 11;
+            }
+            // Text parts have neither hover nor pressed picture.
+            part.Param1 = NONFILE;
+            part.Param2 = NONFILE;
+            part.Right = fourth;
+            part.Bottom = static_cast<int>(model_.StrFonts.size());
+            model_.StrFonts.push_back(std::move(style));
+        } else {
+            part.Mode = fourth;
+            const std::string_view fifth = fields.Next();
+            try {
+                part.Param1 = EvalExpression(fifth);
+            } catch (const PlatformError&) {
+                part.Param1 = LookUpFile(fifth);
+            }
+            const std::string_view sixth = fields.Next();
+            part.Param2 = part.Mode == 8 ? EvalExpression(sixth) : LookUpFile(sixth);
+            part.Right = EvalExpression(fields.Next());
+            part.Bottom = EvalExpression(fields.Next());
+        }
+        WindowList[static_cast<std::size_t>(window_)].Parts.push_back(part);
+    }
+
+    SkinModel& model_;
+    std::vector<ShowMenuEntry>& menu_;
+    Section section_ = Section::None;
+    int folder_ = -1;
+    int window_ = -1;
+    int fileCounter_ = 0;
+    int windowCounter_ = 0;
+    ShowMenuEntry::Break pendingBreak_ = ShowMenuEntry::Break::None;
+    std::map<AnsiString, int> fileIndex_;
+    std::map<AnsiString, int> windowIndex_;
+};
+
+}  // namespace
+
+DefinitionReadResult ReadDefinitionLines(const std::vector<AnsiString>& lines, SkinModel& model,
+                                         std::vector<ShowMenuEntry>& menu) {
+    menu.clear();
+    WindowList.clear();
+    model.StrFonts.clear();
+    model.FolderList.clear();
+    model.FileLists.clear();
+    model.ColorChipIndex = -1;
+    Reader reader(model, menu);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        try {
+            reader.ReadLine(lines[n]);
+        } catch (const LineError&) {
+            model.ColorChipIndex = -1;
+            return {DefinitionReadResult::Outcome::LineError, static_cast<int>(n), lines[n]};
+        } catch (const PlatformError&) {
+            // A conversion or arithmetic error makes the line a broken line.
+            model.ColorChipIndex = -1;
+            return {DefinitionReadResult::Outcome::LineError, static_cast<int>(n), lines[n]};
+        }
+    }
+    if (model.ColorChipIndex == -1) return {DefinitionReadResult::Outcome::NoColorChip, -1, {}};
+    return {};
+}
+
+AnsiString DefinitionErrorMessage(const DefinitionReadResult& result) {
+    if (result.Result == DefinitionReadResult::Outcome::NoColorChip) {
+        return MessageTable[4] + "\n" + MessageTable[6];
+    }
+    return MessageTable[4] + "\n" + std::to_string(result.LineIndex + 1) + MessageTable[5] +
+           "\n" + result.RawLine;
+}
+
+void CreateWindowBitmaps(SkinModel& model) {
+    model.WindowBitmaps.clear();
+    model.WindowOrder.clear();
+    for (std::size_t w = 0; w < WindowList.size(); ++w) {
+        const vWindow& window = WindowList[w];
+        auto bitmap =
+            std::make_unique<Bitmap>(window.Width, window.Height, ColorToPixel(clFuchsia));
+        bitmap->Transparent = true;
+        bitmap->TransparentColor = clFuchsia;
+        model.WindowBitmaps.push_back(std::move(bitmap));
+        model.WindowOrder.push_back(static_cast<unsigned>(w));
+    }
+}
+
+}  // namespace quillon
