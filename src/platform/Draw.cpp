@@ -44,14 +44,6 @@ std::optional<Blit> ClipBlit(Rect dstBounds, int dstX, int dstY, Rect srcBounds,
 // only when its trip count is known, and the block's inner loop is exactly that.
 constexpr std::size_t Block = 16;
 
-// The keyed draw is the one kernel that computes per pixel; where the machine has wider
-// vectors it gets a clone of its own, picked when the program loads.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX2__)
-#define QUILLON_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
-#else
-#define QUILLON_WIDE_VECTORS
-#endif
-
 void FillRow(Pixel* __restrict out, std::size_t count, Pixel value) {
     std::size_t i = 0;
     for (; i + Block <= count; i += Block) {
@@ -63,6 +55,14 @@ void FillRow(Pixel* __restrict out, std::size_t count, Pixel value) {
         out[i] = value;
     }
 }
+
+// The keyed draw is the one kernel that computes per pixel; where the machine has wider
+// vectors it gets a clone of its own, picked when the program loads.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX2__)
+#define QUILLON_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define QUILLON_WIDE_VECTORS
+#endif
 
 // Every pixel whose colour bits are not the key. A select rather than a branch, so that it
 // becomes vector compares and blends; a branch per pixel would mispredict at every edge of
@@ -134,6 +134,7 @@ void WidenRow(Pixel* out, const Pixel* src, int count, int factor) {
 }  // namespace
 
 void FillRect(Bitmap& dst, Rect r, Pixel value) {
+    // Clipped as a blit of the rectangle onto itself.
     const auto b = ClipBlit(BoundsOf(dst), r.Left, r.Top, r, r);
     if (!b) {
         return;
