@@ -171,6 +171,7 @@ void TQuillonForm::CreateMenus() {
     Show1 = MainMenu1->addMenu(Designed("表示(&V)"));
     Show1->setObjectName(QStringLiteral("Show1"));
     Show1->menuAction()->setEnabled(false);
+    ShowItems = std::make_unique<ColumnMenu>(Show1);
 
     S1 = MainMenu1->addMenu(Designed("セット(&S)"));
     S1->setObjectName(QStringLiteral("S1"));

@@ -15,6 +15,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Profile.h"
 #include "platform/qt/ImageControl.h"
+#include "shell/ColumnMenu.h"
+
+class QProgressBar;
 
 namespace quillon {
 
@@ -116,6 +119,16 @@ public:
     // Definitions and loading.
     bool ReadSetting();
     void LoadSkin();
+    // The View menu's items, laid out in columns.
+    std::unique_ptr<ColumnMenu> ShowItems;
+
+    // The skin file check.
+    void ReportOpenFailure(const FileNameSize& file);
+    void ReportFindings(const FileNameSize& file, int findings);
+    void CheckStrayFiles(const std::string& skinDir, const std::string& skinBasicDir);
+
+    // A progress bar at the designed place, shown while a load or a full redraw runs.
+    QProgressBar* CreateProgressBar(int maximum);
 
     // Scene and layout.
     void H1Click();

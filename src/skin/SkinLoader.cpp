@@ -1,0 +1,89 @@
+#include "skin/SkinLoader.h"
+
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+#include "skin/LoadImageFile.h"
+
+namespace quillon {
+
+namespace {
+
+int LastFolderWithFiles(const SkinModel& model) {
+    return model.FileLists.empty() ? -1 : model.FileLists.rbegin()->first;
+}
+
+// Combines around the first occurrence of placeholder; false when there is none.
+bool ResolvePlaceholder(const std::string& folderTemplate, std::string_view placeholder,
+                        const std::string& value, std::string& working) {
+    const std::size_t at = folderTemplate.find(placeholder);
+    if (at == std::string::npos) return false;
+    working = folderTemplate.substr(0, at);
+    working = posixpath::PathCombine(working, value);
+    working = posixpath::PathCombine(working, folderTemplate.substr(at + placeholder.size()));
+    working = posixpath::PathAddBackslash(working);
+    return true;
+}
+
+}  // namespace
+
+int DeclaredFileCount(const SkinModel& model) {
+    int count = 0;
+    for (const auto& [folder, files] : model.FileLists) {
+        if (folder >= 0) count += static_cast<int>(files.size());
+    }
+    return count;
+}
+
+void ResolveFolderTemplate(const AnsiString& folderTemplate, const std::string& skinDir,
+                           const std::string& exeDir, std::string& working) {
+    const std::string fsTemplate = Cp932PathToFs(folderTemplate);
+    ResolvePlaceholder(fsTemplate, "%skin%", skinDir, working);
+    ResolvePlaceholder(fsTemplate, "%execdir%", exeDir, working);
+}
+
+void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLookup& lookup) {
+    model.SkinFiles.clear();
+    host.ProgressStart(DeclaredFileCount(model));
+    // A first template without placeholder looks in the skin folder itself.
+    std::string working = model.SkinDir;
+    const int last = LastFolderWithFiles(model);
+    for (int folder = 0; folder <= last; ++folder) {
+        if (static_cast<std::size_t>(folder) < model.FolderList.size()) {
+            ResolveFolderTemplate(model.FolderList[static_cast<std::size_t>(folder)],
+                                  model.SkinDir, model.ExeDir, working);
+        }
+        auto files = model.FileLists.find(folder);
+        if (files == model.FileLists.end()) continue;
+        for (const FileNameSize& file : files->second) {
+            SkinFile& slot = model.SkinFiles.emplace_back();
+            const std::string path = working + Cp932PathToFs(file.Name);
+            try {
+                LoadImageFile(slot, path, file.Width, file.Height, &lookup);
+            } catch (const BMPFileError&) {
+                host.OpenFailure(file);
+            } catch (const LoadFindings& findings) {
+                host.Findings(file, findings.Value);
+            }
+            host.ProgressStep();
+        }
+    }
+}
+
+void SampleChipColors(SkinModel& model) {
+    const int chip = model.ColorChipIndex;
+    if (chip < 0 || static_cast<std::size_t>(chip) >= model.SkinFiles.size()) {
+        throw PlatformError("The colour chip names no picture of the skin.");
+    }
+    const Bitmap* picture = model.SkinFiles[static_cast<std::size_t>(chip)].Bitmap.get();
+    for (int k = 0; k < ChipColorCount; ++k) {
+        const int x = (k % 8) * 4 + 2;
+        const int y = (k / 8) * 4 + 2;
+        Color color = clBlack;
+        if (picture && x < picture->Width() && y < picture->Height()) {
+            color = PixelToColor(picture->At(x, y));
+        }
+        model.ChipColors[static_cast<std::size_t>(k)] = static_cast<int>(color);
+    }
+}
+
+}  // namespace quillon

@@ -1,0 +1,40 @@
+#pragma once
+// Loading the pictures of a skin folder against the definition.
+#include <string>
+
+#include "definition/SkinModel.h"
+
+namespace quillon {
+
+class CaseInsensitiveLookup;
+
+// What the loader reports while it works.
+class SkinLoadHost {
+public:
+    virtual ~SkinLoadHost() = default;
+    virtual void ProgressStart(int maximum) = 0;
+    virtual void ProgressStep() = 0;
+    // A declared file could not be opened or decoded.
+    virtual void OpenFailure(const FileNameSize& file) = 0;
+    // A declared file loaded with findings (FindingDepth, FindingSize).
+    virtual void Findings(const FileNameSize& file, int findings) = 0;
+};
+
+// The number of declared files over the folders up to the last one with files.
+int DeclaredFileCount(const SkinModel& model);
+
+// Resolves one folder template into working (a file-system folder ending in "/"):
+// "%skin%" stands for skinDir and "%execdir%" for exeDir; a template with neither leaves
+// working as it was.
+void ResolveFolderTemplate(const AnsiString& folderTemplate, const std::string& skinDir,
+                           const std::string& exeDir, std::string& working);
+
+// Frees the previous pictures and loads every declared file, in file-index order, into
+// SkinFiles; failures and findings go to the host and loading goes on.
+void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLookup& lookup);
+
+// Samples the sixteen chip colours. Throws PlatformError when ColorChipIndex names no
+// picture; a sample outside the chip picture reads black.
+void SampleChipColors(SkinModel& model);
+
+}  // namespace quillon
