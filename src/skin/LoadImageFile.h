@@ -31,7 +31,8 @@ constexpr int FindingDepth = 1;
 constexpr int FindingSize = 2;
 
 // Decoders from bytes in memory. Both throw BMPFileError on anything they cannot read,
-// and never allocate more than the sane limits below.
+// and never allocate more than the sane limits below. Their pixels have the fourth byte
+// 0; BitsPerPixel is the file's depth (24 for every JPEG).
 constexpr int MaxPictureSide = 16384;
 constexpr std::uint64_t MaxDecodedBytes = 256ull << 20;
 std::unique_ptr<Bitmap> DecodeBmp(std::span<const std::uint8_t> bytes);

@@ -1,0 +1,202 @@
+// JPEG pictures through libjpeg(-turbo), decoded as 32-bit blue-green-red rows.
+//
+// libjpeg reports errors by calling error_exit, which must not return. Ours longjmps
+// back into one of the two small functions below that set the jump point. Those frames
+// and the libjpeg frames between hold no C++ object with a destructor, so the jump
+// skips no clean-up; the caller turns their false result into BMPFileError.
+//
+// Damaged data that libjpeg only warns about (a file cut short, corrupt entropy data)
+// decodes as far as the data goes and the rest comes out grey, as a picture viewer
+// shows it. CMYK and YCCK pictures are converted to RGB, reading the ink values
+// inverted as Adobe applications write them.
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+// jpeglib.h needs size_t and FILE declared before it.
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+#include "skin/LoadImageFile.h"
+
+namespace quillon {
+
+namespace {
+
+// A progressive file can hold any number of scans, each a pass over the whole picture.
+// Real files have about ten.
+constexpr int MaxScans = 500;
+// The working memory libjpeg may take beside our bitmap: the coefficients of a
+// progressive picture need up to twice the bytes of its 32-bit pixels.
+constexpr std::uint64_t MaxLibjpegMemory = 2 * MaxDecodedBytes;
+// Rows asked for at once; libjpeg hands out up to its own row group per call.
+constexpr int RowsPerCall = 16;
+
+struct ErrorManager {
+    jpeg_error_mgr Base;  // first, so libjpeg's pointer to it is a pointer to us
+    std::jmp_buf Jump;
+};
+
+struct Decompressor {
+    jpeg_decompress_struct Info;
+    ErrorManager Errors;
+    jpeg_progress_mgr Progress;
+};
+
+[[noreturn]] void JumpOut(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->Jump, 1);
+}
+
+void Silent(j_common_ptr) {}
+
+void LimitScans(j_common_ptr info) {
+    if (info->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxScans) {
+        JumpOut(info);
+    }
+}
+
+bool IsInk(J_COLOR_SPACE space) { return space == JCS_CMYK || space == JCS_YCCK; }
+
+// Only C data in this frame (see the top of the file).
+bool ReadHeader(Decompressor& d, const std::uint8_t* data, std::size_t size) {
+    if (setjmp(d.Errors.Jump)) {
+        return false;
+    }
+    jpeg_create_decompress(&d.Info);
+    d.Info.progress = &d.Progress;
+    d.Info.mem->max_memory_to_use = static_cast<long>(MaxLibjpegMemory);
+    jpeg_mem_src(&d.Info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&d.Info, TRUE);
+    d.Info.out_color_space = IsInk(d.Info.jpeg_color_space) ? JCS_CMYK : JCS_EXT_BGRX;
+    return true;
+}
+
+// libjpeg fills the fourth byte with 255; ours are 0.
+void CopyBgrx(const std::uint8_t* src, Pixel* dst, int width) {
+    std::memcpy(dst, src, static_cast<std::size_t>(width) * sizeof(Pixel));
+    // Fixed blocks of 8 let the compiler use vector instructions at -O2.
+    constexpr int Block = 8;
+    int x = 0;
+    for (; x + Block <= width; x += Block) {
+        for (int k = 0; k < Block; ++k) {
+            dst[x + k] &= 0xFFFFFF;
+        }
+    }
+    for (; x < width; ++x) {
+        dst[x] &= 0xFFFFFF;
+    }
+}
+
+void CopyInk(const std::uint8_t* src, Pixel* dst, int width) {
+    for (int x = 0; x < width; ++x, src += 4) {
+        // Inverted ink: 255 is none. Each channel is its ink times the black.
+        const std::uint32_t k = src[3];
+        const std::uint32_t r = (src[0] * k + 127) / 255;
+        const std::uint32_t g = (src[1] * k + 127) / 255;
+        const std::uint32_t b = (src[2] * k + 127) / 255;
+        dst[x] = (r << 16) | (g << 8) | b;
+    }
+}
+
+// A group of rows for libjpeg to write into, copied to the bitmap while it is still in
+// the cache. libjpeg-turbo writes rows that start on a 16-byte boundary with stores
+// that bypass the cache, which would make the fourth-byte pass read them back from
+// memory (measured: a third slower than decoding alone); these rows never start on one.
+class ScratchRows {
+public:
+    explicit ScratchRows(int width)
+        : stride_((static_cast<std::size_t>(width) * 4 + 15) / 16 * 16),
+          bytes_(stride_ * RowsPerCall + 16) {}
+    std::uint8_t* Row(int i) { return bytes_.data() + 4 + static_cast<std::size_t>(i) * stride_; }
+
+private:
+    std::size_t stride_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+// Only C data in this frame (see the top of the file); out and scratch belong to the
+// caller.
+bool DecodeRows(Decompressor& d, Bitmap& out, ScratchRows& scratch) {
+    if (setjmp(d.Errors.Jump)) {
+        return false;
+    }
+    jpeg_start_decompress(&d.Info);
+    if (d.Info.output_width != static_cast<JDIMENSION>(out.Width()) ||
+        d.Info.output_height != static_cast<JDIMENSION>(out.Height()) ||
+        d.Info.output_components != 4) {
+        return false;
+    }
+    const auto copy = d.Info.out_color_space == JCS_CMYK ? CopyInk : CopyBgrx;
+    while (d.Info.output_scanline < d.Info.output_height) {
+        const int first = static_cast<int>(d.Info.output_scanline);
+        const int wanted = std::min(RowsPerCall, out.Height() - first);
+        JSAMPROW rows[RowsPerCall];
+        for (int i = 0; i < wanted; ++i) {
+            rows[i] = scratch.Row(i);
+        }
+        const int got = static_cast<int>(jpeg_read_scanlines(&d.Info, rows, wanted));
+        if (got <= 0) {
+            return false;  // a memory source never suspends; guard against looping anyway
+        }
+        for (int i = 0; i < got; ++i) {
+            copy(rows[i], out.Row(first + i), out.Width());
+        }
+    }
+    // Every row is in; whatever follows the picture in the file does not matter, so
+    // jpeg_finish_decompress is not called and jpeg_destroy_decompress releases all.
+    return true;
+}
+
+// Releases libjpeg's memory on every way out of DecodeJpeg.
+class DecompressorGuard {
+public:
+    DecompressorGuard() {
+        d_.Info.err = jpeg_std_error(&d_.Errors.Base);
+        d_.Errors.Base.error_exit = JumpOut;
+        d_.Errors.Base.output_message = Silent;
+        d_.Progress.progress_monitor = LimitScans;
+    }
+    ~DecompressorGuard() { jpeg_destroy_decompress(&d_.Info); }
+    DecompressorGuard(const DecompressorGuard&) = delete;
+    DecompressorGuard& operator=(const DecompressorGuard&) = delete;
+    Decompressor& operator*() { return d_; }
+
+private:
+    // Zeroed first: destroying a never-created decompressor is then harmless.
+    Decompressor d_{};
+};
+
+}  // namespace
+
+std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) {
+        throw BMPFileError();
+    }
+    DecompressorGuard guard;
+    Decompressor& d = *guard;
+    if (!ReadHeader(d, bytes.data(), bytes.size())) {
+        throw BMPFileError();
+    }
+    const std::uint64_t width = d.Info.image_width;
+    const std::uint64_t height = d.Info.image_height;
+    if (width == 0 || height == 0 || width > MaxPictureSide || height > MaxPictureSide ||
+        width * height * sizeof(Pixel) > MaxDecodedBytes) {
+        throw BMPFileError();
+    }
+    auto out = std::make_unique<Bitmap>();
+    out->SetSize(static_cast<int>(width), static_cast<int>(height));
+    ScratchRows scratch(static_cast<int>(width));
+    if (!DecodeRows(d, *out, scratch)) {
+        throw BMPFileError();
+    }
+    out->BitsPerPixel = 24;
+    return out;
+}
+
+}  // namespace quillon

@@ -1,0 +1,112 @@
+#include "BmpBuilder.h"
+
+#include <algorithm>
+
+namespace quillon::test {
+
+namespace {
+
+void Put16(std::string& out, std::uint32_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+
+void Put32(std::string& out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+std::string InfoHeader(const BmpSpec& spec) {
+    std::string h;
+    Put32(h, spec.HeaderSize);
+    if (spec.HeaderSize == 12) {
+        Put16(h, static_cast<std::uint16_t>(spec.Width));
+        Put16(h, static_cast<std::uint16_t>(spec.Height));
+        Put16(h, spec.Planes);
+        Put16(h, spec.BitsPerPixel);
+        return h;
+    }
+    Put32(h, static_cast<std::uint32_t>(spec.Width));
+    Put32(h, static_cast<std::uint32_t>(spec.Height));
+    Put16(h, spec.Planes);
+    Put16(h, spec.BitsPerPixel);
+    Put32(h, spec.Compression);
+    Put32(h, static_cast<std::uint32_t>(spec.Pixels.size()));
+    Put32(h, 2835);
+    Put32(h, 2835);
+    Put32(h, spec.ColorsUsed.value_or(static_cast<std::uint32_t>(spec.Palette.size())));
+    Put32(h, 0);
+    if (spec.HeaderSize >= 52 && spec.Masks) {
+        for (std::uint32_t m : *spec.Masks) {
+            Put32(h, m);
+        }
+    }
+    h.resize(std::max<std::size_t>(h.size(), spec.HeaderSize), '\0');
+    return h;
+}
+
+}  // namespace
+
+std::string BuildBmp(const BmpSpec& spec) {
+    std::string body = InfoHeader(spec);
+    if (spec.HeaderSize == 40 && spec.Masks) {
+        for (std::uint32_t m : *spec.Masks) {
+            Put32(body, m);
+        }
+    }
+    for (std::uint32_t c : spec.Palette) {
+        body.push_back(static_cast<char>(c & 0xFF));
+        body.push_back(static_cast<char>((c >> 8) & 0xFF));
+        body.push_back(static_cast<char>((c >> 16) & 0xFF));
+        if (spec.HeaderSize != 12) {
+            body.push_back('\0');
+        }
+    }
+    const std::uint32_t offset =
+        spec.PixelOffset.value_or(14 + static_cast<std::uint32_t>(body.size()));
+    body.append(spec.Pixels.begin(), spec.Pixels.end());
+
+    std::string file = "BM";
+    Put32(file, 14 + static_cast<std::uint32_t>(body.size()));
+    Put32(file, 0);
+    Put32(file, offset);
+    return file + body;
+}
+
+std::vector<std::uint8_t> PackRows(int bitsPerPixel,
+                                   const std::vector<std::vector<std::uint32_t>>& rows,
+                                   bool topDown) {
+    std::vector<std::vector<std::uint8_t>> packed;
+    for (const auto& row : rows) {
+        std::vector<std::uint8_t> bytes((row.size() * bitsPerPixel + 31) / 32 * 4, 0);
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            const std::uint32_t v = row[x];
+            switch (bitsPerPixel) {
+                case 1:
+                    bytes[x / 8] |= static_cast<std::uint8_t>((v & 1) << (7 - x % 8));
+                    break;
+                case 4:
+                    bytes[x / 2] |= static_cast<std::uint8_t>((v & 15) << (x % 2 ? 0 : 4));
+                    break;
+                case 8:
+                    bytes[x] = static_cast<std::uint8_t>(v);
+                    break;
+                default:
+                    for (int b = 0; b < bitsPerPixel / 8; ++b) {
+                        bytes[x * (bitsPerPixel / 8) + b] = static_cast<std::uint8_t>(v >> (8 * b));
+                    }
+            }
+        }
+        packed.push_back(std::move(bytes));
+    }
+    if (!topDown) {
+        std::reverse(packed.begin(), packed.end());
+    }
+    std::vector<std::uint8_t> out;
+    for (const auto& bytes : packed) {
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+    return out;
+}
+
+}  // namespace quillon::test

@@ -1,0 +1,46 @@
+#pragma once
+// Builds Windows bitmap files byte by byte, so a test can state every header field,
+// including the wrong ones.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quillon::test {
+
+constexpr std::uint32_t BiRgb = 0;
+constexpr std::uint32_t BiRle8 = 1;
+constexpr std::uint32_t BiRle4 = 2;
+constexpr std::uint32_t BiBitfields = 3;
+
+struct BmpSpec {
+    std::uint32_t HeaderSize = 40;  // 12 writes the core header
+    std::int32_t Width = 1;
+    std::int32_t Height = 1;  // negative: rows stored top-down
+    std::uint16_t Planes = 1;
+    std::uint16_t BitsPerPixel = 24;
+    std::uint32_t Compression = BiRgb;
+    std::vector<std::uint32_t> Palette;       // 0xRRGGBB; 3-byte entries for the core header
+    std::optional<std::uint32_t> ColorsUsed;  // default: the palette's size
+    // Written after a 40-byte header, or inside the 52-byte and larger ones.
+    std::optional<std::array<std::uint32_t, 3>> Masks;
+    std::vector<std::uint8_t> Pixels;          // the pixel area as stored
+    std::optional<std::uint32_t> PixelOffset;  // default: right after palette and masks
+};
+
+std::string BuildBmp(const BmpSpec& spec);
+
+// The stored pixel area of rows given top to bottom. A value is a palette index (1, 4,
+// 8 bits), a stored word (16, 32 bits) or 0xRRGGBB (24 bits). Rows are padded to 4
+// bytes and stored bottom-up unless topDown.
+std::vector<std::uint8_t> PackRows(int bitsPerPixel,
+                                   const std::vector<std::vector<std::uint32_t>>& rows,
+                                   bool topDown = false);
+
+inline std::span<const std::uint8_t> AsBytes(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+}  // namespace quillon::test

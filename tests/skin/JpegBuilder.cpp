@@ -1,0 +1,89 @@
+#include "JpegBuilder.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace quillon::test {
+
+namespace {
+
+// The test's own encoder is given valid parameters; a failure is a broken test.
+[[noreturn]] void EncoderFailed(j_common_ptr info) {
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    std::cerr << "test JPEG encoder: " << text << "\n";
+    std::abort();
+}
+
+}  // namespace
+
+std::string EncodeJpeg(const JpegSpec& spec) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    errors.error_exit = EncoderFailed;
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+
+    info.image_width = static_cast<JDIMENSION>(spec.Width);
+    info.image_height = static_cast<JDIMENSION>(spec.Height);
+    info.in_color_space = spec.Input;
+    info.input_components = spec.Input == JCS_GRAYSCALE ? 1 : spec.Input == JCS_CMYK ? 4 : 3;
+    jpeg_set_defaults(&info);
+    if (spec.Stored != JCS_UNKNOWN) {
+        jpeg_set_colorspace(&info, spec.Stored);
+    }
+    jpeg_set_quality(&info, spec.Quality, TRUE);
+    if (spec.Progressive) {
+        jpeg_simple_progression(&info);
+    }
+    if (!spec.Scans.empty()) {
+        info.scan_info = spec.Scans.data();
+        info.num_scans = static_cast<int>(spec.Scans.size());
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(spec.Width) * info.input_components);
+    while (info.next_scanline < info.image_height) {
+        const int y = static_cast<int>(info.next_scanline);
+        for (int x = 0; x < spec.Width; ++x) {
+            const std::vector<std::uint8_t> sample = spec.Sample(x, y);
+            for (int c = 0; c < info.input_components; ++c) {
+                row[static_cast<std::size_t>(x) * info.input_components + c] = sample.at(c);
+            }
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string out(reinterpret_cast<const char*>(buffer), size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return out;
+}
+
+namespace {
+
+std::size_t SegmentOffset(const std::string& jpeg, std::initializer_list<unsigned char> markers) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(jpeg.at(i)); };
+    // Walk the marker segments after SOI; each carries its own length.
+    std::size_t pos = 2;
+    while (pos + 4 <= jpeg.size() && byte(pos) == 0xFF) {
+        for (unsigned char m : markers) {
+            if (byte(pos + 1) == m) {
+                return pos;
+            }
+        }
+        pos += 2 + ((byte(pos + 2) << 8) | byte(pos + 3));
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+std::size_t FrameHeaderOffset(const std::string& jpeg) { return SegmentOffset(jpeg, {0xC0, 0xC2}); }
+
+std::size_t FirstScanOffset(const std::string& jpeg) { return SegmentOffset(jpeg, {0xDA}); }
+
+}  // namespace quillon::test

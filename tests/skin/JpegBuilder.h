@@ -1,0 +1,38 @@
+#pragma once
+// Makes JPEG files in memory with libjpeg's compressor, for decoder tests.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+// jpeglib.h needs size_t and FILE declared before it.
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+namespace quillon::test {
+
+struct JpegSpec {
+    int Width = 32;
+    int Height = 32;
+    // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK; Sample gives that many bytes per pixel.
+    J_COLOR_SPACE Input = JCS_RGB;
+    // The colour space stored in the file; JCS_UNKNOWN keeps libjpeg's default.
+    J_COLOR_SPACE Stored = JCS_UNKNOWN;
+    bool Progressive = false;
+    std::vector<jpeg_scan_info> Scans;  // a scan script of its own, when not empty
+    int Quality = 95;
+    std::function<std::vector<std::uint8_t>(int x, int y)> Sample;
+};
+
+std::string EncodeJpeg(const JpegSpec& spec);
+
+// Offset of the frame header's marker (SOF0 or SOF2) in a file EncodeJpeg made.
+std::size_t FrameHeaderOffset(const std::string& jpeg);
+// Offset of the first scan header (SOS).
+std::size_t FirstScanOffset(const std::string& jpeg);
+
+}  // namespace quillon::test
