@@ -14,7 +14,9 @@
 #include "definition/SkinModel.h"
 #include "platform/Dialogs.h"
 #include "platform/Profile.h"
+#include "layout/Pointer.h"
 #include "platform/qt/ImageControl.h"
+#include "scene/Compositor.h"
 #include "shell/ColumnMenu.h"
 
 class QProgressBar;
@@ -141,6 +143,16 @@ public:
     void ImageBackMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
     void ImageBackMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
+    // The compositor's two operations.
+    void DrawWindow(int window, int part, bool rebuild, int state);
+    void RedrawAllWindows();
+
+    // Pointer feedback and dragging.
+    int TrackPointer(int x, int y, int mode);
+    PointerState Pointer;
+    DragState Drag;
+    int& DragWindow = Drag.DragWindow;
+
     // The item's Tag.
     static int Tag(const QAction* item);
 
@@ -164,7 +176,17 @@ private:
     QAction* AddItem(QMenu* menu, const char* caption, QKeySequence shortcut);
     void Connect(QAction* action, void (TQuillonForm::*handler)());
 
+    // The scene is made the size of ImageBack before it is first drawn on.
+    void EnsureScene();
+    Compositor& TheCompositor();
+    // Shows the changed part of the scene, and the zoom window's view of it.
+    void SceneChanged(const Rect& area);
+    void MagnifyAt(int x, int y);
+
     std::shared_ptr<quillon::Dialogs> dialogs_;
+    std::unique_ptr<CompositorHost> compositorHost_;
+    std::unique_ptr<TextRenderer> textRenderer_;
+    std::unique_ptr<Compositor> compositor_;
     std::string executablePath_;
     std::string companionDir_;
     std::string settingsPath_;

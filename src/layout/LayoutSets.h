@@ -1,0 +1,17 @@
+#pragma once
+// The eleven layout sets: placing the windows from a set and saving them into one.
+#include "definition/SkinModel.h"
+
+namespace quillon {
+
+// Sets 9 and 10 come from the definitions and cannot be saved.
+constexpr int FirstDefinitionSet = 9;
+
+// Copies Left, Top and Visible of set s into every window; a window without an entry is
+// hidden at (0, 0), and that entry is recorded in the set.
+void ApplyLayoutSet(SkinModel& model, int s);
+
+// Stores every window's Left, Top and Visible into set s.
+void StoreLayoutSet(SkinModel& model, int s);
+
+}  // namespace quillon

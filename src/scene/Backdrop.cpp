@@ -1,0 +1,32 @@
+#include "scene/Backdrop.h"
+
+#include "platform/Draw.h"
+#include "platform/Errors.h"
+#include "platform/LineList.h"
+#include "skin/LoadImageFile.h"
+
+namespace quillon {
+
+std::unique_ptr<Bitmap> TiledBackdrop(int width, int height, const Bitmap& picture) {
+    auto backdrop = std::make_unique<Bitmap>(width, height);
+    if (picture.Empty()) return backdrop;
+    const Rect whole{0, 0, picture.Width(), picture.Height()};
+    for (int y = 0; y < height; y += picture.Height()) {
+        for (int x = 0; x < width; x += picture.Width()) CopyRect(*backdrop, x, y, picture, whole);
+    }
+    return backdrop;
+}
+
+std::unique_ptr<Bitmap> ReadBackdropPicture(const std::string& path) {
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(path);
+        return DecodeJpeg({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    } catch (const FileReadError&) {
+        throw;
+    } catch (const BMPFileError&) {
+        throw PlatformError("\"" + path + "\" is not a JPEG picture that can be read.");
+    }
+}
+
+}  // namespace quillon
