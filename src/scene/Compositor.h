@@ -1,5 +1,6 @@
 #pragma once
 // Renders windows from their parts into their kept bitmaps and puts them on the scene.
+#include <cstddef>
 #include <string>
 
 #include "definition/SkinModel.h"
@@ -56,11 +57,31 @@ public:
     void RedrawAllWindows();
 
 private:
+    // The window's bitmap, or null when the index names no window with a bitmap.
+    Bitmap* WindowBitmap(std::size_t window);
+    // Puts back what lies under the window: the backdrop and every other visible window.
+    void RepairScene(std::size_t window);
+    // Reports the part of area that lies on the scene.
+    void Changed(Rect area);
+    // Draws one part into the window bitmap; picture is the picture index chosen for it.
+    void DrawPart(const vWindow& w, Data& p, Bitmap& b, int picture);
+    void DrawPicture(Data& p, Bitmap& b, int picture);
+    void DrawLayered(const vWindow& w, Data& p, Bitmap& b, int picture);
+    void FillPart(const Data& p, Bitmap& b);
+    void DrawTextPart(const vWindow& w, const Data& p, Bitmap& b);
+    // Null when the index names no entry of SkinFiles.
+    const SkinFile* Picture(int index) const;
+    // The pixel word of the colour-chip picture; black where there is none.
+    Pixel ChipPixel(int x, int y) const;
+
     SkinModel& model_;
     Bitmap& scene_;
     Bitmap& layer_;
     CompositorHost& host_;
     TextRenderer& text_;
+    // Kept between calls so that feedback on every mouse move reuses their buffers.
+    Bitmap snapshot_;
+    Bitmap textLayer_;
 };
 
 }  // namespace quillon

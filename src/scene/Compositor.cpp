@@ -1,0 +1,180 @@
+#include "scene/Compositor.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "definition/Messages.h"
+#include "platform/Draw.h"
+#include "scene/SceneMath.h"
+
+namespace quillon {
+
+namespace {
+
+// The first mode the compositor cannot draw.
+constexpr int FirstUnknownMode = 12;
+
+// Ends the progress bar however the redraw ends.
+class ProgressScope {
+public:
+    ProgressScope(CompositorHost& host, int maximum) : host_(host) { host_.ProgressStart(maximum); }
+    ~ProgressScope() { host_.ProgressEnd(); }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    CompositorHost& host_;
+};
+
+}  // namespace
+
+int MulDiv(int a, int b, int c) {
+    if (c == 0) {
+        return -1;
+    }
+    const std::int64_t n = std::int64_t{a} * b;
+    const std::int64_t d = c;
+    std::int64_t q = n / d;
+    const std::int64_t r = n % d;
+    const std::int64_t absR = r < 0 ? -r : r;
+    const std::int64_t absD = d < 0 ? -d : d;
+    if (2 * absR >= absD) {
+        q += (n < 0) != (d < 0) ? -1 : 1;
+    }
+    if (q < INT_MIN || q > INT_MAX) {
+        return -1;
+    }
+    return static_cast<int>(q);
+}
+
+Compositor::Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, CompositorHost& host,
+                       TextRenderer& text)
+    : model_(model), scene_(scene), layer_(layer), host_(host), text_(text) {}
+
+Bitmap* Compositor::WindowBitmap(std::size_t window) {
+    if (window >= WindowList.size() || window >= model_.WindowBitmaps.size()) {
+        return nullptr;
+    }
+    return model_.WindowBitmaps[window].get();
+}
+
+void Compositor::Changed(Rect area) {
+    const Rect clipped = Intersect(area, Rect{0, 0, scene_.Width(), scene_.Height()});
+    if (!clipped.Empty()) {
+        host_.SceneChanged(clipped);
+    }
+}
+
+void Compositor::RepairScene(std::size_t window) {
+    const vWindow& w = WindowList[window];
+    const Rect area = WindowRect(w);
+    if (model_.Backdrop) {
+        CopyRect(scene_, w.Left, w.Top, *model_.Backdrop, area);
+    }
+    Changed(area);
+    // The other windows are drawn whole, so they may change the scene beyond the area too.
+    for (auto it = model_.WindowOrder.rbegin(); it != model_.WindowOrder.rend(); ++it) {
+        if (*it == window) {
+            continue;
+        }
+        const Bitmap* other = WindowBitmap(*it);
+        if (other == nullptr || !WindowList[*it].Visible) {
+            continue;
+        }
+        const vWindow& o = WindowList[*it];
+        DrawBitmap(scene_, o.Left, o.Top, *other);
+        Changed(WindowRect(o));
+    }
+}
+
+void Compositor::DrawWindow(int window, int part, bool rebuild, int state) {
+    if (window < 0) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(window);
+    Bitmap* b = WindowBitmap(index);
+    if (b == nullptr) {
+        return;
+    }
+    vWindow& w = WindowList[index];
+    if (!w.Visible && !rebuild) {
+        return;
+    }
+    if (rebuild) {
+        if (w.Visible) {
+            FillAll(*b, ColorToPixel(clFuchsia));
+        }
+        // Part and state both -2: the caller redraws the whole scene anyway.
+        if (!(part == AllParts && state == AllParts)) {
+            RepairScene(index);
+        }
+        if (state == AllParts) {
+            state = StateNormal;
+        }
+    }
+    if (!w.Visible) {
+        return;
+    }
+
+    bool snapshotTaken = false;
+    for (std::size_t i = 0; i < w.Parts.size(); ++i) {
+        Data& p = w.Parts[i];
+        const bool chosen = part >= 0 && i == static_cast<std::size_t>(part);
+        if (p.Param2 == BUFFEREXPORT && (p.Param1 == NONFILE || chosen)) {
+            snapshot_ = *b;
+            snapshotTaken = true;
+            if (chosen && state == StatePressed) {
+                state = StateHover;
+            }
+        }
+        int picture = p.Image;
+        if (chosen && state == StateHover) {
+            picture = p.Param1;
+        } else if (chosen && state == StatePressed) {
+            picture = p.Param2;
+        }
+        const bool shown = p.Mode > 4 || (picture != NONFILE && (p.Mode != 4 || host_.MascotOn()));
+        const bool reached = snapshotTaken || part == AllParts || (chosen && p.Mode <= 4);
+        if (!shown || !reached) {
+            continue;
+        }
+        if (p.Mode >= FirstUnknownMode) {
+            // The window stays off the scene and B keeps what was drawn, snapshot or not.
+            host_.ShowMessage(MessageTable[4] + MessageTable[7] + "\n" + MessageTable[8]);
+            model_.SkinLoaded = false;
+            return;
+        }
+        DrawPart(w, p, *b, picture);
+    }
+
+    DrawBitmap(scene_, w.Left, w.Top, *b);
+    Changed(WindowRect(w));
+    if (snapshotTaken) {
+        // The snapshot is a copy of B with B's size and flags: exchanging the two buffers
+        // restores B, and the old buffer serves the next snapshot.
+        std::swap(*b, snapshot_);
+    }
+}
+
+void Compositor::RedrawAllWindows() {
+    const auto visible = std::count_if(WindowList.begin(), WindowList.end(),
+                                       [](const vWindow& w) { return w.Visible; });
+    ProgressScope progress(host_, static_cast<int>(std::min<std::ptrdiff_t>(visible, INT_MAX)));
+    // A copy: a message box shown during the walk runs an event loop of its own.
+    const std::vector<unsigned> backToFront(model_.WindowOrder.rbegin(), model_.WindowOrder.rend());
+    for (const unsigned window : backToFront) {
+        if (window >= WindowList.size() || window > static_cast<unsigned>(INT_MAX)) {
+            continue;
+        }
+        const bool shown = WindowList[window].Visible;
+        DrawWindow(static_cast<int>(window), AllParts, true, AllParts);
+        if (shown) {
+            host_.ProgressStep();
+        }
+    }
+}
+
+}  // namespace quillon

@@ -1,0 +1,153 @@
+// How each mode draws a part into its window bitmap.
+#include <cstddef>
+
+#include "platform/Draw.h"
+#include "scene/Compositor.h"
+#include "scene/SceneMath.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr Pixel FuchsiaPixel = ColorToPixel(clFuchsia);
+constexpr int PointsPerInch = 72;
+
+// The text colour of a chip pixel: red from its red, green from its blue, blue from its green.
+constexpr Color TextColorOfChip(Pixel x) {
+    return ((x >> 16) & 0xFF) | ((x & 0xFF00) << 8) | ((x & 0xFF) << 8);
+}
+
+bool HasPixels(const SkinFile& entry) { return entry.Bitmap && !entry.Bitmap->Empty(); }
+
+// Records the extent of the picture drawn for an image part.
+void RecordExtent(Data& p, const Bitmap& picture) {
+    p.Right = SaturatingAdd(p.X, picture.Width());
+    p.Bottom = SaturatingAdd(p.Y, picture.Height());
+}
+
+}  // namespace
+
+const SkinFile* Compositor::Picture(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= model_.SkinFiles.size()) {
+        return nullptr;
+    }
+    return &model_.SkinFiles[static_cast<std::size_t>(index)];
+}
+
+Pixel Compositor::ChipPixel(int x, int y) const {
+    const SkinFile* chip = Picture(model_.ColorChipIndex);
+    if (chip == nullptr || !HasPixels(*chip)) {
+        return 0;
+    }
+    const Bitmap& b = *chip->Bitmap;
+    if (x < 0 || y < 0 || x >= b.Width() || y >= b.Height()) {
+        return 0;
+    }
+    return b.At(x, y);
+}
+
+void Compositor::DrawPart(const vWindow& w, Data& p, Bitmap& b, int picture) {
+    switch (p.Mode) {
+        case 0:
+        case 4:
+            DrawPicture(p, b, picture);
+            break;
+        case 1:
+        case 2:
+        case 3:
+            DrawLayered(w, p, b, picture);
+            break;
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            FillPart(p, b);
+            break;
+        case 10:
+        case 11:
+            DrawTextPart(w, p, b);
+            break;
+        default:
+            // A negative mode names no way of drawing: the part is left out.
+            break;
+    }
+}
+
+void Compositor::DrawPicture(Data& p, Bitmap& b, int picture) {
+    const SkinFile* entry = Picture(picture);
+    if (entry == nullptr || !HasPixels(*entry)) {
+        return;
+    }
+    RecordExtent(p, *entry->Bitmap);
+    DrawBitmap(b, p.X, p.Y, *entry->Bitmap);
+}
+
+void Compositor::DrawLayered(const vWindow& w, Data& p, Bitmap& b, int picture) {
+    const SkinFile* entry = Picture(picture);
+    if (entry == nullptr) {
+        return;
+    }
+    if (p.Mode == 1) {
+        if (layer_.Width() != w.Width || layer_.Height() != w.Height) {
+            layer_.SetSize(w.Width, w.Height);
+        }
+        FillAll(layer_, FuchsiaPixel);
+    }
+    // A picture whose file did not load still starts or flushes the layer, so that one
+    // missing file does not take the whole layered group with it.
+    if (HasPixels(*entry)) {
+        const Bitmap& pic = *entry->Bitmap;
+        RecordExtent(p, pic);
+        CopyRect(layer_, p.X, p.Y, pic, Rect{0, 0, pic.Width(), pic.Height()});
+    }
+    if (p.Mode == 3) {
+        DrawKeyed(b, 0, 0, layer_, FuchsiaPixel);
+    }
+}
+
+void Compositor::FillPart(const Data& p, Bitmap& b) {
+    Color c = 0;
+    if (p.Mode <= 7) {
+        if (p.Param1 < 0 || p.Param1 >= ChipColorCount) {
+            return;
+        }
+        c = static_cast<Color>(model_.ChipColors[static_cast<std::size_t>(p.Param1)]);
+        if (p.Mode == 5 && c == clFuchsia) {
+            return;
+        }
+        if (p.Mode == 7) {
+            c = (c & 0xFFFF) | ((c & 0xFF00) << 8);
+        }
+    } else {
+        const Pixel x = ChipPixel(p.Param1, p.Param2);
+        c = p.Mode == 8 ? ((x >> 16) & 0xFF) | (x & 0xFF00) | ((x & 0xFF) << 16) : x;
+    }
+    FillRect(b, Rect{p.X, p.Y, p.Right, p.Bottom}, ColorToPixel(c));
+}
+
+void Compositor::DrawTextPart(const vWindow& w, const Data& p, Bitmap& b) {
+    if (!host_.MascotOn()) {
+        return;
+    }
+    if (p.Bottom < 0 || static_cast<std::size_t>(p.Bottom) >= model_.StrFonts.size()) {
+        return;
+    }
+    const StrFontData& style = model_.StrFonts[static_cast<std::size_t>(p.Bottom)];
+    if (style.Text.empty()) {
+        return;
+    }
+    const Color color = p.Mode == 10 ? static_cast<Color>(style.Color) & 0xFFFFFF
+                                     : TextColorOfChip(ChipPixel(style.ChipX, style.ChipY));
+    // The key is the colour's complement, so that no text colour can be keyed out.
+    const Pixel key = ColorToPixel(~color & 0xFFFFFF);
+    if (textLayer_.Width() != w.Width || textLayer_.Height() != w.Height) {
+        textLayer_.SetSize(w.Width, w.Height);
+    }
+    FillAll(textLayer_, key);
+    const int pixelHeight = MulDiv(p.Right, text_.Dpi(), PointsPerInch);
+    text_.DrawText(textLayer_, p.X, p.Y, style.FontName, pixelHeight, style.Text, color);
+    DrawKeyed(b, 0, 0, textLayer_, key);
+}
+
+}  // namespace quillon
