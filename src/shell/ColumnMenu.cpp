@@ -2,7 +2,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QToolButton>
+#include <QCheckBox>
 #include <QVBoxLayout>
 
 namespace quillon {
@@ -79,13 +79,20 @@ void ColumnMenu::Rebuild() {
             column->addWidget(Line(QFrame::HLine, panel));
             continue;
         }
-        auto* button = new QToolButton(panel);
-        button->setDefaultAction(item);
-        button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        // A click chooses the item and closes the menu, as a menu item does.
-        QObject::connect(button, &QToolButton::triggered, menu_, [menu = menu_] { menu->close(); });
+        // A check box shows the item's mark as a menu would; it follows the item both ways.
+        auto* button = new QCheckBox(item->text(), panel);
+        button->setChecked(item->isChecked());
+        button->setEnabled(item->isEnabled());
+        button->setContentsMargins(6, 2, 12, 2);
+        QObject::connect(button, &QCheckBox::clicked, item, [item, button, menu = menu_] {
+            button->setChecked(item->isChecked());
+            menu->close();
+            item->trigger();
+        });
+        QObject::connect(item, &QAction::changed, button, [item, button] {
+            button->setChecked(item->isChecked());
+            button->setText(item->text());
+        });
         column->addWidget(button);
     }
     if (column) column->addStretch(1);
