@@ -14,8 +14,14 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Without a display, the sample skin is rendered to a picture instead.
 run: build
-	$(BUILD_DIR)/quillon $(if $(wildcard $(SKIN)),$(SKIN))
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+		$(BUILD_DIR)/quillon $(SKIN); \
+	else \
+		$(BUILD_DIR)/quillon --render $(SKIN) -o $(BUILD_DIR)/sample-scene.png --mascot && \
+		echo "No display found: rendered the sample skin to $(BUILD_DIR)/sample-scene.png"; \
+	fi
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -6,8 +6,14 @@
 
 namespace quillon {
 
-// The settings file of the program at executablePath: beside it, named after it.
+// The settings file of the program at executablePath: beside it, named after it, when
+// that folder can be written; otherwise under the user's configuration folder.
 std::string SettingsFileLocation(const std::string& executablePath);
+
+// The rule itself: xdgConfigHome and home as the environment gives them (may be null).
+// Makes the configuration folder when it is chosen.
+std::string SettingsFileLocationFor(const std::string& executablePath, bool folderWritable,
+                                    const char* xdgConfigHome, const char* home);
 
 // The folders the two Open commands offer at the first start: the home folder and the
 // documents folder.

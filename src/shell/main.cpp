@@ -5,22 +5,65 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "definition/Messages.h"
+#include "platform/Paths.h"
+#include "platform/qt/FontSubstitution.h"
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtText.h"
 #include "shell/Application.h"
+#include "shell/CommandLine.h"
 #include "shell/QuillonForm.h"
 #include "zoom/ZoomForm.h"
 
 namespace {
 
-const char* const kUsage = "usage: quillon [SKIN_FOLDER]\n";
+using namespace quillon;
 
-}  // namespace
+bool WantsHeadlessMode(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--render" || a == "--check" || a == "--help" || a == "-h" || a == "--version") {
+            return true;
+        }
+    }
+    return false;
+}
 
-int main(int argc, char** argv) {
-    using namespace quillon;
+CommandLine Parse(const std::vector<std::string>& arguments, int& status) {
+    try {
+        status = -1;
+        return ParseCommandLine(arguments);
+    } catch (const UsageError& e) {
+        std::cerr << "quillon: " << e.Message << '\n' << UsageText;
+        status = ExitUsage;
+        return {};
+    }
+}
+
+// The modes that need no display: nothing is shown and no display is asked for.
+int RunHeadless(int argc, char** argv) {
+    int status = -1;
+    const CommandLine command = Parse(std::vector<std::string>(argv + 1, argv + argc), status);
+    if (status >= 0) return status;
+    switch (command.RunMode) {
+        case CommandLine::Mode::Help: std::cout << UsageText; return ExitOk;
+        case CommandLine::Mode::Version: std::cout << VersionText; return ExitOk;
+        case CommandLine::Mode::Check:
+            return RunCheck(command, ExecutablePath(), std::cout, std::cerr);
+        default: break;
+    }
+    // Text parts need Qt's fonts, which need a GUI application; the offscreen platform
+    // gives one without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    InstallFontSubstitutions();
+    return RunRender(command, ExecutablePath(), std::cerr);
+}
+
+int RunWindow(int argc, char** argv) {
     // Skin pixels stay square and sharp on high-DPI screens.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
@@ -28,20 +71,17 @@ int main(int argc, char** argv) {
     TApplication app(argc, argv);
 
     // Qt has taken its own options out of the arguments by now.
-    const QStringList arguments = app.arguments().mid(1);
-    if (arguments.size() > 1) {
-        std::cerr << kUsage;
-        return 64;
+    std::vector<std::string> arguments;
+    for (const QString& a : app.arguments().mid(1)) arguments.push_back(a.toStdString());
+    int status = -1;
+    const CommandLine command = Parse(arguments, status);
+    if (status >= 0) return status;
+    QString skinFolder = QString::fromStdString(command.SkinFolder);
+    if (!skinFolder.isEmpty() && !QFileInfo(skinFolder).isDir()) {
+        std::cerr << "quillon: " << command.SkinFolder << ": not a folder; starting without a skin\n";
+        skinFolder.clear();
     }
-    QString skinFolder;
-    if (!arguments.isEmpty()) {
-        skinFolder = arguments.front();
-        if (!QFileInfo(skinFolder).isDir()) {
-            std::cerr << "quillon: " << skinFolder.toStdString()
-                      << ": not a folder; starting without a skin\n";
-            skinFolder.clear();
-        }
-    }
+    InstallFontSubstitutions();
     try {
         TQuillonForm form;
         TZoomForm zoom(&form);
@@ -58,4 +98,11 @@ int main(int argc, char** argv) {
         QMessageBox::critical(nullptr, ToQString(ApplicationTitle), QString::fromUtf8(e.what()));
         return 0;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (WantsHeadlessMode(argc, argv)) return RunHeadless(argc, argv);
+    return RunWindow(argc, argv);
 }
