@@ -1,8 +1,9 @@
 #pragma once
 // Our bitmap: a contiguous buffer of 32-bit pixels, rows top to bottom, each pixel a word
 // with blue in the low byte, green in the second and red in the third.
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace quillon {
 
@@ -32,6 +33,10 @@ class Bitmap {
 public:
     Bitmap() = default;
     Bitmap(int width, int height, Pixel fill = 0);
+    Bitmap(const Bitmap& other);
+    Bitmap& operator=(const Bitmap& other);
+    Bitmap(Bitmap&&) noexcept = default;
+    Bitmap& operator=(Bitmap&&) noexcept = default;
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -39,11 +44,14 @@ public:
 
     // New size, negative sides counting as 0; every pixel is 0 afterwards.
     void SetSize(int width, int height);
+    // New size with content left undefined, for a caller that writes every pixel next
+    // (decoders): it spares a pass over the memory.
+    void SetSizeForOverwrite(int width, int height);
 
-    Pixel* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-    const Pixel* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-    Pixel* Bits() { return pixels_.data(); }
-    const Pixel* Bits() const { return pixels_.data(); }
+    Pixel* Row(int y) { return pixels_.get() + static_cast<std::size_t>(y) * width_; }
+    const Pixel* Row(int y) const { return pixels_.get() + static_cast<std::size_t>(y) * width_; }
+    Pixel* Bits() { return pixels_.get(); }
+    const Pixel* Bits() const { return pixels_.get(); }
     Pixel At(int x, int y) const { return Row(y)[x]; }
 
     // Bits per pixel of the picture as it was loaded (the file's depth); 32 for bitmaps
@@ -57,7 +65,8 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<Pixel> pixels_;
+    std::size_t Count() const { return static_cast<std::size_t>(width_) * height_; }
+    std::unique_ptr<Pixel[]> pixels_;
 };
 
 }  // namespace quillon

@@ -40,11 +40,12 @@ std::string ReadFileBytes(const std::string& path) {
         ::close(fd);
         throw fail("open", err ? err : EINVAL);
     }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
+    // Read straight into the result; a file that grows meanwhile is read to its end.
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t filled = 0;
     for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (filled == bytes.size()) bytes.resize(bytes.size() + 65536);
+        ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
             int err = errno;
@@ -52,8 +53,9 @@ std::string ReadFileBytes(const std::string& path) {
             throw fail("read", err);
         }
         if (got == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        filled += static_cast<std::size_t>(got);
     }
+    bytes.resize(filled);
     ::close(fd);
     return bytes;
 }

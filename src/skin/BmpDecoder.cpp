@@ -183,7 +183,7 @@ bmp::Masks ReadMasks(const Fields& file, const Layout& layout) {
 
 std::unique_ptr<Bitmap> NewPicture(const Layout& layout) {
     auto out = std::make_unique<Bitmap>();
-    out->SetSize(layout.Width, layout.Height);
+    out->SetSizeForOverwrite(layout.Width, layout.Height);
     out->BitsPerPixel = layout.BitsPerPixel;
     return out;
 }

@@ -190,7 +190,7 @@ std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes) {
         throw BMPFileError();
     }
     auto out = std::make_unique<Bitmap>();
-    out->SetSize(static_cast<int>(width), static_cast<int>(height));
+    out->SetSizeForOverwrite(static_cast<int>(width), static_cast<int>(height));
     ScratchRows scratch(static_cast<int>(width));
     if (!DecodeRows(d, *out, scratch)) {
         throw BMPFileError();

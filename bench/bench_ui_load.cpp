@@ -1,0 +1,198 @@
+// Loading a skin of about 600 pictures through the skin loader, beside a floor that reads the
+// same files and decodes them with the least work (a copy of the pixel area for bitmaps,
+// libjpeg-turbo straight to RGB for JPEGs), and beside Qt's own QImage loaders.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "definition/SkinModel.h"
+#include "platform/LineList.h"
+#include "platform/Paths.h"
+#include "skin/SkinLoader.h"
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Put16(std::string& s, unsigned v) { s += char(v & 0xFF); s += char((v >> 8) & 0xFF); }
+void Put32(std::string& s, unsigned v) { Put16(s, v & 0xFFFF); Put16(s, v >> 16); }
+
+std::string Bmp(int w, int h, int bpp, std::mt19937& random) {
+    const int stride = ((w * bpp + 31) / 32) * 4;
+    const int palette = bpp == 8 ? 256 * 4 : 0;
+    std::string s = "BM";
+    Put32(s, 54 + palette + stride * h);
+    Put32(s, 0);
+    Put32(s, 54 + palette);
+    Put32(s, 40); Put32(s, w); Put32(s, h); Put16(s, 1); Put16(s, bpp);
+    Put32(s, 0); Put32(s, stride * h); Put32(s, 2835); Put32(s, 2835);
+    Put32(s, bpp == 8 ? 256 : 0); Put32(s, 0);
+    for (int i = 0; i < palette / 4; ++i) Put32(s, (i * 0x010203) & 0xFFFFFF);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < stride; ++x) s += char(x < w * bpp / 8 ? (x * 7 + y * 3) & 0xFF : 0);
+    }
+    (void)byte;
+    return s;
+}
+
+std::string Jpeg(int w, int h) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = w;
+    c.image_height = h;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 85, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
+    while (c.next_scanline < c.image_height) {
+        for (int x = 0; x < w; ++x) {
+            row[x * 3] = (x * 5) & 0xFF;
+            row[x * 3 + 1] = (c.next_scanline * 3) & 0xFF;
+            row[x * 3 + 2] = ((x + c.next_scanline) * 2) & 0xFF;
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::string s(reinterpret_cast<char*>(buffer), size);
+    std::free(buffer);
+    jpeg_destroy_compress(&c);
+    return s;
+}
+
+struct SyntheticSkin {
+    std::string Dir;
+    std::vector<std::string> Files;  // full paths with extension
+    SkinModel Model;
+
+    SyntheticSkin() {
+        Dir = (fs::temp_directory_path() / "quillon-bench-skin").string();
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> side(16, 120);
+        Model.SkinDir = Dir + "/";
+        Model.FolderList = {"%skin%"};
+        for (int i = 0; i < 600; ++i) {
+            // Typical interface pieces: mostly small, every tenth a large panel.
+            int w = side(random), h = side(random);
+            if (i % 10 == 0) { w = 300; h = 200; }
+            std::string name = "p" + std::to_string(i);
+            std::string bytes;
+            std::string file;
+            if (i % 20 == 0) {
+                name += ".jpg";
+                file = Dir + "/" + name;
+                bytes = Jpeg(w, h);
+            } else {
+                file = Dir + "/" + name + ".bmp";
+                bytes = Bmp(w, h, i % 3 == 0 ? 8 : 24, random);
+            }
+            std::ofstream(file, std::ios::binary) << bytes;
+            Files.push_back(file);
+            Model.FileLists[0].push_back({name, 0, 0});
+        }
+    }
+    ~SyntheticSkin() { fs::remove_all(Dir); }
+};
+
+SyntheticSkin& Skin() {
+    static SyntheticSkin skin;
+    return skin;
+}
+
+struct NullHost : SkinLoadHost {
+    void ProgressStart(int) override {}
+    void ProgressStep() override {}
+    void OpenFailure(const FileNameSize&) override { std::abort(); }
+    void Findings(const FileNameSize&, int) override {}
+};
+
+void BM_LoadSkinPictures(benchmark::State& state) {
+    SyntheticSkin& skin = Skin();
+    NullHost host;
+    for (auto _ : state) {
+        CaseInsensitiveLookup lookup;
+        LoadSkinPictures(skin.Model, host, lookup);
+        benchmark::DoNotOptimize(skin.Model.SkinFiles.data());
+    }
+}
+BENCHMARK(BM_LoadSkinPictures)->Unit(benchmark::kMillisecond);
+
+// The least work: read each file and either copy its pixel area or decode it to RGB.
+void BM_Floor(benchmark::State& state) {
+    SyntheticSkin& skin = Skin();
+    std::vector<unsigned char> pixels;
+    for (auto _ : state) {
+        for (const std::string& file : skin.Files) {
+            const std::string bytes = ReadFileBytes(file);
+            if (file.ends_with(".jpg")) {
+                jpeg_decompress_struct d{};
+                jpeg_error_mgr err{};
+                d.err = jpeg_std_error(&err);
+                jpeg_create_decompress(&d);
+                jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+                jpeg_read_header(&d, TRUE);
+                jpeg_start_decompress(&d);
+                pixels.resize(static_cast<std::size_t>(d.output_width) * d.output_components *
+                              d.output_height);
+                while (d.output_scanline < d.output_height) {
+                    JSAMPROW row = pixels.data() + static_cast<std::size_t>(d.output_scanline) *
+                                                       d.output_width * d.output_components;
+                    jpeg_read_scanlines(&d, &row, 1);
+                }
+                jpeg_finish_decompress(&d);
+                jpeg_destroy_decompress(&d);
+            } else {
+                std::uint32_t offset;
+                std::memcpy(&offset, bytes.data() + 10, 4);
+                pixels.assign(bytes.begin() + offset, bytes.end());
+            }
+            benchmark::DoNotOptimize(pixels.data());
+        }
+    }
+}
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
+
+void BM_QImage(benchmark::State& state) {
+    SyntheticSkin& skin = Skin();
+    for (auto _ : state) {
+        for (const std::string& file : skin.Files) {
+            QImage image(QString::fromStdString(file));
+            benchmark::DoNotOptimize(image.constBits());
+        }
+    }
+}
+BENCHMARK(BM_QImage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quillon
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
