@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QTest>
+#include <QWidgetAction>
+
 #include "JpegBuilder.h"
 #include "SceneFixture.h"
 #include "platform/CodePage.h"
@@ -186,6 +190,33 @@ TEST(ViewMenu, TogglingRepairsTheAreaAtOnceAndBringsToFront) {
     EXPECT_TRUE(WindowList[0].Visible);
     EXPECT_EQ(form.WindowOrder.front(), 0u);
     EXPECT_EQ(f.At(60, 50), kBlue);
+}
+
+TEST(ViewMenu, ClickingAnItemInTheMenuHidesItsWindow) {
+    SceneFixture f;
+    TQuillonForm& form = f.StartLoaded();
+    QList<QCheckBox*> boxes = form.Show1->findChildren<QCheckBox*>();
+    if (boxes.isEmpty()) {
+        for (QAction* a : form.Show1->actions()) {
+            if (auto* holder = qobject_cast<QWidgetAction*>(a)) {
+                boxes = holder->defaultWidget()->findChildren<QCheckBox*>();
+            }
+        }
+    }
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0]->text(), QStringLiteral("A"));
+    EXPECT_TRUE(boxes[0]->isChecked());
+    form.Show1->popup(form.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Show1));
+    QTest::mouseClick(boxes[0], Qt::LeftButton);
+    EXPECT_FALSE(form.Show1->isVisible());
+    EXPECT_FALSE(WindowList[0].Visible);
+    EXPECT_FALSE(boxes[0]->isChecked());
+    EXPECT_FALSE(form.ShowItems->Items()[0]->isChecked());
+    EXPECT_EQ(f.At(16, 16), kFuchsia);
+    // Applying a set updates the boxes too.
+    form.N4->trigger();
+    EXPECT_TRUE(boxes[0]->isChecked());
 }
 
 TEST(Backdrop, PictureTiledAtItsOwnSize) {
