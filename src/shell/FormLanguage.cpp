@@ -1,11 +1,11 @@
 // The interface languages of the main window.
 #include <QFileInfo>
 
+#include "definition/Messages.h"
 #include "platform/LineList.h"
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtText.h"
 #include "shell/LanguageFile.h"
-#include "definition/Messages.h"
 #include "shell/QuillonForm.h"
 #include "zoom/ZoomForm.h"
 
@@ -16,6 +16,13 @@ namespace {
 // Position of the first language item in the Options menu: four commands and a separator
 // come before it.
 constexpr int kFirstLanguageItem = 5;
+
+// A language item keeps its name's own bytes: the caption shown is a conversion of them,
+// and a name that does not convert cleanly must still find its texts.
+AnsiString ItemCaption(const QAction* item) {
+    const QByteArray name = item->data().toByteArray();
+    return AnsiString(name.constData(), static_cast<std::size_t>(name.size()));
+}
 
 }  // namespace
 
@@ -33,6 +40,7 @@ void TQuillonForm::ReadLanguageFile() {
     LanguageGroup->setExclusive(true);
     for (const AnsiString& name : content.Names) {
         QAction* item = O1->addAction(ToQString(name));
+        item->setData(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
         item->setCheckable(true);
         LanguageGroup->addAction(item);
         connect(item, &QAction::triggered, this,
@@ -43,7 +51,7 @@ void TQuillonForm::ReadLanguageFile() {
 void TQuillonForm::ApplyStoredLanguage() {
     const QList<QAction*> items = O1->actions();
     for (qsizetype i = kFirstLanguageItem; i < items.size(); ++i) {
-        if (FromQString(items[i]->text()) == LanguageName) {
+        if (ItemCaption(items[i]) == LanguageName) {
             NLangSetClick(items[i]);
             return;
         }
@@ -52,7 +60,7 @@ void TQuillonForm::ApplyStoredLanguage() {
 
 void TQuillonForm::NLangSetClick(QAction* item) {
     item->setChecked(true);
-    LanguageName = FromQString(item->text());
+    LanguageName = ItemCaption(item);
     auto text = [this](int entry) {
         return ToQString(LanguageTable[LanguageName + std::to_string(entry)]);
     };

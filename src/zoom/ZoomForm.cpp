@@ -1,10 +1,16 @@
 #include "zoom/ZoomForm.h"
 
-#include <QHideEvent>
+#include <QGuiApplication>
 #include <QResizeEvent>
-#include <QShowEvent>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <algorithm>
 
+#include "platform/CodePage.h"
+#include "platform/Draw.h"
+#include "platform/Profile.h"
 #include "platform/qt/HandlerGuard.h"
+#include "scene/Magnifier.h"
 #include "shell/QuillonForm.h"
 
 namespace quillon {
@@ -12,6 +18,15 @@ namespace quillon {
 namespace {
 
 QString Designed(const char* utf8) { return QString::fromUtf8(utf8); }
+
+constexpr const char* kSection = "Main";
+constexpr const char* kZoomWriteError = "iniファイル書き込みエラーだよん";
+
+// Settings written by hand may hold any number; positions beyond this are no place on any
+// desktop, and keeping them small keeps Qt's rectangle arithmetic from overflowing.
+constexpr int kPositionLimit = 1 << 20;
+// Without a screen to measure, the largest outer side accepted.
+constexpr int kFallbackSideLimit = 8192;
 
 }  // namespace
 
@@ -21,6 +36,8 @@ TZoomForm::TZoomForm(TQuillonForm* mainForm) : QMainWindow(nullptr), mainForm_(m
     QFont font(Designed("ＭＳ Ｐゴシック"));
     font.setPixelSize(12);
     setFont(font);
+    // Only the main window's close ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     Image1 = new TImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -40,8 +57,8 @@ TZoomForm::TZoomForm(TQuillonForm* mainForm) : QMainWindow(nullptr), mainForm_(m
         const char* caption;
         int tag;
     };
-    const Factor factors[] = {{&N1, "2倍(&2)", 2}, {&N2, "4倍(&4)", 4}, {&N3, "6倍(&6)", 6},
-                              {&N4, "8倍(&8)", 8}};
+    const Factor factors[] = {
+        {&N1, "2倍(&2)", 2}, {&N2, "4倍(&4)", 4}, {&N3, "6倍(&6)", 6}, {&N4, "8倍(&8)", 8}};
     for (const Factor& f : factors) {
         QAction* item = MainMenu1->addAction(Designed(f.caption));
         item->setData(f.tag);
@@ -57,14 +74,13 @@ TZoomForm::TZoomForm(TQuillonForm* mainForm) : QMainWindow(nullptr), mainForm_(m
     resize(371, 282 + MainMenu1->sizeHint().height());
 }
 
-void TZoomForm::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!event->spontaneous()) GuardHandler([this] { FormShow(); });
-}
-
-void TZoomForm::hideEvent(QHideEvent* event) {
-    QMainWindow::hideEvent(event);
-    if (!event->spontaneous()) GuardHandler([this] { FormHide(); });
+void TZoomForm::setVisible(bool visible) {
+    const bool userChange = !reshowing_ && visible != isVisible();
+    if (userChange && visible) GuardHandler([this] { FormShow(); });
+    QMainWindow::setVisible(visible);
+    // The frame's size may first be known now that the window is on screen.
+    if (userChange && visible && outerGeometry_.isValid()) ApplyOuterGeometry();
+    if (userChange && !visible) GuardHandler([this] { FormHide(); });
 }
 
 void TZoomForm::resizeEvent(QResizeEvent* event) {
@@ -72,17 +88,94 @@ void TZoomForm::resizeEvent(QResizeEvent* event) {
     GuardHandler([this] { FormResize(); });
 }
 
-// The magnifier's behaviour comes with its own change; until then it shows nothing.
-void TZoomForm::Magnify(int, int) {}
-void TZoomForm::FormShow() {}
-void TZoomForm::FormHide() {}
+void TZoomForm::FormShow() {
+    const ProfileFile ini(mainForm_->SettingsPath());
+    const int top = ini.ReadInteger(kSection, "ZTop", 30);
+    const int left = ini.ReadInteger(kSection, "ZLeft", 30);
+    const int width = ini.ReadInteger(kSection, "ZWidth", 350);
+    const int height = ini.ReadInteger(kSection, "ZHeight", 350);
+    SetOuterGeometry(left, top, width, height);
+    // The menu sets only 2, 4, 6 or 8; a factor below 1 comes from a hand-edited file
+    // and would leave nothing to divide by.
+    const int factor = ini.ReadInteger(kSection, "Zoom", 2);
+    ZoomFactor = factor < 1 ? 2 : factor;
+    W1->setChecked(ini.ReadBool(kSection, "ZWtop", false));
+    SetStayOnTop(W1->isChecked());
+}
+
+void TZoomForm::FormHide() { SaveINI(); }
+
+void TZoomForm::SaveINI() {
+    const QRect frame = frameGeometry();
+    try {
+        ProfileFile ini(mainForm_->SettingsPath());
+        ini.WriteInteger(kSection, "ZTop", frame.top());
+        ini.WriteInteger(kSection, "ZLeft", frame.left());
+        ini.WriteInteger(kSection, "ZWidth", frame.width());
+        ini.WriteInteger(kSection, "ZHeight", frame.height());
+        ini.WriteInteger(kSection, "zoom", ZoomFactor);
+        ini.WriteBool(kSection, "ZWtop", W1->isChecked());
+    } catch (const ProfileWriteError&) {
+        mainForm_->DialogSeam().ShowMessage(Utf8ToCp932(kZoomWriteError));
+    }
+}
+
 void TZoomForm::FormResize() { Magnify(0, 0); }
-void TZoomForm::SaveINI() {}
+
 void TZoomForm::NClick(QAction* item) {
     ZoomFactor = item->data().toInt();
     Magnify(0, 0);
 }
-void TZoomForm::W1Click() {}
+
+void TZoomForm::W1Click() {
+    // The checkable item has flipped its mark before the click arrives.
+    SetStayOnTop(W1->isChecked());
+}
+
 void TZoomForm::Close1Click() { hide(); }
+
+void TZoomForm::Magnify(int x, int y) {
+    if (!isVisible()) return;
+    Bitmap& view = Image1->Picture;
+    if (view.Width() != Image1->width() || view.Height() != Image1->height()) {
+        view.SetSize(Image1->width(), Image1->height());
+    }
+    const MagnifierView source =
+        MagnifierSource(x, y, view.Width(), view.Height(), mainForm_->ImageBack->width(),
+                        mainForm_->ImageBack->height(), ZoomFactor);
+    StretchCopy(view, mainForm_->Scene(), source.Source(), source.Factor, ColorToPixel(clBlack));
+    Image1->Changed();
+}
+
+void TZoomForm::SetStayOnTop(bool on) {
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+    // Qt makes the window anew for new flags, hiding it; it comes back where it was.
+    const QRect place = geometry();
+    const bool wasVisible = isVisible();
+    QScopedValueRollback<bool> quiet(reshowing_, true);
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    setGeometry(place);
+    if (wasVisible) show();
+}
+
+void TZoomForm::SetOuterGeometry(int left, int top, int width, int height) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize limit =
+        screen ? screen->virtualSize() : QSize(kFallbackSideLimit, kFallbackSideLimit);
+    outerGeometry_ = QRect(std::clamp(left, -kPositionLimit, kPositionLimit),
+                           std::clamp(top, -kPositionLimit, kPositionLimit),
+                           std::clamp(width, 1, std::max(limit.width(), 1)),
+                           std::clamp(height, 1, std::max(limit.height(), 1)));
+    ApplyOuterGeometry();
+}
+
+void TZoomForm::ApplyOuterGeometry() {
+    if (frameGeometry() == outerGeometry_) return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    // A window's position is that of its frame; its size is that inside the frame.
+    move(outerGeometry_.topLeft());
+    resize(std::max(outerGeometry_.width() - frame.width(), 1),
+           std::max(outerGeometry_.height() - frame.height(), 1));
+}
 
 }  // namespace quillon

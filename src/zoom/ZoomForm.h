@@ -39,13 +39,27 @@ public:
     void W1Click();
     void Close1Click();
 
+    // FormShow runs before the window appears and FormHide after it has gone, whoever
+    // shows or hides it (the zoom command, Close1, the close button).
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Puts the window into the always-on-top band or takes it out, keeping its place
+    // and size.
+    void SetStayOnTop(bool on);
+    // Top-left corner and size of the window with its frame.
+    void SetOuterGeometry(int left, int top, int width, int height);
+    void ApplyOuterGeometry();
+
     TQuillonForm* mainForm_;
+    // True while a change of window flags hides and shows the window again: that is no
+    // show or hide of the user's.
+    bool reshowing_ = false;
+    // The place and size with frame that the settings asked for at the last show.
+    QRect outerGeometry_;
 };
 
 }  // namespace quillon
