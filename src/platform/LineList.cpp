@@ -27,36 +27,63 @@ std::vector<AnsiString> SplitLines(std::string_view text) {
     return lines;
 }
 
-std::string ReadFileBytes(const std::string& path) {
-    auto fail = [&](const char* what, int err) {
-        return FileReadError("Cannot " + std::string(what) + " file \"" + path +
-                             "\": " + std::strerror(err));
-    };
+namespace {
+
+FileReadError ReadFailure(const std::string& path, const char* what, int err) {
+    return FileReadError("Cannot " + std::string(what) + " file \"" + path +
+                         "\": " + std::strerror(err));
+}
+
+// Opens a regular file for reading and gives its size.
+int OpenRegularFile(const std::string& path, std::size_t& size) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw fail("open", errno);
+    if (fd < 0) throw ReadFailure(path, "open", errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
-        throw fail("open", err ? err : EINVAL);
+        throw ReadFailure(path, "open", err ? err : EINVAL);
     }
-    // Read straight into the result; a file that grows meanwhile is read to its end.
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    size = static_cast<std::size_t>(st.st_size);
+    return fd;
+}
+
+// Reads to the end of the file into buffer from its start, growing it as needed.
+template <typename Buffer>
+std::size_t ReadAll(const std::string& path, int fd, Buffer& buffer) {
     std::size_t filled = 0;
     for (;;) {
-        if (filled == bytes.size()) bytes.resize(bytes.size() + 65536);
-        ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (filled == buffer.size()) buffer.resize(buffer.size() + 65536);
+        ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
-            throw fail("read", err);
+            throw ReadFailure(path, "read", err);
         }
         if (got == 0) break;
         filled += static_cast<std::size_t>(got);
     }
-    bytes.resize(filled);
     ::close(fd);
+    return filled;
+}
+
+}  // namespace
+
+std::size_t ReadFileInto(const std::string& path, std::vector<std::uint8_t>& buffer) {
+    std::size_t size = 0;
+    const int fd = OpenRegularFile(path, size);
+    // One byte more than the file lets the read see the end without growing the buffer.
+    if (buffer.size() < size + 1) buffer.resize(size + 1);
+    return ReadAll(path, fd, buffer);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::size_t size = 0;
+    const int fd = OpenRegularFile(path, size);
+    // Read straight into the result; a file that grows meanwhile is read to its end.
+    std::string bytes(size, '\0');
+    bytes.resize(ReadAll(path, fd, bytes));
     return bytes;
 }
 

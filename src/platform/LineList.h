@@ -1,5 +1,6 @@
 #pragma once
 // A text file read whole and split into lines.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,10 @@ std::vector<AnsiString> SplitLines(std::string_view text);
 
 // The whole file's bytes. Throws FileReadError when the file is missing or unreadable.
 std::string ReadFileBytes(const std::string& path);
+
+// Reads the whole file into buffer, whose storage is reused from call to call (it only
+// grows), and returns the file's length. Throws FileReadError as ReadFileBytes does.
+std::size_t ReadFileInto(const std::string& path, std::vector<std::uint8_t>& buffer);
 
 enum class TextEncoding {
     Cp932,      // the bytes as they are (the settings file)

@@ -10,10 +10,14 @@ namespace {
 std::unique_ptr<Bitmap> ReadPicture(const std::string& path, bool jpeg,
                                     CaseInsensitiveLookup* lookup) {
     const std::string file = lookup ? lookup->Resolve(path) : path;
-    const std::string bytes = ReadFileBytes(file);
-    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                             bytes.size());
-    return jpeg ? DecodeJpeg(data) : DecodeBmp(data);
+    // A skin has hundreds of files: one buffer serves them all, so reading costs no new
+    // memory per file. A rare huge file does not keep its memory afterwards.
+    thread_local std::vector<std::uint8_t> buffer;
+    const std::size_t length = ReadFileInto(file, buffer);
+    std::unique_ptr<Bitmap> picture =
+        jpeg ? DecodeJpeg({buffer.data(), length}) : DecodeBmp({buffer.data(), length});
+    if (buffer.size() > (64u << 20)) std::vector<std::uint8_t>().swap(buffer);
+    return picture;
 }
 
 int Findings(const Bitmap& picture, int expectedWidth, int expectedHeight) {
