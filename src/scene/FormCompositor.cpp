@@ -22,11 +22,7 @@ public:
         delete bar_;
         bar_ = form_.CreateProgressBar(maximum);
     }
-    void ProgressStep() override {
-        if (!bar_) return;
-        bar_->setValue(bar_->value() + 1);
-        bar_->repaint();
-    }
+    void ProgressStep() override { TQuillonForm::StepProgressBar(bar_); }
     void ProgressEnd() override {
         delete bar_;
         bar_ = nullptr;

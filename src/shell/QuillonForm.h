@@ -131,6 +131,8 @@ public:
 
     // A progress bar at the designed place, shown while a load or a full redraw runs.
     QProgressBar* CreateProgressBar(int maximum);
+    // Advances the bar by one and shows it at once, without running the event loop.
+    static void StepProgressBar(QProgressBar* bar);
 
     // Scene and layout.
     void H1Click();

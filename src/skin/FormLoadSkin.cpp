@@ -18,10 +18,7 @@ public:
     ~FormLoadHost() override { delete bar_; }
 
     void ProgressStart(int maximum) override { bar_ = form_.CreateProgressBar(maximum); }
-    void ProgressStep() override {
-        bar_->setValue(bar_->value() + 1);
-        bar_->repaint();
-    }
+    void ProgressStep() override { TQuillonForm::StepProgressBar(bar_); }
     void OpenFailure(const FileNameSize& file) override { form_.ReportOpenFailure(file); }
     void Findings(const FileNameSize& file, int findings) override {
         form_.ReportFindings(file, findings);
@@ -46,6 +43,12 @@ QProgressBar* TQuillonForm::CreateProgressBar(int maximum) {
     bar->raise();
     bar->repaint();
     return bar;
+}
+
+void TQuillonForm::StepProgressBar(QProgressBar* bar) {
+    if (!bar) return;
+    bar->setValue(bar->value() + 1);
+    bar->repaint();
 }
 
 void TQuillonForm::LoadSkin() {

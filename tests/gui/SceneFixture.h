@@ -8,10 +8,6 @@
 
 namespace quillon::test {
 
-// A bitmap file of one colour (0xRRGGBB); fuchsia pixels of mask (x, y) are see-through.
-std::string SolidBmp(int width, int height, std::uint32_t rgb, int bpp = 24,
-                     std::uint32_t corner = 0, int cornerSize = 0);
-
 struct SceneFixture : FormFixture {
     // Window "A" (declared first, so in front) 100 by 80 at (10, 10): a blue frame, a
     // button "btn" at (10, 10) of 20 by 10 (green; hover yellow; pressed red), a

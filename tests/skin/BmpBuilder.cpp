@@ -109,4 +109,25 @@ std::vector<std::uint8_t> PackRows(int bitsPerPixel,
     return out;
 }
 
+std::string SolidBmp(int width, int height, std::uint32_t rgb, int bpp, std::uint32_t corner,
+                     int cornerSize) {
+    BmpSpec spec;
+    spec.Width = width;
+    spec.Height = height;
+    spec.BitsPerPixel = static_cast<std::uint16_t>(bpp);
+    std::uint32_t value = rgb;
+    if (bpp <= 8) {
+        // Palette pictures: entry 0 is the colour, entry 1 the corner's.
+        spec.Palette = {rgb, corner};
+        value = 0;
+        corner = 1;
+    }
+    std::vector<std::vector<std::uint32_t>> rows(
+        static_cast<std::size_t>(height), std::vector<std::uint32_t>(static_cast<std::size_t>(width), value));
+    for (int y = 0; y < cornerSize; ++y)
+        for (int x = 0; x < cornerSize; ++x) rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = corner;
+    spec.Pixels = PackRows(bpp, rows);
+    return BuildBmp(spec);
+}
+
 }  // namespace quillon::test

@@ -39,6 +39,11 @@ std::vector<std::uint8_t> PackRows(int bitsPerPixel,
                                    const std::vector<std::vector<std::uint32_t>>& rows,
                                    bool topDown = false);
 
+// A bitmap file of one colour (0xRRGGBB) at 1, 4, 8 or 24 bits per pixel, whose top-left
+// square of cornerSize pixels has the colour corner instead.
+std::string SolidBmp(int width, int height, std::uint32_t rgb, int bpp = 24,
+                     std::uint32_t corner = 0, int cornerSize = 0);
+
 inline std::span<const std::uint8_t> AsBytes(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }

@@ -10,21 +10,7 @@
 namespace quillon {
 namespace {
 
-std::string SolidBmp(int width, int height, std::uint32_t rgb, int bpp = 24) {
-    test::BmpSpec spec;
-    spec.Width = width;
-    spec.Height = height;
-    spec.BitsPerPixel = static_cast<std::uint16_t>(bpp);
-    std::uint32_t value = rgb;
-    if (bpp <= 8) {
-        spec.Palette = {rgb};
-        value = 0;
-    }
-    spec.Pixels = test::PackRows(bpp, std::vector<std::vector<std::uint32_t>>(
-                                          static_cast<std::size_t>(height),
-                                          std::vector<std::uint32_t>(static_cast<std::size_t>(width), value)));
-    return test::BuildBmp(spec);
-}
+using test::SolidBmp;
 
 struct RecordingHost : SkinLoadHost {
     int maximum = -1;
