@@ -6,6 +6,7 @@
 #include "platform/Draw.h"
 #include "platform/Profile.h"
 #include "platform/qt/QtText.h"
+#include "scene/SceneMath.h"
 #include "shell/QuillonForm.h"
 
 namespace quillon {
@@ -72,8 +73,8 @@ void TQuillonForm::NShowWindowClick(QAction* item) {
     // The click has already flipped the item's check mark.
     vWindow& window = WindowList[static_cast<std::size_t>(w)];
     window.Visible = item->isChecked();
-    const Rect area{window.Left, window.Top, window.Left + window.Width,
-                    window.Top + window.Height};
+    // A place read from the settings file may lie at the end of the int range.
+    const Rect area = WindowRect(window);
     EnsureScene();
     std::unique_ptr<Bitmap> background = SceneWithout(*this, w);
     CopyRect(Scene(), area.Left, area.Top, *background, area);

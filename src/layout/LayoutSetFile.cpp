@@ -30,7 +30,9 @@ void ReadLine(const AnsiString& line, int& currentSet, LayoutSetArray& sets) {
     if (line.starts_with("[Set")) {
         const std::size_t close = line.find(']');
         if (close == AnsiString::npos) throw ConvertError("no ] in " + line);
-        currentSet = StrToInt(std::string_view(line).substr(4, close - 4)) - 1;
+        const int number = StrToInt(std::string_view(line).substr(4, close - 4));
+        // Compared before the 1 is taken off: "[Set-2147483648]" has no set below it.
+        currentSet = number >= 1 && number <= kUserSets ? number - 1 : kNoSet;
         return;
     }
     if (line.starts_with('[')) {

@@ -246,6 +246,15 @@ TEST(MainWindow, UnwritableSettingsShowMessageAndStillClose) {
     EXPECT_EQ(f.form, nullptr);
 }
 
+TEST(MainWindow, DamagedStoredSizeIsKeptWithinReach) {
+    FormFixture f;
+    test::WriteFile(f.IniPath(), "[Main]\r\nWidth=2147483647\r\nHeight=-5\r\n");
+    TQuillonForm& form = f.Start();
+    EXPECT_EQ(form.ImageBack->size(), QSize(16384, 1));
+    EXPECT_EQ(form.Backdrop->Width(), 16384);
+    EXPECT_EQ(form.Backdrop->Height(), 1);
+}
+
 TEST(MainWindow, DisplayTextThroughInputBox) {
     FormFixture f;
     TQuillonForm& form = f.Start();

@@ -1,0 +1,113 @@
+// The settings file from arbitrary bytes: reads never fail, and a value written is read
+// back as written, with the file on disk holding exactly the lines in memory. Writes go to
+// a folder in memory (/dev/shm when there is one), so that their fsync costs nothing.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/LineList.h"
+#include "platform/Profile.h"
+
+using namespace quillon;
+
+namespace {
+
+std::string TempFolder() {
+    static const std::string folder = [] {
+        std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string name = base + "/quillon-fuzz-profile-XXXXXX";
+        if (!::mkdtemp(name.data())) std::abort();
+        return name;
+    }();
+    return folder;
+}
+
+// A name or value made of pieces that matter to the parser: letters in both cases, digits,
+// inner blanks and double-byte characters whose second byte is "]" or "\".
+std::string Name(FuzzedDataProvider& in) {
+    static const char* const pieces[] = {"a", "B",        "z",        "Set",      "main", "1", " ",
+                                         "_", "\x83\x5D", "\x95\x5C", "\x81\x40", "=",    ";", "["};
+    std::string out;
+    const int count = in.ConsumeIntegralInRange(1, 5);
+    for (int i = 0; i < count; ++i) out += pieces[in.ConsumeIntegralInRange<int>(0, 13)];
+    return out;
+}
+
+bool UsableName(const std::string& s) {
+    // What a name cannot be in the file: blank at either end (trimmed away), "=" or "]"
+    // as a character of its own, a leading ";" or "[".
+    if (s.empty() || s.front() == ' ' || s.back() == ' ' || s.front() == ';' || s.front() == '[') {
+        return false;
+    }
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (IsCp932LeadByte(c)) {
+            ++i;
+            continue;
+        }
+        if (c == '=' || c == ']') return false;
+    }
+    return true;
+}
+
+std::string Value(FuzzedDataProvider& in) {
+    std::string v = in.ConsumeRandomLengthString(40);
+    for (char& c : v) {
+        if (c == '\r' || c == '\n') c = '.';
+    }
+    while (!v.empty() &&
+           (v.front() == ' ' || v.front() == '\t' || v.front() == '"' || v.front() == '\'')) {
+        v.erase(0, 1);
+    }
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
+    return v;
+}
+
+void CheckFileMatches(const ProfileFile& ini) {
+    std::string expected;
+    for (const AnsiString& line : ini.Lines()) expected += line + "\r\n";
+    if (ReadFileBytes(ini.Path()) != expected) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    const int writes = in.ConsumeIntegralInRange(0, 3);
+    std::vector<std::string> names;
+    for (int i = 0; i < 6; ++i) names.push_back(Name(in));
+    std::vector<std::string> values;
+    for (int i = 0; i < writes; ++i) values.push_back(Value(in));
+    const std::string text = in.ConsumeRemainingBytesAsString();
+
+    const std::string path = TempFolder() + "/quillon.ini";
+    ProfileFile ini = ProfileFile::FromText(path, text);
+    for (int i = 0; i + 1 < 6; i += 2) {
+        (void)ini.ReadString(names[i], names[i + 1], "def");
+        (void)ini.ReadInteger(names[i], names[i + 1], 5);
+        (void)ini.ReadBool(names[i], names[i + 1], true);
+    }
+    for (int i = 0; i < writes; ++i) {
+        const std::string& section = names[static_cast<std::size_t>(2 * i)];
+        const std::string& key = names[static_cast<std::size_t>(2 * i + 1)];
+        try {
+            ini.WriteString(section, key, values[static_cast<std::size_t>(i)]);
+        } catch (const ProfileWriteError&) {
+            std::abort();  // nothing here holds a line break, and the folder is writable
+        }
+        if (UsableName(section) && UsableName(key) &&
+            ini.ReadString(section, key, "\n") != values[static_cast<std::size_t>(i)]) {
+            std::abort();
+        }
+        CheckFileMatches(ini);
+    }
+    if (writes > 0) {
+        // Read back from the disk, the file gives the same answers.
+        const ProfileFile reread(path);
+        if (reread.Lines() != ini.Lines()) std::abort();
+    }
+    ::unlink(path.c_str());
+    return 0;
+}
