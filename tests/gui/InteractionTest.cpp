@@ -222,15 +222,15 @@ TEST(ViewMenu, ClickingAnItemInTheMenuHidesItsWindow) {
 TEST(Backdrop, PictureTiledAtItsOwnSize) {
     SceneFixture f;
     TQuillonForm& form = f.StartLoaded();
-    JpegSpec spec;
-    spec.Width = 400;
-    spec.Height = 300;
-    spec.Quality = 100;
-    spec.Sample = [](int x, int y) {
+    JpegSpec desc;
+    desc.Width = 400;
+    desc.Height = 300;
+    desc.Quality = 100;
+    desc.Sample = [](int x, int y) {
         return std::vector<std::uint8_t>{static_cast<std::uint8_t>(x < 200 ? 0 : 255),
                                          static_cast<std::uint8_t>(y < 150 ? 0 : 255), 0};
     };
-    WriteFile(f.dir / "back.jpg", EncodeJpeg(spec));
+    WriteFile(f.dir / "back.jpg", EncodeJpeg(desc));
     f.dialogs->PictureAnswers.push_back(f.dir / "back.jpg");
     form.H1->trigger();
     ASSERT_EQ(f.dialogs->History.back().text, "JPEGイメージ(*.jpg,*.jpeg)|*.jpg;*.jpeg");

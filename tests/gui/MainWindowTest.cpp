@@ -66,15 +66,15 @@ TEST(MainWindow, MenuTableAsDesigned) {
         {"N13", "セット８", "F8", true, true, 7},
         {"N14", "セット９", "F9", true, true, 8},
     };
-    for (const ItemSpec& spec : items) {
-        SCOPED_TRACE(spec.name);
-        auto* item = form.findChild<QAction*>(QString::fromLatin1(spec.name));
+    for (const ItemSpec& desc : items) {
+        SCOPED_TRACE(desc.name);
+        auto* item = form.findChild<QAction*>(QString::fromLatin1(desc.name));
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->text(), U(spec.caption));
-        EXPECT_EQ(item->shortcut().toString(), QString::fromLatin1(spec.shortcut));
-        EXPECT_EQ(item->isEnabled(), spec.enabled);
-        EXPECT_EQ(item->isCheckable(), spec.checkable);
-        EXPECT_EQ(TQuillonForm::Tag(item), spec.tag);
+        EXPECT_EQ(item->text(), U(desc.caption));
+        EXPECT_EQ(item->shortcut().toString(), QString::fromLatin1(desc.shortcut));
+        EXPECT_EQ(item->isEnabled(), desc.enabled);
+        EXPECT_EQ(item->isCheckable(), desc.checkable);
+        EXPECT_EQ(TQuillonForm::Tag(item), desc.tag);
     }
 
     // The File menu, the Options menu and the Set menu in their designed order.

@@ -16,55 +16,55 @@ void Put32(std::string& out, std::uint32_t v) {
     Put16(out, v >> 16);
 }
 
-std::string InfoHeader(const BmpSpec& spec) {
+std::string InfoHeader(const BmpSpec& desc) {
     std::string h;
-    Put32(h, spec.HeaderSize);
-    if (spec.HeaderSize == 12) {
-        Put16(h, static_cast<std::uint16_t>(spec.Width));
-        Put16(h, static_cast<std::uint16_t>(spec.Height));
-        Put16(h, spec.Planes);
-        Put16(h, spec.BitsPerPixel);
+    Put32(h, desc.HeaderSize);
+    if (desc.HeaderSize == 12) {
+        Put16(h, static_cast<std::uint16_t>(desc.Width));
+        Put16(h, static_cast<std::uint16_t>(desc.Height));
+        Put16(h, desc.Planes);
+        Put16(h, desc.BitsPerPixel);
         return h;
     }
-    Put32(h, static_cast<std::uint32_t>(spec.Width));
-    Put32(h, static_cast<std::uint32_t>(spec.Height));
-    Put16(h, spec.Planes);
-    Put16(h, spec.BitsPerPixel);
-    Put32(h, spec.Compression);
-    Put32(h, static_cast<std::uint32_t>(spec.Pixels.size()));
+    Put32(h, static_cast<std::uint32_t>(desc.Width));
+    Put32(h, static_cast<std::uint32_t>(desc.Height));
+    Put16(h, desc.Planes);
+    Put16(h, desc.BitsPerPixel);
+    Put32(h, desc.Compression);
+    Put32(h, static_cast<std::uint32_t>(desc.Pixels.size()));
     Put32(h, 2835);
     Put32(h, 2835);
-    Put32(h, spec.ColorsUsed.value_or(static_cast<std::uint32_t>(spec.Palette.size())));
+    Put32(h, desc.ColorsUsed.value_or(static_cast<std::uint32_t>(desc.Palette.size())));
     Put32(h, 0);
-    if (spec.HeaderSize >= 52 && spec.Masks) {
-        for (std::uint32_t m : *spec.Masks) {
+    if (desc.HeaderSize >= 52 && desc.Masks) {
+        for (std::uint32_t m : *desc.Masks) {
             Put32(h, m);
         }
     }
-    h.resize(std::max<std::size_t>(h.size(), spec.HeaderSize), '\0');
+    h.resize(std::max<std::size_t>(h.size(), desc.HeaderSize), '\0');
     return h;
 }
 
 }  // namespace
 
-std::string BuildBmp(const BmpSpec& spec) {
-    std::string body = InfoHeader(spec);
-    if (spec.HeaderSize == 40 && spec.Masks) {
-        for (std::uint32_t m : *spec.Masks) {
+std::string BuildBmp(const BmpSpec& desc) {
+    std::string body = InfoHeader(desc);
+    if (desc.HeaderSize == 40 && desc.Masks) {
+        for (std::uint32_t m : *desc.Masks) {
             Put32(body, m);
         }
     }
-    for (std::uint32_t c : spec.Palette) {
+    for (std::uint32_t c : desc.Palette) {
         body.push_back(static_cast<char>(c & 0xFF));
         body.push_back(static_cast<char>((c >> 8) & 0xFF));
         body.push_back(static_cast<char>((c >> 16) & 0xFF));
-        if (spec.HeaderSize != 12) {
+        if (desc.HeaderSize != 12) {
             body.push_back('\0');
         }
     }
     const std::uint32_t offset =
-        spec.PixelOffset.value_or(14 + static_cast<std::uint32_t>(body.size()));
-    body.append(spec.Pixels.begin(), spec.Pixels.end());
+        desc.PixelOffset.value_or(14 + static_cast<std::uint32_t>(body.size()));
+    body.append(desc.Pixels.begin(), desc.Pixels.end());
 
     std::string file = "BM";
     Put32(file, 14 + static_cast<std::uint32_t>(body.size()));
@@ -111,14 +111,14 @@ std::vector<std::uint8_t> PackRows(int bitsPerPixel,
 
 std::string SolidBmp(int width, int height, std::uint32_t rgb, int bpp, std::uint32_t corner,
                      int cornerSize) {
-    BmpSpec spec;
-    spec.Width = width;
-    spec.Height = height;
-    spec.BitsPerPixel = static_cast<std::uint16_t>(bpp);
+    BmpSpec desc;
+    desc.Width = width;
+    desc.Height = height;
+    desc.BitsPerPixel = static_cast<std::uint16_t>(bpp);
     std::uint32_t value = rgb;
     if (bpp <= 8) {
         // Palette pictures: entry 0 is the colour, entry 1 the corner's.
-        spec.Palette = {rgb, corner};
+        desc.Palette = {rgb, corner};
         value = 0;
         corner = 1;
     }
@@ -126,8 +126,8 @@ std::string SolidBmp(int width, int height, std::uint32_t rgb, int bpp, std::uin
         static_cast<std::size_t>(height), std::vector<std::uint32_t>(static_cast<std::size_t>(width), value));
     for (int y = 0; y < cornerSize; ++y)
         for (int x = 0; x < cornerSize; ++x) rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = corner;
-    spec.Pixels = PackRows(bpp, rows);
-    return BuildBmp(spec);
+    desc.Pixels = PackRows(bpp, rows);
+    return BuildBmp(desc);
 }
 
 }  // namespace quillon::test

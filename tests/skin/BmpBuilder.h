@@ -30,7 +30,7 @@ struct BmpSpec {
     std::optional<std::uint32_t> PixelOffset;  // default: right after palette and masks
 };
 
-std::string BuildBmp(const BmpSpec& spec);
+std::string BuildBmp(const BmpSpec& desc);
 
 // The stored pixel area of rows given top to bottom. A value is a palette index (1, 4,
 // 8 bits), a stored word (16, 32 bits) or 0xRRGGBB (24 bits). Rows are padded to 4

@@ -17,7 +17,7 @@ namespace {
 
 }  // namespace
 
-std::string EncodeJpeg(const JpegSpec& spec) {
+std::string EncodeJpeg(const JpegSpec& desc) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -27,28 +27,28 @@ std::string EncodeJpeg(const JpegSpec& spec) {
     unsigned long size = 0;
     jpeg_mem_dest(&info, &buffer, &size);
 
-    info.image_width = static_cast<JDIMENSION>(spec.Width);
-    info.image_height = static_cast<JDIMENSION>(spec.Height);
-    info.in_color_space = spec.Input;
-    info.input_components = spec.Input == JCS_GRAYSCALE ? 1 : spec.Input == JCS_CMYK ? 4 : 3;
+    info.image_width = static_cast<JDIMENSION>(desc.Width);
+    info.image_height = static_cast<JDIMENSION>(desc.Height);
+    info.in_color_space = desc.Input;
+    info.input_components = desc.Input == JCS_GRAYSCALE ? 1 : desc.Input == JCS_CMYK ? 4 : 3;
     jpeg_set_defaults(&info);
-    if (spec.Stored != JCS_UNKNOWN) {
-        jpeg_set_colorspace(&info, spec.Stored);
+    if (desc.Stored != JCS_UNKNOWN) {
+        jpeg_set_colorspace(&info, desc.Stored);
     }
-    jpeg_set_quality(&info, spec.Quality, TRUE);
-    if (spec.Progressive) {
+    jpeg_set_quality(&info, desc.Quality, TRUE);
+    if (desc.Progressive) {
         jpeg_simple_progression(&info);
     }
-    if (!spec.Scans.empty()) {
-        info.scan_info = spec.Scans.data();
-        info.num_scans = static_cast<int>(spec.Scans.size());
+    if (!desc.Scans.empty()) {
+        info.scan_info = desc.Scans.data();
+        info.num_scans = static_cast<int>(desc.Scans.size());
     }
     jpeg_start_compress(&info, TRUE);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(spec.Width) * info.input_components);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(desc.Width) * info.input_components);
     while (info.next_scanline < info.image_height) {
         const int y = static_cast<int>(info.next_scanline);
-        for (int x = 0; x < spec.Width; ++x) {
-            const std::vector<std::uint8_t> sample = spec.Sample(x, y);
+        for (int x = 0; x < desc.Width; ++x) {
+            const std::vector<std::uint8_t> sample = desc.Sample(x, y);
             for (int c = 0; c < info.input_components; ++c) {
                 row[static_cast<std::size_t>(x) * info.input_components + c] = sample.at(c);
             }

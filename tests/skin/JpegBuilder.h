@@ -28,7 +28,7 @@ struct JpegSpec {
     std::function<std::vector<std::uint8_t>(int x, int y)> Sample;
 };
 
-std::string EncodeJpeg(const JpegSpec& spec);
+std::string EncodeJpeg(const JpegSpec& desc);
 
 // Offset of the frame header's marker (SOF0 or SOF2) in a file EncodeJpeg made.
 std::size_t FrameHeaderOffset(const std::string& jpeg);
