@@ -16,25 +16,6 @@ namespace {
 // Thrown inside the reader for a line that cannot be read.
 struct LineError {};
 
-// Fields of a line separated by ","; a field without a "," after it reads as empty.
-class FieldReader {
-public:
-    explicit FieldReader(std::string_view text) : rest_(text) {}
-    std::string_view Next() {
-        const std::size_t comma = rest_.find(',');
-        if (comma == std::string_view::npos) {
-            rest_ = {};
-            return {};
-        }
-        std::string_view field = rest_.substr(0, comma);
-        rest_.remove_prefix(comma + 1);
-        return field;
-    }
-
-private:
-    std::string_view rest_;
-};
-
 std::vector<std::string_view> SplitAll(std::string_view text) {
     std::vector<std::string_view> parts;
     for (;;) {
@@ -173,23 +154,23 @@ private:
 
     void ReadPartLine(AnsiString line) {
         RemoveBlanks(line);
-        FieldReader fields(line);
-        const std::string_view first = fields.Next();
+        std::string_view fields = line;
+        const std::string_view first = TakeField(fields);
         Data part;
         part.Image = LookUpFile(first);
-        part.X = EvalExpression(fields.Next());
-        part.Y = EvalExpression(fields.Next());
-        const int fourth = EvalExpression(fields.Next());
+        part.X = EvalExpression(TakeField(fields));
+        part.Y = EvalExpression(TakeField(fields));
+        const int fourth = EvalExpression(TakeField(fields));
         if (first == "STRING" || first == "STRING2") {
             StrFontData style;
-            style.FontName = AnsiString(fields.Next());
-            style.Text = AnsiString(fields.Next());
+            style.FontName = AnsiString(TakeField(fields));
+            style.Text = AnsiString(TakeField(fields));
             if (first == "STRING") {
-                style.Color = SwapOuterBytes(StrToInt(fields.Next()));
+                style.Color = SwapOuterBytes(StrToInt(TakeField(fields)));
                 part.Mode = 10;
             } else {
-                style.ChipX = StrToInt(fields.Next());
-                style.ChipY = StrToInt(fields.Next());
+                style.ChipX = StrToInt(TakeField(fields));
+                style.ChipY = StrToInt(TakeField(fields));
                 part.Mode = 11;
             }
             // Text parts have neither hover nor pressed picture.
@@ -200,16 +181,16 @@ private:
             model_.StrFonts.push_back(std::move(style));
         } else {
             part.Mode = fourth;
-            const std::string_view fifth = fields.Next();
+            const std::string_view fifth = TakeField(fields);
             try {
                 part.Param1 = EvalExpression(fifth);
             } catch (const PlatformError&) {
                 part.Param1 = LookUpFile(fifth);
             }
-            const std::string_view sixth = fields.Next();
+            const std::string_view sixth = TakeField(fields);
             part.Param2 = part.Mode == 8 ? EvalExpression(sixth) : LookUpFile(sixth);
-            part.Right = EvalExpression(fields.Next());
-            part.Bottom = EvalExpression(fields.Next());
+            part.Right = EvalExpression(TakeField(fields));
+            part.Bottom = EvalExpression(TakeField(fields));
         }
         WindowList[static_cast<std::size_t>(window_)].Parts.push_back(part);
     }

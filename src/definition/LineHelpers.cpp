@@ -74,6 +74,17 @@ void Reduce(std::vector<std::string>& tokens, char op1, char op2) {
 
 }  // namespace
 
+std::string_view TakeField(std::string_view& rest) {
+    const std::size_t comma = rest.find(',');
+    if (comma == std::string_view::npos) {
+        rest = {};
+        return {};
+    }
+    std::string_view field = rest.substr(0, comma);
+    rest.remove_prefix(comma + 1);
+    return field;
+}
+
 void TrimRight(AnsiString& text) {
     std::size_t end = text.size();
     while (end > 0 && IsBlankOrControl(text[end - 1])) --end;

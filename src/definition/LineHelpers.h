@@ -19,6 +19,10 @@ void RemoveBlanks(AnsiString& line);
 // that is not an integer and ArithmeticError for a division by zero.
 int EvalExpression(std::string_view text);
 
+// The text before the first "," of rest, which then starts after that ","; without a ","
+// the field reads as empty and rest becomes empty.
+std::string_view TakeField(std::string_view& rest);
+
 // Removes trailing bytes of value 0x20 or less.
 void TrimRight(AnsiString& text);
 // Removes leading and trailing bytes of value 0x20 or less.

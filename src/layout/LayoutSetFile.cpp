@@ -13,19 +13,6 @@ namespace {
 constexpr int kNoSet = -1;
 constexpr int kUserSets = 9;
 
-// The text before the first "," of rest, and rest after it; a missing "," leaves an empty
-// field, which the integer conversion refuses.
-std::string_view TakeField(std::string_view& rest) {
-    const std::size_t comma = rest.find(',');
-    if (comma == std::string_view::npos) {
-        rest = {};
-        return {};
-    }
-    std::string_view field = rest.substr(0, comma);
-    rest.remove_prefix(comma + 1);
-    return field;
-}
-
 void ReadLine(const AnsiString& line, int& currentSet, LayoutSetArray& sets) {
     if (line.starts_with("[Set")) {
         const std::size_t close = line.find(']');

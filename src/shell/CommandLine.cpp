@@ -144,8 +144,19 @@ public:
         return path.substr(0, path.find_last_of('/') + 1);
     }
 
-    // Reads the definitions and loads the skin. Throws PlatformError with the message.
-    void Load() {
+    // Reads the definitions and loads the skin; false, with the message on err, when
+    // either cannot be read.
+    bool Load(std::ostream& err) {
+        try {
+            LoadOrThrow();
+            return true;
+        } catch (const std::exception& e) {
+            err << "quillon: " << e.what() << '\n';
+            return false;
+        }
+    }
+
+    void LoadOrThrow() {
         const std::string definitions =
             command_.Definitions.empty() ? companionDir_ + "setting.txt" : command_.Definitions;
         const std::vector<AnsiString> lines = LoadLines(definitions, TextEncoding::Definition);
@@ -261,16 +272,11 @@ std::string JsonString(const std::string& s) {
 int RunRender(const CommandLine& command, const std::string& executablePath, std::ostream& err) {
     InitMessageTable();
     HeadlessSkin skin(command, executablePath);
-    try {
-        skin.Load();
-    } catch (const std::exception& e) {
-        err << "quillon: " << e.what() << '\n';
-        return ExitUnreadable;
-    }
+    if (!skin.Load(err)) return ExitUnreadable;
     ProfileFile ini(skin.SettingsPath());
-    const int width = command.Width.value_or(std::max(ini.ReadInteger("Main", "Width", 848), 1));
+    const int width = command.Width.value_or(ClampClientSide(ini.ReadInteger("Main", "Width", 848)));
     const int height =
-        command.Height.value_or(std::max(ini.ReadInteger("Main", "Height", 564), 1));
+        command.Height.value_or(ClampClientSide(ini.ReadInteger("Main", "Height", 564)));
     const bool mascot = command.Mascot.value_or(ini.ReadBool("Main", "Text", false));
 
     SkinModel& model = skin.Model;
@@ -307,12 +313,7 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
              std::ostream& err) {
     InitMessageTable();
     HeadlessSkin skin(command, executablePath);
-    try {
-        skin.Load();
-    } catch (const std::exception& e) {
-        err << "quillon: " << e.what() << '\n';
-        return ExitUnreadable;
-    }
+    if (!skin.Load(err)) return ExitUnreadable;
     auto findings = skin.Reported;
     if (!skin.StrayFile.empty()) {
         findings.push_back({"Thumbs.db", "stray", 0, 0, 0, 0, 0, skin.StrayFile});

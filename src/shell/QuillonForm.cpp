@@ -289,10 +289,8 @@ void TQuillonForm::ReadMainSection() {
 }
 
 void TQuillonForm::SetClientSize(int width, int height) {
-    // The scene needs at least one pixel and no screen shows more than 16384 a side; a
-    // stored size outside that is a damaged file.
-    width = std::clamp(width, 1, 16384);
-    height = std::clamp(height, 1, 16384);
+    width = ClampClientSide(width);
+    height = ClampClientSide(height);
     client_->setFixedSize(width, height);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -38,6 +39,8 @@ std::string SettingsFileLocationFor(const std::string& executablePath, bool fold
     std::filesystem::create_directories(dir, ec);
     return dir + "/" + LastPathComponent(beside);
 }
+
+int ClampClientSide(int side) { return std::clamp(side, 1, 16384); }
 
 AnsiString DefaultOpenDir1() { return PathFromQString(QDir::homePath()); }
 

@@ -15,6 +15,10 @@ std::string SettingsFileLocation(const std::string& executablePath);
 std::string SettingsFileLocationFor(const std::string& executablePath, bool folderWritable,
                                     const char* xdgConfigHome, const char* home);
 
+// A stored client width or height brought within what a scene can be: 1 to 16384 pixels.
+// Anything outside comes from a damaged file.
+int ClampClientSide(int side);
+
 // The folders the two Open commands offer at the first start: the home folder and the
 // documents folder.
 AnsiString DefaultOpenDir1();

@@ -90,6 +90,12 @@ TEST(Render, OptionsAndFailures) {
     // A set never saved hides every window.
     EXPECT_EQ(image.pixel(16, 16) & 0xFFFFFF, kFuchsia);
 
+    // A damaged stored size is brought within reach, as the window does.
+    WriteFile(f.IniPath(), "[Main]\r\nWidth=2147483647\r\nHeight=-5\r\n");
+    command = ParseCommandLine({"--render", f.SkinPath(), "-o", f.dir / "c.png"});
+    ASSERT_EQ(RunRender(command, f.ExePath(), err), ExitOk);
+    EXPECT_EQ(QImage(QString::fromStdString(f.dir / "c.png")).size(), QSize(16384, 1));
+
     command = ParseCommandLine({"--render", f.dir / "none", "-o", f.dir / "b.png",
                                 "--definitions", f.dir / "missing.txt"});
     EXPECT_EQ(RunRender(command, f.ExePath(), err), ExitUnreadable);
