@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "../scene/CompositorFixture.h"
+#include "DefinitionReading.h"
 #include "definition/DefinitionReader.h"
 #include "definition/Messages.h"
 #include "platform/CodePage.h"
@@ -20,15 +21,7 @@ using Outcome = DefinitionReadResult::Outcome;
 // Every definition below starts with these four lines; its own lines start at line 5.
 const std::string Head = "// t\n-%skin%\nchip,1,1\n@chip\n.W=8,8,0,0,3\n*W\n";
 
-struct Reading {
-    SkinModel Model;
-    std::vector<ShowMenuEntry> Menu;
-    DefinitionReadResult Result;
-    explicit Reading(std::string_view text) {
-        InitMessageTable();
-        Result = ReadDefinitionLines(SplitLines(text), Model, Menu);
-    }
-};
+using Reading = DefinitionReading;
 
 struct BrokenRow {
     const char* Name;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DefinitionReading.h"
 #include "definition/DefinitionReader.h"
 #include "definition/Messages.h"
 #include "platform/CodePage.h"
@@ -12,15 +13,7 @@ using Outcome = DefinitionReadResult::Outcome;
 using Break = ShowMenuEntry::Break;
 using Kind = ShowMenuEntry::Kind;
 
-struct Read {
-    SkinModel model;
-    std::vector<ShowMenuEntry> menu;
-    DefinitionReadResult result;
-    explicit Read(std::string_view text) {
-        InitMessageTable();
-        result = ReadDefinitionLines(SplitLines(text), model, menu);
-    }
-};
+using Read = test::DefinitionReading;
 
 const char* const kSample =
     "// Sample skin\n"
@@ -38,13 +31,13 @@ const char* const kSample =
 
 TEST(DefinitionReader, ReadsTheSampleIntoTheExactModel) {
     Read r(kSample);
-    ASSERT_EQ(r.result.Result, Outcome::Ok);
-    EXPECT_EQ(r.model.FolderList, std::vector<AnsiString>{"%skin%"});
-    ASSERT_EQ(r.model.FileLists.size(), 1u);
-    EXPECT_EQ(r.model.FileLists.at(0),
+    ASSERT_EQ(r.Result.Result, Outcome::Ok);
+    EXPECT_EQ(r.Model.FolderList, std::vector<AnsiString>{"%skin%"});
+    ASSERT_EQ(r.Model.FileLists.size(), 1u);
+    EXPECT_EQ(r.Model.FileLists.at(0),
               (std::vector<FileNameSize>{{"frame_top", 280, 20}, {"frame_body", 0, 0},
                                          {"chip", 32, 8}}));
-    EXPECT_EQ(r.model.ColorChipIndex, 2);
+    EXPECT_EQ(r.Model.ColorChipIndex, 2);
     ASSERT_EQ(WindowList.size(), 1u);
     const vWindow& chat = WindowList[0];
     EXPECT_EQ(chat.Name, "Chat");
@@ -56,20 +49,20 @@ TEST(DefinitionReader, ReadsTheSampleIntoTheExactModel) {
     EXPECT_EQ(chat.Parts, (std::vector<Data>{{0, 0, 0, 0, -1, -1, 0, 0},
                                              {-1, 0, 20, 6, 3, -1, 280, 200},
                                              {-3, 8, 4, 10, -1, -1, 9, 0}}));
-    ASSERT_EQ(r.model.StrFonts.size(), 1u);
-    EXPECT_EQ(r.model.StrFonts[0].FontName, "Tahoma");
-    EXPECT_EQ(r.model.StrFonts[0].Text, "Chat");
-    EXPECT_EQ(r.model.StrFonts[0].Color, 0xFFFFFF);
-    EXPECT_EQ(r.model.LayoutSets[9].at("Chat"), (WindowDataSet{10, 300, true}));
-    EXPECT_EQ(r.model.LayoutSets[10].at("Chat"), (WindowDataSet{10, 300, true}));
-    EXPECT_EQ(r.menu, (std::vector<ShowMenuEntry>{{Kind::Window, Break::Column, "Chat", true, 0}}));
+    ASSERT_EQ(r.Model.StrFonts.size(), 1u);
+    EXPECT_EQ(r.Model.StrFonts[0].FontName, "Tahoma");
+    EXPECT_EQ(r.Model.StrFonts[0].Text, "Chat");
+    EXPECT_EQ(r.Model.StrFonts[0].Color, 0xFFFFFF);
+    EXPECT_EQ(r.Model.LayoutSets[9].at("Chat"), (WindowDataSet{10, 300, true}));
+    EXPECT_EQ(r.Model.LayoutSets[10].at("Chat"), (WindowDataSet{10, 300, true}));
+    EXPECT_EQ(r.Menu, (std::vector<ShowMenuEntry>{{Kind::Window, Break::Column, "Chat", true, 0}}));
 
-    CreateWindowBitmaps(r.model);
-    ASSERT_EQ(r.model.WindowBitmaps.size(), 1u);
-    EXPECT_EQ(r.model.WindowBitmaps[0]->Width(), 280);
-    EXPECT_TRUE(r.model.WindowBitmaps[0]->Transparent);
-    EXPECT_EQ(r.model.WindowBitmaps[0]->At(279, 199), ColorToPixel(clFuchsia));
-    EXPECT_EQ(r.model.WindowOrder, (std::list<unsigned>{0}));
+    CreateWindowBitmaps(r.Model);
+    ASSERT_EQ(r.Model.WindowBitmaps.size(), 1u);
+    EXPECT_EQ(r.Model.WindowBitmaps[0]->Width(), 280);
+    EXPECT_TRUE(r.Model.WindowBitmaps[0]->Transparent);
+    EXPECT_EQ(r.Model.WindowBitmaps[0]->At(279, 199), ColorToPixel(clFuchsia));
+    EXPECT_EQ(r.Model.WindowOrder, (std::list<unsigned>{0}));
 }
 
 TEST(DefinitionReader, TextPartsAndFieldRules) {
@@ -80,16 +73,16 @@ TEST(DefinitionReader, TextPartsAndFieldRules) {
            "b,0,0,0,12,b,0,0,\n"
            "b,0,0,9,chip,b,0,0\n"
            "BUFFEREXPORT,0,0,0,NONFILE,BUFFEREXPORT,0,0,\n");
-    ASSERT_EQ(r.result.Result, Outcome::Ok);
+    ASSERT_EQ(r.Result.Result, Outcome::Ok);
     const auto& parts = WindowList.at(0).Parts;
     ASSERT_EQ(parts.size(), 6u);
     // Blanks go, full-width ones included, so the font name loses its blank.
-    EXPECT_EQ(r.model.StrFonts[0].FontName, "\x82\x6C\x82\x72\x82\x6F");
-    EXPECT_EQ(r.model.StrFonts[0].Color, 0x563412);
+    EXPECT_EQ(r.Model.StrFonts[0].FontName, "\x82\x6C\x82\x72\x82\x6F");
+    EXPECT_EQ(r.Model.StrFonts[0].Color, 0x563412);
     EXPECT_EQ(parts[0], (Data{-3, 1, 2, 10, -1, -1, 9, 0}));
-    EXPECT_EQ(r.model.StrFonts[1].FontName, "");
-    EXPECT_EQ(r.model.StrFonts[1].ChipX, 5);
-    EXPECT_EQ(r.model.StrFonts[1].ChipY, 6);
+    EXPECT_EQ(r.Model.StrFonts[1].FontName, "");
+    EXPECT_EQ(r.Model.StrFonts[1].ChipX, 5);
+    EXPECT_EQ(r.Model.StrFonts[1].ChipY, 6);
     EXPECT_EQ(parts[1], (Data{-4, 3, 4, 11, -1, -1, 12, 1}));
     // Mode 8 evaluates field 6; a name that is also a number is read as the number.
     EXPECT_EQ(parts[2], (Data{1, 2, 6, 8, 4, 7, 8, 4}));
@@ -112,28 +105,28 @@ TEST(DefinitionReader, FileLinesAndFileIndexes) {
            "@d\n"
            ".W=1,1\n*W\n"
            "c,0,0,0,a,b,0,0,\n");
-    ASSERT_EQ(r.result.Result, Outcome::Ok);
-    EXPECT_EQ(r.model.FileLists.at(0),
+    ASSERT_EQ(r.Result.Result, Outcome::Ok);
+    EXPECT_EQ(r.Model.FileLists.at(0),
               (std::vector<FileNameSize>{{"a", 0, 16}, {"b", 0, 0}, {"c", 10, 20}}));
-    EXPECT_EQ(r.model.FileLists.count(1), 0u);
-    EXPECT_EQ(r.model.FileLists.at(2), (std::vector<FileNameSize>{{"d", 6, 16}}));
-    EXPECT_EQ(r.model.ColorChipIndex, 3);
+    EXPECT_EQ(r.Model.FileLists.count(1), 0u);
+    EXPECT_EQ(r.Model.FileLists.at(2), (std::vector<FileNameSize>{{"d", 6, 16}}));
+    EXPECT_EQ(r.Model.ColorChipIndex, 3);
     EXPECT_EQ(WindowList[0].Parts[0], (Data{2, 0, 0, 0, 0, 1, 0, 0}));
 }
 
 TEST(DefinitionReader, PartLineBeforeAnyWindowIsAFileLine) {
     Read r("-%skin%\na,1,1\nb,0,0,0,NONFILE,NONFILE,0,0,\nc,1,1\n@c\n.W=1,1\n*W\nc,0,0,0,a,b,0,0,\n");
-    ASSERT_EQ(r.result.Result, Outcome::Ok);
-    EXPECT_EQ(r.model.FileLists.at(0).size(), 3u);
-    EXPECT_EQ(r.model.ColorChipIndex, 2);
+    ASSERT_EQ(r.Result.Result, Outcome::Ok);
+    EXPECT_EQ(r.Model.FileLists.at(0).size(), 3u);
+    EXPECT_EQ(r.Model.ColorChipIndex, 2);
 }
 
 TEST(DefinitionReader, ViewMenuLinesAndWindowForms) {
     Read r("-%skin%\nchip\nchip,1,1\n@chip\n"
            ".-----\n.A=10,20\n.>>>>>\n.-----\n.B=1,2,3,4,1\n.|||||\n.B = 5 , 6 , 7 , 8 , 2\n"
            ".=1,1\n");
-    ASSERT_EQ(r.result.Result, Outcome::Ok);
-    EXPECT_EQ(r.menu, (std::vector<ShowMenuEntry>{
+    ASSERT_EQ(r.Result.Result, Outcome::Ok);
+    EXPECT_EQ(r.Menu, (std::vector<ShowMenuEntry>{
                           {Kind::Separator, Break::None, "-", false, 0},
                           {Kind::Window, Break::None, "A", false, 0},
                           {Kind::Separator, Break::Column, "-", false, 0},
@@ -142,10 +135,10 @@ TEST(DefinitionReader, ViewMenuLinesAndWindowForms) {
                           {Kind::Window, Break::None, "", false, 3},
                       }));
     ASSERT_EQ(WindowList.size(), 4u);
-    EXPECT_EQ(r.model.LayoutSets[9].at("A"), (WindowDataSet{0, 0, false}));
+    EXPECT_EQ(r.Model.LayoutSets[9].at("A"), (WindowDataSet{0, 0, false}));
     // Two windows of one name share one entry per set: the later line wins.
-    EXPECT_EQ(r.model.LayoutSets[9].at("B"), (WindowDataSet{7, 8, false}));
-    EXPECT_EQ(r.model.LayoutSets[10].at("B"), (WindowDataSet{7, 8, true}));
+    EXPECT_EQ(r.Model.LayoutSets[9].at("B"), (WindowDataSet{7, 8, false}));
+    EXPECT_EQ(r.Model.LayoutSets[10].at("B"), (WindowDataSet{7, 8, true}));
 }
 
 struct ErrorCase {
@@ -185,11 +178,11 @@ TEST(DefinitionReader, BrokenLinesStopTheReadingWithTheirMessage) {
         SCOPED_TRACE(c.name);
         const std::string head = "// t\n-%skin%\nchip,32,8\n@chip\n";
         Read r(head + c.body + ".Later=1,1\n");
-        ASSERT_EQ(r.result.Result, Outcome::LineError);
-        EXPECT_EQ(r.result.LineIndex + 1, c.line);
-        EXPECT_EQ(r.model.ColorChipIndex, -1);
+        ASSERT_EQ(r.Result.Result, Outcome::LineError);
+        EXPECT_EQ(r.Result.LineIndex + 1, c.line);
+        EXPECT_EQ(r.Model.ColorChipIndex, -1);
         const std::string raw = SplitLines(head + c.body)[static_cast<std::size_t>(c.line - 1)];
-        EXPECT_EQ(Cp932ToUtf8(DefinitionErrorMessage(r.result)),
+        EXPECT_EQ(Cp932ToUtf8(DefinitionErrorMessage(r.Result)),
                   "setting.txtｴﾗｰ\n" + std::to_string(c.line) + "行目\n" + raw);
         // Nothing after the broken line was read.
         for (const vWindow& w : WindowList) EXPECT_NE(w.Name, "Later");
@@ -198,8 +191,8 @@ TEST(DefinitionReader, BrokenLinesStopTheReadingWithTheirMessage) {
 
 TEST(DefinitionReader, ErrorOnFirstLineSaysOneAndKeepsTheRawLine) {
     Read r("  .x=1  // comment\n-%skin%\nchip\n@chip\n");
-    ASSERT_EQ(r.result.Result, Outcome::LineError);
-    EXPECT_EQ(Cp932ToUtf8(DefinitionErrorMessage(r.result)),
+    ASSERT_EQ(r.Result.Result, Outcome::LineError);
+    EXPECT_EQ(Cp932ToUtf8(DefinitionErrorMessage(r.Result)),
               "setting.txtｴﾗｰ\n1行目\n  .x=1  // comment");
 }
 
@@ -220,10 +213,10 @@ TEST(DefinitionReader, ColourChipRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Read r(c.text);
-        EXPECT_EQ(r.result.Result, c.outcome);
-        EXPECT_EQ(r.model.ColorChipIndex, c.chip);
+        EXPECT_EQ(r.Result.Result, c.outcome);
+        EXPECT_EQ(r.Model.ColorChipIndex, c.chip);
         if (c.outcome == Outcome::NoColorChip) {
-            EXPECT_EQ(Cp932ToUtf8(DefinitionErrorMessage(r.result)),
+            EXPECT_EQ(Cp932ToUtf8(DefinitionErrorMessage(r.Result)),
                       "setting.txtｴﾗｰ\n@でcolorchipを指定してない");
         }
     }
@@ -231,10 +224,10 @@ TEST(DefinitionReader, ColourChipRules) {
 
 TEST(DefinitionReader, WhatWasReadBeforeABrokenLineStays) {
     Read r("-%skin%\nchip,1,1\n@chip\n.A=1,1\n.B=1,2,3\n.C=1,1\n");
-    ASSERT_EQ(r.result.Result, Outcome::LineError);
+    ASSERT_EQ(r.Result.Result, Outcome::LineError);
     ASSERT_EQ(WindowList.size(), 1u);
-    EXPECT_EQ(r.menu.size(), 1u);
-    EXPECT_EQ(r.model.FileLists.at(0).size(), 1u);
+    EXPECT_EQ(r.Menu.size(), 1u);
+    EXPECT_EQ(r.Model.FileLists.at(0).size(), 1u);
 }
 
 }  // namespace
