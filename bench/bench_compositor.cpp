@@ -13,6 +13,7 @@
 #include "definition/SkinModel.h"
 #include "platform/Bitmap.h"
 #include "platform/Draw.h"
+#include "QuietHost.h"
 #include "scene/Compositor.h"
 
 namespace quillon {
@@ -21,16 +22,6 @@ namespace {
 constexpr int SceneW = 1024, SceneH = 768;
 constexpr int WindowCount = 40;
 constexpr Pixel Fuchsia = ColorToPixel(clFuchsia);
-
-class QuietHost : public CompositorHost {
-public:
-    bool MascotOn() const override { return true; }
-    void ShowMessage(const AnsiString&) override {}
-    void SceneChanged(const Rect&) override {}
-    void ProgressStart(int) override {}
-    void ProgressStep() override {}
-    void ProgressEnd() override {}
-};
 
 class NoText : public TextRenderer {
 public:

@@ -14,6 +14,8 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "BmpBuilder.h"
+#include "JpegBuilder.h"
 #include "skin/LoadImageFile.h"
 
 namespace {
@@ -23,83 +25,45 @@ using quillon::Bitmap;
 constexpr int WindowWidth = 800;
 constexpr int WindowHeight = 600;
 
-void Put(std::string& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<char>(v >> (8 * i)));
-    }
-}
-
 // A bottom-up bitmap file with a 40-byte header; a grey palette at 8 bits.
 std::string MakeBmp(int bpp, int width, int height) {
+    quillon::test::BmpSpec desc;
+    desc.Width = width;
+    desc.Height = height;
+    desc.BitsPerPixel = static_cast<std::uint16_t>(bpp);
+    if (bpp == 8) {
+        for (std::uint32_t i = 0; i < 256; ++i) desc.Palette.push_back(i * 0x010101);
+    }
     const int stride = (width * bpp + 31) / 32 * 4;
-    const int paletteBytes = bpp == 8 ? 256 * 4 : 0;
-    const int offset = 14 + 40 + paletteBytes;
-    std::string f = "BM";
-    Put(f, offset + stride * height, 4);
-    Put(f, 0, 4);
-    Put(f, offset, 4);
-    Put(f, 40, 4);
-    Put(f, width, 4);
-    Put(f, height, 4);
-    Put(f, 1, 2);
-    Put(f, bpp, 2);
-    Put(f, 0, 4);
-    Put(f, stride * height, 4);
-    Put(f, 0, 16);
-    for (int i = 0; i < paletteBytes / 4; ++i) {
-        Put(f, i * 0x010101, 4);
-    }
+    desc.Pixels.assign(static_cast<std::size_t>(stride) * height, 0);
     for (int y = 0; y < height; ++y) {
-        std::string row(stride, '\0');
         for (int x = 0; x < width * bpp / 8; ++x) {
-            row[x] = static_cast<char>(x * 7 + y * 3);
+            desc.Pixels[static_cast<std::size_t>(y) * stride + x] =
+                static_cast<std::uint8_t>(x * 7 + y * 3);
         }
-        f += row;
     }
-    return f;
+    return quillon::test::BuildBmp(desc);
 }
 
 std::string MakeJpeg(int width, int height) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(width * 3);
-    while (info.next_scanline < info.image_height) {
-        const int y = static_cast<int>(info.next_scanline);
-        for (int x = 0; x < width; ++x) {
-            row[x * 3] = static_cast<unsigned char>(x);
-            row[x * 3 + 1] = static_cast<unsigned char>(y);
-            row[x * 3 + 2] = static_cast<unsigned char>((x * y) >> 6);
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::string out(reinterpret_cast<char*>(buffer), size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return out;
+    quillon::test::JpegSpec desc;
+    desc.Width = width;
+    desc.Height = height;
+    desc.Quality = 90;
+    desc.Sample = [](int x, int y) {
+        return std::vector<std::uint8_t>{static_cast<std::uint8_t>(x),
+                                         static_cast<std::uint8_t>(y),
+                                         static_cast<std::uint8_t>((x * y) >> 6)};
+    };
+    return quillon::test::EncodeJpeg(desc);
 }
 
-std::span<const std::uint8_t> Bytes(const std::string& s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
+using quillon::test::AsBytes;
 
 void DecodeBmp(benchmark::State& state, int bpp) {
     const std::string file = MakeBmp(bpp, WindowWidth, WindowHeight);
     for (auto _ : state) {
-        auto b = quillon::DecodeBmp(Bytes(file));
+        auto b = quillon::DecodeBmp(AsBytes(file));
         benchmark::DoNotOptimize(b->Bits());
     }
     state.SetBytesProcessed(state.iterations() * WindowWidth * WindowHeight * 4);
@@ -119,7 +83,7 @@ void CopyDecodedBytes(benchmark::State& state) {
 void DecodeJpeg(benchmark::State& state) {
     const std::string file = MakeJpeg(300, 400);
     for (auto _ : state) {
-        auto b = quillon::DecodeJpeg(Bytes(file));
+        auto b = quillon::DecodeJpeg(AsBytes(file));
         benchmark::DoNotOptimize(b->Bits());
     }
 }

@@ -3,7 +3,6 @@
 // libjpeg-turbo straight to RGB for JPEGs), and beside Qt's own QImage loaders.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstdio>
@@ -16,6 +15,8 @@
 
 #include <jpeglib.h>
 
+#include "BmpBuilder.h"
+#include "JpegBuilder.h"
 #include "definition/SkinModel.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
@@ -26,58 +27,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Put16(std::string& s, unsigned v) { s += char(v & 0xFF); s += char((v >> 8) & 0xFF); }
-void Put32(std::string& s, unsigned v) { Put16(s, v & 0xFFFF); Put16(s, v >> 16); }
-
-std::string Bmp(int w, int h, int bpp, std::mt19937& random) {
-    const int stride = ((w * bpp + 31) / 32) * 4;
-    const int palette = bpp == 8 ? 256 * 4 : 0;
-    std::string s = "BM";
-    Put32(s, 54 + palette + stride * h);
-    Put32(s, 0);
-    Put32(s, 54 + palette);
-    Put32(s, 40); Put32(s, w); Put32(s, h); Put16(s, 1); Put16(s, bpp);
-    Put32(s, 0); Put32(s, stride * h); Put32(s, 2835); Put32(s, 2835);
-    Put32(s, bpp == 8 ? 256 : 0); Put32(s, 0);
-    for (int i = 0; i < palette / 4; ++i) Put32(s, (i * 0x010203) & 0xFFFFFF);
-    std::uniform_int_distribution<int> byte(0, 255);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < stride; ++x) s += char(x < w * bpp / 8 ? (x * 7 + y * 3) & 0xFF : 0);
+std::string Bmp(int w, int h, int bpp) {
+    test::BmpSpec desc;
+    desc.Width = w;
+    desc.Height = h;
+    desc.BitsPerPixel = static_cast<std::uint16_t>(bpp);
+    if (bpp == 8) {
+        for (std::uint32_t i = 0; i < 256; ++i) desc.Palette.push_back((i * 0x010203) & 0xFFFFFF);
     }
-    (void)byte;
-    return s;
+    const int stride = ((w * bpp + 31) / 32) * 4;
+    desc.Pixels.assign(static_cast<std::size_t>(stride) * h, 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w * bpp / 8; ++x) {
+            desc.Pixels[static_cast<std::size_t>(y) * stride + x] =
+                static_cast<std::uint8_t>(x * 7 + y * 3);
+        }
+    }
+    return test::BuildBmp(desc);
 }
 
 std::string Jpeg(int w, int h) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = w;
-    c.image_height = h;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 85, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
-    while (c.next_scanline < c.image_height) {
-        for (int x = 0; x < w; ++x) {
-            row[x * 3] = (x * 5) & 0xFF;
-            row[x * 3 + 1] = (c.next_scanline * 3) & 0xFF;
-            row[x * 3 + 2] = ((x + c.next_scanline) * 2) & 0xFF;
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    std::string s(reinterpret_cast<char*>(buffer), size);
-    std::free(buffer);
-    jpeg_destroy_compress(&c);
-    return s;
+    test::JpegSpec desc;
+    desc.Width = w;
+    desc.Height = h;
+    desc.Quality = 85;
+    desc.Sample = [](int x, int y) {
+        return std::vector<std::uint8_t>{static_cast<std::uint8_t>(x * 5),
+                                         static_cast<std::uint8_t>(y * 3),
+                                         static_cast<std::uint8_t>((x + y) * 2)};
+    };
+    return test::EncodeJpeg(desc);
 }
 
 struct SyntheticSkin {
@@ -97,7 +76,8 @@ struct SyntheticSkin {
             // Typical interface pieces: mostly small, every tenth a large panel.
             int w = side(random), h = side(random);
             if (i % 10 == 0) { w = 300; h = 200; }
-            std::string name = "p" + std::to_string(i);
+            std::string name = "p";
+            name += std::to_string(i);
             std::string bytes;
             std::string file;
             if (i % 20 == 0) {
@@ -106,7 +86,7 @@ struct SyntheticSkin {
                 bytes = Jpeg(w, h);
             } else {
                 file = Dir + "/" + name + ".bmp";
-                bytes = Bmp(w, h, i % 3 == 0 ? 8 : 24, random);
+                bytes = Bmp(w, h, i % 3 == 0 ? 8 : 24);
             }
             std::ofstream(file, std::ios::binary) << bytes;
             Files.push_back(file);
@@ -187,12 +167,3 @@ BENCHMARK(BM_QImage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillon
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 // feedback; each beside a memcpy of the bytes it writes.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include <cstring>
 #include <vector>
@@ -16,20 +15,12 @@
 #include "platform/LineList.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtTextRenderer.h"
+#include "QuietHost.h"
 #include "scene/Compositor.h"
 #include "skin/SkinLoader.h"
 
 namespace quillon {
 namespace {
-
-struct QuietHost : CompositorHost {
-    bool MascotOn() const override { return true; }
-    void ShowMessage(const AnsiString&) override {}
-    void SceneChanged(const Rect&) override {}
-    void ProgressStart(int) override {}
-    void ProgressStep() override {}
-    void ProgressEnd() override {}
-};
 
 struct NullLoadHost : SkinLoadHost {
     void ProgressStart(int) override {}
@@ -191,12 +182,3 @@ BENCHMARK(BM_HoverFeedbackFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quillon
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
