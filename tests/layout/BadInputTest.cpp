@@ -5,17 +5,12 @@
 
 #include <climits>
 
+#include "TestSupport.h"
 #include "layout/LayoutSetFile.h"
 #include "platform/LineList.h"
 
 namespace quillon {
 namespace {
-
-// A literal with its NUL bytes.
-template <std::size_t N>
-std::string Bytes(const char (&text)[N]) {
-    return std::string(text, N - 1);
-}
 
 struct Row {
     const char* Name;
@@ -35,7 +30,7 @@ std::vector<Row> Rows() {
          {{"A", {5, 6, false}}, {"B", {3, 4, false}}},
          3},
         {"binary junk without an equals sign is passed over",
-         Bytes("[Set1]\r\n\x01\xFF\x80junk\0\x7F\r\nA=1,2,1\r\n"),
+         test::Bytes("[Set1]\r\n\x01\xFF\x80junk\0\x7F\r\nA=1,2,1\r\n"),
          true,
          {{"A", {1, 2, true}}},
          1},
@@ -68,7 +63,7 @@ std::vector<Row> Rows() {
         {"set number 2147483647 names no set", "[Set2147483647]\r\nA=1,2,1\r\n", true, {}, 0},
         {"set number in hexadecimal", "[Set$1]\r\nA=1,2,1\r\n", true, {{"A", {1, 2, true}}}, 1},
         {"a lone CR and NUL bytes end lines and stay in names",
-         Bytes("[Set1]\rA\0B=1,2,1\r"),
+         test::Bytes("[Set1]\rA\0B=1,2,1\r"),
          true,
          {{std::string("A\0B", 3), {1, 2, true}}},
          1},

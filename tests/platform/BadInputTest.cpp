@@ -10,11 +10,6 @@
 namespace quillon {
 namespace {
 
-template <std::size_t N>
-std::string Bytes(const char (&text)[N]) {
-    return std::string(text, N - 1);
-}
-
 struct Row {
     const char* Name;
     std::string Text;   // holds Top=5 in [Main], and no Left
@@ -24,17 +19,17 @@ struct Row {
 TEST(BadInputTable, SettingsFileWithBinaryJunk) {
     const Row rows[] = {
         {"NUL bytes and high bytes before the section",
-         Bytes("\0\0\xFF\xFE\x01junk\n[Main]\nTop=5\n"),
-         Bytes("\0\0\xFF\xFE\x01junk\r\n[Main]\r\nTop=5\r\nLeft=3\r\n")},
-        {"junk lines inside the section", Bytes("[Main]\n\x01\x02\x03\nTop=5\n\xFF\xFF\xFF\n"),
-         Bytes("[Main]\r\n\x01\x02\x03\r\nTop=5\r\nLeft=3\r\n\xFF\xFF\xFF\r\n")},
-        {"a junk section of the same name further on", Bytes("[Main]\nTop=5\n[Main\0]\nLeft=9\n"),
-         Bytes("[Main]\r\nTop=5\r\nLeft=3\r\n[Main\0]\r\nLeft=9\r\n")},
+         test::Bytes("\0\0\xFF\xFE\x01junk\n[Main]\nTop=5\n"),
+         test::Bytes("\0\0\xFF\xFE\x01junk\r\n[Main]\r\nTop=5\r\nLeft=3\r\n")},
+        {"junk lines inside the section", test::Bytes("[Main]\n\x01\x02\x03\nTop=5\n\xFF\xFF\xFF\n"),
+         test::Bytes("[Main]\r\n\x01\x02\x03\r\nTop=5\r\nLeft=3\r\n\xFF\xFF\xFF\r\n")},
+        {"a junk section of the same name further on", test::Bytes("[Main]\nTop=5\n[Main\0]\nLeft=9\n"),
+         test::Bytes("[Main]\r\nTop=5\r\nLeft=3\r\n[Main\0]\r\nLeft=9\r\n")},
         {"a lead byte that hides the closing bracket of a section",
-         Bytes("[Main\x83]\nTop=1\n[Main]\nTop=5\n"),
-         Bytes("[Main\x83]\r\nTop=1\r\n[Main]\r\nTop=5\r\nLeft=3\r\n")},
-        {"lone CRs and a missing last line end", Bytes("\r\r[Main]\rTop=5"),
-         Bytes("\r\n\r\n[Main]\r\nTop=5\r\nLeft=3\r\n")},
+         test::Bytes("[Main\x83]\nTop=1\n[Main]\nTop=5\n"),
+         test::Bytes("[Main\x83]\r\nTop=1\r\n[Main]\r\nTop=5\r\nLeft=3\r\n")},
+        {"lone CRs and a missing last line end", test::Bytes("\r\r[Main]\rTop=5"),
+         test::Bytes("\r\n\r\n[Main]\r\nTop=5\r\nLeft=3\r\n")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);

@@ -18,17 +18,6 @@ namespace {
 
 constexpr Pixel C1 = 0xFF0000, C2 = 0x00FF00, C3 = 0x0000FF, Grey = 0x808080;
 
-std::string Patched(std::string file, std::size_t offset, std::initializer_list<int> bytes) {
-    for (int b : bytes) file.at(offset++) = static_cast<char>(b);
-    return file;
-}
-
-std::string Patched32(std::string file, std::size_t offset, std::uint32_t value) {
-    return Patched(std::move(file), offset,
-                   {static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                    static_cast<int>((value >> 16) & 0xFF), static_cast<int>(value >> 24)});
-}
-
 using Rows = std::vector<std::vector<Pixel>>;
 
 Rows RowsOf(const Bitmap& b) {
@@ -57,15 +46,6 @@ BmpSpec Rle4(int width, int height, std::vector<std::uint8_t> codes) {
     s.Compression = BiRle4;
     s.Palette = {Grey, C1, C2, C3};
     s.Pixels = std::move(codes);
-    return s;
-}
-
-BmpSpec Masked(int bpp, std::array<std::uint32_t, 3> masks, std::uint32_t word) {
-    BmpSpec s;
-    s.BitsPerPixel = static_cast<std::uint16_t>(bpp);
-    s.Compression = BiBitfields;
-    s.Masks = masks;
-    s.Pixels = PackRows(bpp, {{word}});
     return s;
 }
 
@@ -127,11 +107,11 @@ std::vector<BmpRow> BmpRows() {
         {"RLE4 literal string cut by the end of the file", BuildBmp(Rle4(4, 1, {0, 8, 0x23})),
          Rows{{C2, C3, 0, 0}}},
         // Bit-field masks.
-        {"32-bit masks all ones", BuildBmp(Masked(32, {~0u, ~0u, ~0u}, 0x80000000)),
+        {"32-bit masks all ones", BuildBmp(MaskedBmp(32, {~0u, ~0u, ~0u}, 0x80000000)),
          Rows{{0x808080}}},
-        {"16-bit masks overlapping", BuildBmp(Masked(16, {0xFFFF, 0xFFFF, 0x00FF}, 0x00FF)),
+        {"16-bit masks overlapping", BuildBmp(MaskedBmp(16, {0xFFFF, 0xFFFF, 0x00FF}, 0x00FF)),
          Rows{{0x0101FF}}},
-        {"single-bit masks", BuildBmp(Masked(16, {0x8000, 0x0001, 0x0100}, 0x8001)),
+        {"single-bit masks", BuildBmp(MaskedBmp(16, {0x8000, 0x0001, 0x0100}, 0x8001)),
          Rows{{0xFFFF00}}},
     };
 }
@@ -150,16 +130,6 @@ TEST(BadInputTable, BitmapFiles) {
 }
 
 // --- JPEG files ----------------------------------------------------------------------------
-
-bool Near(Pixel a, Pixel b, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) -
-                     static_cast<int>((b >> shift) & 0xFF)) > tolerance) {
-            return false;
-        }
-    }
-    return true;
-}
 
 struct JpegRow {
     const char* Name;
@@ -228,9 +198,9 @@ TEST(BadInputTable, JpegFiles) {
         ASSERT_EQ(b->Width(), 32);
         ASSERT_EQ(b->Height(), 32);
         if (row.TopLeft) {
-            EXPECT_TRUE(Near(b->At(0, 0), *row.TopLeft, 12)) << std::hex << b->At(0, 0);
+            EXPECT_TRUE(NearPixel(b->At(0, 0), *row.TopLeft, 12)) << std::hex << b->At(0, 0);
         }
-        EXPECT_TRUE(Near(b->At(31, 31), row.BottomRight, 12)) << std::hex << b->At(31, 31);
+        EXPECT_TRUE(NearPixel(b->At(31, 31), row.BottomRight, 12)) << std::hex << b->At(31, 31);
     }
 }
 

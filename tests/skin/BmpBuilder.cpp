@@ -1,6 +1,7 @@
 #include "BmpBuilder.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quillon::test {
 
@@ -128,6 +129,26 @@ std::string SolidBmp(int width, int height, std::uint32_t rgb, int bpp, std::uin
         for (int x = 0; x < cornerSize; ++x) rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = corner;
     desc.Pixels = PackRows(bpp, rows);
     return BuildBmp(desc);
+}
+
+BmpSpec MaskedBmp(int bpp, std::array<std::uint32_t, 3> masks, std::uint32_t word) {
+    BmpSpec s;
+    s.BitsPerPixel = static_cast<std::uint16_t>(bpp);
+    s.Compression = BiBitfields;
+    s.Masks = masks;
+    s.Pixels = PackRows(bpp, {{word}});
+    return s;
+}
+
+std::string Patched(std::string file, std::size_t offset, std::initializer_list<int> bytes) {
+    for (int b : bytes) file.at(offset++) = static_cast<char>(b);
+    return file;
+}
+
+std::string Patched32(std::string file, std::size_t offset, std::uint32_t value) {
+    return Patched(std::move(file), offset,
+                   {static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                    static_cast<int>((value >> 16) & 0xFF), static_cast<int>(value >> 24)});
 }
 
 }  // namespace quillon::test

@@ -2,7 +2,9 @@
 // Builds Windows bitmap files byte by byte, so a test can state every header field,
 // including the wrong ones.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,6 +45,13 @@ std::vector<std::uint8_t> PackRows(int bitsPerPixel,
 // square of cornerSize pixels has the colour corner instead.
 std::string SolidBmp(int width, int height, std::uint32_t rgb, int bpp = 24,
                      std::uint32_t corner = 0, int cornerSize = 0);
+
+// A one-pixel bit-field picture at 16 or 32 bits whose stored word is word.
+BmpSpec MaskedBmp(int bpp, std::array<std::uint32_t, 3> masks, std::uint32_t word);
+
+// The file with its bytes from offset on replaced by bytes, or by value in little-endian order.
+std::string Patched(std::string file, std::size_t offset, std::initializer_list<int> bytes);
+std::string Patched32(std::string file, std::size_t offset, std::uint32_t value);
 
 inline std::span<const std::uint8_t> AsBytes(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};

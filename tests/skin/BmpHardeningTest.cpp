@@ -28,13 +28,6 @@ std::string Built(BmpSpec s, Change change) {
     return BuildBmp(s);
 }
 
-std::string Patched(std::string file, std::size_t offset, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        file[offset + i] = static_cast<char>(value >> (8 * i));
-    }
-    return file;
-}
-
 struct BadCase {
     const char* Name;
     std::string File;
@@ -58,10 +51,10 @@ std::vector<BadCase> BadCases() {
         {"file header only", valid.substr(0, 14)},
         {"not BM", "BA" + valid.substr(2)},
         {"info header cut short", valid.substr(0, 14 + 20)},
-        {"header size 0", Patched(valid, 14, 0)},
-        {"header size 41", Patched(valid, 14, 41)},
+        {"header size 0", Patched32(valid, 14, 0)},
+        {"header size 41", Patched32(valid, 14, 41)},
         {"header size 64", Built(Valid8(), [](BmpSpec& s) { s.HeaderSize = 64; })},
-        {"header size beyond the file", Patched(valid, 14, 0xFFFFFFF0)},
+        {"header size beyond the file", Patched32(valid, 14, 0xFFFFFFF0)},
         {"planes 0", Built(Valid8(), [](BmpSpec& s) { s.Planes = 0; })},
         {"planes 2", Built(Valid8(), [](BmpSpec& s) { s.Planes = 2; })},
         {"0 bpp", Built(Valid8(), [](BmpSpec& s) { s.BitsPerPixel = 0; })},
@@ -164,15 +157,6 @@ BmpSpec Rle8(int width, int height, std::vector<std::uint8_t> codes) {
     return s;
 }
 
-BmpSpec Masked(int bpp, std::array<std::uint32_t, 3> masks, std::uint32_t word) {
-    BmpSpec s;
-    s.BitsPerPixel = static_cast<std::uint16_t>(bpp);
-    s.Compression = BiBitfields;
-    s.Masks = masks;
-    s.Pixels = PackRows(bpp, {{word}});
-    return s;
-}
-
 std::vector<ToleratedCase> ToleratedCases() {
     BmpSpec lastRow;
     lastRow.Width = 2;
@@ -245,15 +229,15 @@ std::vector<ToleratedCase> ToleratedCases() {
          {{C1, C2, 0, 0}}},
         {"RLE skip cut short", BuildBmp(Rle8(2, 1, {1, 3, 0, 2, 1})), {{C3, 0}}},
         {"RLE data of one byte", BuildBmp(Rle8(2, 1, {1})), {{0, 0}}},
-        {"all-zero masks give black", BuildBmp(Masked(16, {0, 0, 0}, 0xFFFF)), {{0}}},
+        {"all-zero masks give black", BuildBmp(MaskedBmp(16, {0, 0, 0}, 0xFFFF)), {{0}}},
         {"one zero mask gives a zero channel",
-         BuildBmp(Masked(32, {0xFF0000, 0, 0xFF}, 0xFFFFFF)),
+         BuildBmp(MaskedBmp(32, {0xFF0000, 0, 0xFF}, 0xFFFFFF)),
          {{0xFF00FF}}},
         {"16-bit masks above the pixel's bits give zero",
-         BuildBmp(Masked(16, {0xFFFF0000, 0x07E0, 0x001F}, 0xFFFF)),
+         BuildBmp(MaskedBmp(16, {0xFFFF0000, 0x07E0, 0x001F}, 0xFFFF)),
          {{0x00FFFF}}},
         {"masks wider than 16 bits still scale",
-         BuildBmp(Masked(32, {0xFFFFF000, 0, 0x00000FFF}, 0xFFFFF800)),
+         BuildBmp(MaskedBmp(32, {0xFFFFF000, 0, 0x00000FFF}, 0xFFFFF800)),
          {{0xFF0080}}},
     };
 }

@@ -86,4 +86,14 @@ std::size_t FrameHeaderOffset(const std::string& jpeg) { return SegmentOffset(jp
 
 std::size_t FirstScanOffset(const std::string& jpeg) { return SegmentOffset(jpeg, {0xDA}); }
 
+bool NearPixel(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                     static_cast<int>((b >> shift) & 0xFF)) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace quillon::test

@@ -35,4 +35,8 @@ std::size_t FrameHeaderOffset(const std::string& jpeg);
 // Offset of the first scan header (SOS).
 std::size_t FirstScanOffset(const std::string& jpeg);
 
+// Whether two pixels differ by at most tolerance in each of their four bytes, as lossy
+// pictures are compared.
+bool NearPixel(std::uint32_t a, std::uint32_t b, int tolerance);
+
 }  // namespace quillon::test

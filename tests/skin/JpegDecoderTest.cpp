@@ -20,16 +20,6 @@ std::function<Sample(int, int)> Quadrants(std::array<Sample, 4> colours, int sid
     return [=](int x, int y) { return colours[(y >= side / 2) * 2 + (x >= side / 2)]; };
 }
 
-bool Near(Pixel a, Pixel b, int tolerance) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) -
-                     static_cast<int>((b >> shift) & 0xFF)) > tolerance) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string Hex(Pixel p) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", p);
@@ -89,7 +79,7 @@ TEST(JpegDecoder, DecodesColourGreyAndInkPictures) {
         const std::array<Pixel, 4> centres = {b->At(8, 8), b->At(24, 8), b->At(8, 24),
                                               b->At(24, 24)};
         for (int i = 0; i < 4; ++i) {
-            EXPECT_TRUE(Near(centres[i], c.Expected[i], c.Tolerance))
+            EXPECT_TRUE(NearPixel(centres[i], c.Expected[i], c.Tolerance))
                 << "block " << i << ": " << Hex(centres[i]) << " expected " << Hex(c.Expected[i]);
         }
         for (int y = 0; y < b->Height(); ++y) {
@@ -124,7 +114,7 @@ TEST(JpegDecoder, SizesThatAreNoMultipleOfTheBlock) {
         const auto b = DecodeJpeg(AsBytes(EncodeJpeg(s)));
         ASSERT_EQ(b->Width(), w);
         ASSERT_EQ(b->Height(), h);
-        EXPECT_TRUE(Near(b->At(w - 1, h - 1), 0x1E3C5A, 4)) << Hex(b->At(w - 1, h - 1));
+        EXPECT_TRUE(NearPixel(b->At(w - 1, h - 1), 0x1E3C5A, 4)) << Hex(b->At(w - 1, h - 1));
     }
 }
 
@@ -144,8 +134,8 @@ TEST(JpegDecoder, TruncatedPictureDataKeepsTheDecodedPart) {
     ASSERT_NO_THROW(b = DecodeJpeg(AsBytes(cut)));
     ASSERT_EQ(b->Width(), 64);
     ASSERT_EQ(b->Height(), 64);
-    EXPECT_TRUE(Near(b->At(16, 16), 0xFF0000, 8)) << Hex(b->At(16, 16));
-    EXPECT_TRUE(Near(b->At(48, 60), 0x808080, 8)) << Hex(b->At(48, 60));
+    EXPECT_TRUE(NearPixel(b->At(16, 16), 0xFF0000, 8)) << Hex(b->At(16, 16));
+    EXPECT_TRUE(NearPixel(b->At(48, 60), 0x808080, 8)) << Hex(b->At(48, 60));
 }
 
 std::string WithFrameField(std::string file, std::size_t field, std::initializer_list<int> bytes) {

@@ -2,6 +2,7 @@
 // Small fixtures shared by the test suites.
 #include <sys/resource.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,12 @@ public:
 private:
     std::string path_;
 };
+
+// A string literal with its NUL bytes.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
 
 // Writes bytes to a file, creating missing folders; fails the test on error.
 void WriteFile(const std::string& path, std::string_view bytes);
