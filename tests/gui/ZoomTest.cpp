@@ -43,6 +43,17 @@ void PlaceOuter(TZoomForm& zoom, QRect outer) {
     zoom.resize(outer.size() - (zoom.frameGeometry().size() - zoom.size()));
 }
 
+// The zoom window's stored outer place and size, factor and always-on-top mark.
+void ExpectStoredZoom(const std::string& iniPath, QRect outer, int factor, bool onTop) {
+    ProfileFile ini(iniPath);
+    EXPECT_EQ(ini.ReadInteger("Main", "ZTop", 0), outer.top());
+    EXPECT_EQ(ini.ReadInteger("Main", "ZLeft", 0), outer.left());
+    EXPECT_EQ(ini.ReadInteger("Main", "ZWidth", 0), outer.width());
+    EXPECT_EQ(ini.ReadInteger("Main", "ZHeight", 0), outer.height());
+    EXPECT_EQ(ini.ReadInteger("Main", "Zoom", 0), factor);
+    EXPECT_EQ(ini.ReadBool("Main", "ZWtop", !onTop), onTop);
+}
+
 TEST(Zoom, FirstShowTakesTheDefaults) {
     FormFixture f;
     TQuillonForm& form = f.Start();
@@ -125,13 +136,7 @@ TEST(Zoom, SettingsSurviveHidingShowingAndRestart) {
         ASSERT_TRUE(zoom.W1->isChecked());
         zoom.Close1->trigger();
         EXPECT_FALSE(zoom.isVisible());
-        ProfileFile ini(f.IniPath());
-        EXPECT_EQ(ini.ReadInteger("Main", "ZTop", 0), 140);
-        EXPECT_EQ(ini.ReadInteger("Main", "ZLeft", 0), 120);
-        EXPECT_EQ(ini.ReadInteger("Main", "ZWidth", 0), 300);
-        EXPECT_EQ(ini.ReadInteger("Main", "ZHeight", 0), 250);
-        EXPECT_EQ(ini.ReadInteger("Main", "Zoom", 0), 6);
-        EXPECT_TRUE(ini.ReadBool("Main", "ZWtop", false));
+        ExpectStoredZoom(f.IniPath(), QRect(120, 140, 300, 250), 6, true);
 
         // What changes while it is hidden is replaced by the stored settings at the next show.
         zoom.move(0, 0);
@@ -153,15 +158,7 @@ TEST(Zoom, SettingsSurviveHidingShowingAndRestart) {
         EXPECT_FALSE(zoom.W1->isChecked());
         f.Close();
     }
-    {
-        ProfileFile ini(f.IniPath());
-        EXPECT_EQ(ini.ReadInteger("Main", "ZTop", 0), 220);
-        EXPECT_EQ(ini.ReadInteger("Main", "ZLeft", 0), 210);
-        EXPECT_EQ(ini.ReadInteger("Main", "ZWidth", 0), 280);
-        EXPECT_EQ(ini.ReadInteger("Main", "ZHeight", 0), 260);
-        EXPECT_EQ(ini.ReadInteger("Main", "Zoom", 0), 6);
-        EXPECT_TRUE(ini.ReadBool("Main", "ZWtop", false));
-    }
+    ExpectStoredZoom(f.IniPath(), QRect(210, 220, 280, 260), 6, true);
     f.Start().Z1Click();
     EXPECT_EQ(f.zoom->frameGeometry(), QRect(210, 220, 280, 260));
     EXPECT_EQ(f.zoom->ZoomFactor, 6);
