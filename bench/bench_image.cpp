@@ -9,13 +9,9 @@
 #include <string>
 #include <vector>
 
-// jpeglib.h needs size_t and FILE declared before it.
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
-
 #include "BmpBuilder.h"
 #include "JpegBuilder.h"
+#include "JpegFloor.h"
 #include "skin/LoadImageFile.h"
 
 namespace {
@@ -92,20 +88,8 @@ void DecodeJpeg(benchmark::State& state) {
 void LibjpegToRgb(benchmark::State& state) {
     const std::string file = MakeJpeg(300, 400);
     for (auto _ : state) {
-        jpeg_decompress_struct info{};
-        jpeg_error_mgr errors{};
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.data()), file.size());
-        jpeg_read_header(&info, TRUE);
-        jpeg_start_decompress(&info);
-        std::vector<unsigned char> pixels(info.output_width * info.output_height * 3);
-        while (info.output_scanline < info.output_height) {
-            JSAMPROW row = pixels.data() + info.output_scanline * info.output_width * 3;
-            jpeg_read_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_decompress(&info);
-        jpeg_destroy_decompress(&info);
+        std::vector<unsigned char> pixels;
+        quillon::DecodeJpegFloor(file, pixels);
         benchmark::DoNotOptimize(pixels.data());
     }
 }

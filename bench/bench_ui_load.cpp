@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "BmpBuilder.h"
+#include "JpegFloor.h"
 #include "JpegBuilder.h"
 #include "definition/SkinModel.h"
 #include "platform/LineList.h"
@@ -127,22 +126,7 @@ void BM_Floor(benchmark::State& state) {
         for (const std::string& file : skin.Files) {
             const std::string bytes = ReadFileBytes(file);
             if (file.ends_with(".jpg")) {
-                jpeg_decompress_struct d{};
-                jpeg_error_mgr err{};
-                d.err = jpeg_std_error(&err);
-                jpeg_create_decompress(&d);
-                jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-                jpeg_read_header(&d, TRUE);
-                jpeg_start_decompress(&d);
-                pixels.resize(static_cast<std::size_t>(d.output_width) * d.output_components *
-                              d.output_height);
-                while (d.output_scanline < d.output_height) {
-                    JSAMPROW row = pixels.data() + static_cast<std::size_t>(d.output_scanline) *
-                                                       d.output_width * d.output_components;
-                    jpeg_read_scanlines(&d, &row, 1);
-                }
-                jpeg_finish_decompress(&d);
-                jpeg_destroy_decompress(&d);
+                DecodeJpegFloor(bytes, pixels);
             } else {
                 std::uint32_t offset;
                 std::memcpy(&offset, bytes.data() + 10, 4);
