@@ -258,6 +258,7 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
         lines_.push_back(AnsiString(key) + "=" + AnsiString(value));
     }
 
+    if (deferred_) return;
     try {
         Save();
     } catch (...) {
@@ -269,6 +270,24 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
         } else {
             lines_.resize(oldSize);
         }
+        throw;
+    }
+}
+
+void ProfileFile::Update(const std::function<void(ProfileFile&)>& writes) {
+    if (deferred_) {
+        writes(*this);
+        return;
+    }
+    std::vector<AnsiString> before = lines_;
+    deferred_ = true;
+    try {
+        writes(*this);
+        deferred_ = false;
+        Save();
+    } catch (...) {
+        deferred_ = false;
+        lines_ = std::move(before);
         throw;
     }
 }

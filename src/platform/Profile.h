@@ -3,7 +3,9 @@
 // names match without regard to case; values are trimmed. Reading never fails: a missing
 // file, section or key, or a value that is not a number, gives the default. Each write
 // updates the file at once and atomically (temporary file, then rename), so a failed write
-// throws ProfileWriteError and leaves the file as it was.
+// throws ProfileWriteError and leaves the file as it was; Update gathers several writes
+// into one such replace.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +39,10 @@ public:
     void WriteInteger(std::string_view section, std::string_view key, int value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
+    // Makes the writes of `writes` one atomic replace of the file: one temporary file, one
+    // rename. When the replace fails, none of them is kept and ProfileWriteError is thrown.
+    void Update(const std::function<void(ProfileFile&)>& writes);
+
     // The file's lines as they stand in memory (what the last write stored).
     const std::vector<AnsiString>& Lines() const { return lines_; }
 
@@ -47,6 +53,8 @@ private:
 
     std::string path_;
     std::vector<AnsiString> lines_;
+    // Inside Update: writes change the lines only, and Update saves them once.
+    bool deferred_ = false;
 };
 
 }  // namespace quillon

@@ -310,6 +310,37 @@ TEST(ProfileWriteTest, FailureWhileWritingLeavesTheFileAndNoTemporary) {
     EXPECT_EQ(test::ReadFile(path), "[Main]\r\nTop=1\r\nLeft=2\r\n");
 }
 
+TEST(ProfileWriteTest, AnUpdateIsOneReplaceOrNone) {
+    test::TempDir dir;
+    const std::string path = dir / "quillon.ini";
+    const std::string original = "[Main]\nTop=1\n";
+    test::WriteFile(path, original);
+    ProfileFile profile(path);
+
+    profile.Update([&](ProfileFile& ini) {
+        ini.WriteInteger("Main", "Top", 2);
+        ini.WriteInteger("Set1", "Chat", 3);
+        // Nothing reaches the file before the update ends.
+        EXPECT_EQ(test::ReadFile(path), original);
+    });
+    EXPECT_EQ(test::ReadFile(path), "[Main]\r\nTop=2\r\n\r\n[Set1]\r\nChat=3\r\n");
+
+    // A failed replace keeps none of the update's writes, on disk or in memory.
+    const std::vector<AnsiString> before = profile.Lines();
+    {
+        test::FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_THROW(profile.Update([](ProfileFile& ini) {
+            ini.WriteInteger("Main", "Top", 4);
+            ini.WriteInteger("Main", "Left", 5);
+        }),
+                     ProfileWriteError);
+    }
+    EXPECT_EQ(profile.Lines(), before);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"quillon.ini"});
+    EXPECT_EQ(profile.ReadInteger("Main", "Left", 0), 0);
+}
+
 TEST(ProfileWriteTest, LineBreaksCannotBeStored) {
     test::TempDir dir;
     const std::string path = dir / "quillon.ini";
