@@ -14,7 +14,7 @@
 #include "platform/Draw.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
-#include "platform/qt/QtTextRenderer.h"
+#include "text/QtTextRenderer.h"
 #include "QuietHost.h"
 #include "scene/Compositor.h"
 #include "skin/SkinLoader.h"

@@ -5,7 +5,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/LineList.h"
-#include "shell/LanguageFile.h"
+#include "session/LanguageFile.h"
 
 using namespace quillon;
 

@@ -39,7 +39,8 @@ public:
                       {"STRING", STRING},   {"STRING2", STRING2}};
     }
 
-    void ReadLine(AnsiString line) {
+    void ReadLine(AnsiString line, int number) {
+        line_ = number;
         StripComment(line);
         if (line.empty()) return;
         switch (line[0]) {
@@ -111,7 +112,8 @@ private:
         window.Name = name;
         window.Width = width;
         window.Height = height;
-        WindowList.push_back(std::move(window));
+        window.Line = line_;
+        model_.WindowList.push_back(std::move(window));
         windowIndex_[name] = windowCounter_++;
     }
 
@@ -192,7 +194,9 @@ private:
             part.Right = EvalExpression(TakeField(fields));
             part.Bottom = EvalExpression(TakeField(fields));
         }
-        WindowList[static_cast<std::size_t>(window_)].Parts.push_back(part);
+        vWindow& owner = model_.WindowList[static_cast<std::size_t>(window_)];
+        owner.Parts.push_back(part);
+        owner.PartLines.push_back(line_);
     }
 
     SkinModel& model_;
@@ -200,6 +204,7 @@ private:
     Section section_ = Section::None;
     int folder_ = -1;
     int window_ = -1;
+    int line_ = 0;  // the number of the line being read, from 1
     int fileCounter_ = 0;
     int windowCounter_ = 0;
     ShowMenuEntry::Break pendingBreak_ = ShowMenuEntry::Break::None;
@@ -212,7 +217,7 @@ private:
 DefinitionReadResult ReadDefinitionLines(const std::vector<AnsiString>& lines, SkinModel& model,
                                          std::vector<ShowMenuEntry>& menu) {
     menu.clear();
-    WindowList.clear();
+    model.WindowList.clear();
     model.StrFonts.clear();
     model.FolderList.clear();
     model.FileLists.clear();
@@ -220,7 +225,7 @@ DefinitionReadResult ReadDefinitionLines(const std::vector<AnsiString>& lines, S
     Reader reader(model, menu);
     for (std::size_t n = 0; n < lines.size(); ++n) {
         try {
-            reader.ReadLine(lines[n]);
+            reader.ReadLine(lines[n], static_cast<int>(n) + 1);
         } catch (const LineError&) {
             model.ColorChipIndex = -1;
             return {DefinitionReadResult::Outcome::LineError, static_cast<int>(n), lines[n]};
@@ -234,19 +239,19 @@ DefinitionReadResult ReadDefinitionLines(const std::vector<AnsiString>& lines, S
     return {};
 }
 
-AnsiString DefinitionErrorMessage(const DefinitionReadResult& result) {
+AnsiString DefinitionErrorMessage(const DefinitionReadResult& result, const Messages& messages) {
     if (result.Result == DefinitionReadResult::Outcome::NoColorChip) {
-        return MessageTable[4] + "\n" + MessageTable[6];
+        return messages[4] + "\n" + messages[6];
     }
-    return MessageTable[4] + "\n" + std::to_string(result.LineIndex + 1) + MessageTable[5] +
+    return messages[4] + "\n" + std::to_string(result.LineIndex + 1) + messages[5] +
            "\n" + result.RawLine;
 }
 
 void CreateWindowBitmaps(SkinModel& model) {
     model.WindowBitmaps.clear();
     model.WindowOrder.clear();
-    for (std::size_t w = 0; w < WindowList.size(); ++w) {
-        const vWindow& window = WindowList[w];
+    for (std::size_t w = 0; w < model.WindowList.size(); ++w) {
+        const vWindow& window = model.WindowList[w];
         auto bitmap =
             std::make_unique<Bitmap>(window.Width, window.Height, ColorToPixel(clFuchsia));
         bitmap->Transparent = true;

@@ -2,6 +2,7 @@
 // Reads the lines of setting.txt into the definition model.
 #include <vector>
 
+#include "definition/Messages.h"
 #include "definition/SkinModel.h"
 #include "platform/AnsiString.h"
 
@@ -38,7 +39,7 @@ DefinitionReadResult ReadDefinitionLines(const std::vector<AnsiString>& lines, S
                                          std::vector<ShowMenuEntry>& menu);
 
 // The message for a failed reading, from the message table.
-AnsiString DefinitionErrorMessage(const DefinitionReadResult& result);
+AnsiString DefinitionErrorMessage(const DefinitionReadResult& result, const Messages& messages);
 
 // After a successful reading: one fuchsia, see-through bitmap per window, and the stacking
 // order 0, 1, 2, ... (the first window in front).

@@ -4,10 +4,7 @@
 
 namespace quillon {
 
-std::array<AnsiString, MessageCount> MessageTable;
-AnsiString ApplicationTitle;
-
-void InitMessageTable() {
+Messages Messages::Designed() {
     static constexpr const char* kDesigned[MessageCount] = {
         "見たいスキンのフォルダを選択してね",
         "表示文字",
@@ -27,8 +24,25 @@ void InitMessageTable() {
         "配布する前に消しましょう",
         "ｴﾗｰ  ｿﾌﾄ作者に文句言ってください、、鬱ﾀﾞ氏ﾉｳ",
     };
-    for (int i = 0; i < MessageCount; ++i) MessageTable[i] = Utf8ToCp932(kDesigned[i]);
-    ApplicationTitle = "Quillon";
+    Messages messages;
+    for (int i = 0; i < MessageCount; ++i) {
+        messages.MessageTable[static_cast<std::size_t>(i)] = Utf8ToCp932(kDesigned[i]);
+    }
+    static constexpr const char* kMore[MoreTextCount] = {
+        "スキンのフォルダがありません",
+        "スキンのフォルダが読めません",
+        "定義ファイルが読めません",
+        "画像を書き込めません",
+        "背景の画像が読めません",
+        "ウィンドウ",
+    };
+    for (int i = 0; i < MoreTextCount; ++i) {
+        messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);
+    }
+    messages.ApplicationTitle = "Quillon";
+    return messages;
 }
+
+AnsiString UnknownModeMessage(const Messages& m) { return m[4] + m[7] + "\n" + m[8]; }
 
 }  // namespace quillon

@@ -1,6 +1,6 @@
 #pragma once
-// The texts every subsystem shows in message boxes, and the application title. Both are
-// replaced when a language is applied.
+// The texts shown in message boxes and the application title, in one interface language.
+// Whoever shows messages owns a value of this; a language replaces its texts.
 #include <array>
 
 #include "platform/AnsiString.h"
@@ -8,14 +8,38 @@
 namespace quillon {
 
 constexpr int MessageCount = 17;
-extern std::array<AnsiString, MessageCount> MessageTable;
 
-// The title of message boxes and of the task bar entry ("Quillon" until a language
-// replaces it).
-extern AnsiString ApplicationTitle;
+// Texts that came after the designed table; a language file numbers them on from its last
+// entry (FirstMoreTextEntry).
+enum class MoreText {
+    FolderMissing,
+    FolderUnreadable,
+    DefinitionsUnreadable,
+    PictureUnwritable,
+    BackdropUnreadable,
+    InWindow,
+    Count
+};
+constexpr int MoreTextCount = static_cast<int>(MoreText::Count);
+constexpr int FirstMoreTextEntry = 51;
 
-// Fills MessageTable with the designed texts and sets the application title.
-void InitMessageTable();
+struct Messages {
+    std::array<AnsiString, MessageCount> MessageTable;
+    std::array<AnsiString, MoreTextCount> MoreTexts;
+    // The title of message boxes and of the task bar entry.
+    AnsiString ApplicationTitle;
+
+    const AnsiString& operator[](int i) const { return MessageTable[static_cast<std::size_t>(i)]; }
+    const AnsiString& operator[](MoreText t) const {
+        return MoreTexts[static_cast<std::size_t>(t)];
+    }
+
+    // The designed texts, and the title "Quillon".
+    static Messages Designed();
+};
+
+// The message for a part whose mode no compositor can draw.
+AnsiString UnknownModeMessage(const Messages& messages);
 
 // Texts that no language replaces.
 inline constexpr const char* IniWriteError = "ini Write Error";

@@ -39,6 +39,9 @@ struct vWindow {
     int Width = 0;
     int Height = 0;
     bool Visible = false;
+    // Where the definitions declare the window and each of its parts: line numbers from 1.
+    int Line = 0;
+    std::vector<int> PartLines;
 };
 
 // One picture file declared in a folder section; a size of 0 is not checked.
@@ -76,8 +79,5 @@ struct WindowDataSet {
 constexpr int LayoutSetCount = 11;
 constexpr int ChipColorCount = 16;
 using LayoutSetArray = std::array<std::map<AnsiString, WindowDataSet>, LayoutSetCount>;
-
-// Every window in definition order.
-extern std::vector<vWindow> WindowList;
 
 }  // namespace quillon

@@ -18,6 +18,7 @@ struct SkinModel {
     using FileNameSize = quillon::FileNameSize;
 
     // Definition (read once per run).
+    std::vector<vWindow> WindowList;  // every window in definition order
     std::vector<AnsiString> FolderList;
     std::map<int, std::vector<FileNameSize>> FileLists;
     std::vector<StrFontData> StrFonts;

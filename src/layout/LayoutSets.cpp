@@ -5,7 +5,7 @@ namespace quillon {
 void ApplyLayoutSet(SkinModel& model, int s) {
     if (s < 0 || s >= LayoutSetCount) return;
     auto& set = model.LayoutSets[static_cast<std::size_t>(s)];
-    for (vWindow& window : WindowList) {
+    for (vWindow& window : model.WindowList) {
         const WindowDataSet& place = set[window.Name];
         window.Left = place.Left;
         window.Top = place.Top;
@@ -16,7 +16,7 @@ void ApplyLayoutSet(SkinModel& model, int s) {
 void StoreLayoutSet(SkinModel& model, int s) {
     if (s < 0 || s >= LayoutSetCount) return;
     auto& set = model.LayoutSets[static_cast<std::size_t>(s)];
-    for (const vWindow& window : WindowList) {
+    for (const vWindow& window : model.WindowList) {
         set[window.Name] = {window.Left, window.Top, window.Visible};
     }
 }

@@ -3,35 +3,22 @@
 #include <algorithm>
 
 #include "platform/Draw.h"
+#include "scene/SceneMath.h"
 
 namespace quillon {
 
 namespace {
 
-Rect WindowRect(const vWindow& w) { return {w.Left, w.Top, w.Left + w.Width, w.Top + w.Height}; }
-
 bool HasBitmap(const SkinModel& model, unsigned w) {
     return w < model.WindowBitmaps.size() && model.WindowBitmaps[w];
 }
 
-// The part under window coordinates (x, y) that gives feedback, and the mode it shows; the
-// part count when there is none. A part's first row and column do not count.
-int FindPart(const vWindow& window, int x, int y, int& mode) {
-    const int count = static_cast<int>(window.Parts.size());
-    for (int i = 0; i < count; ++i) {
-        const Data& p = window.Parts[static_cast<std::size_t>(i)];
-        if (!(p.X < x && x < p.Right && p.Y < y && y < p.Bottom && p.Mode <= 4)) continue;
-        if (mode == PointerHover && p.Param1 != NONFILE) return i;
-        if (mode == PointerPress) {
-            if (p.Param2 != NONFILE) return i;
-            if (p.Param1 != NONFILE) {
-                // A part with a hover picture only shows it while pressed.
-                mode = PointerHover;
-                return i;
-            }
-        }
-    }
-    return count;
+bool Holds(const Rect& r, int x, int y) {
+    return r.Left <= x && x < r.Right && r.Top <= y && y < r.Bottom;
+}
+
+PartState FeedbackState(PointerMode mode) {
+    return mode == PointerMode::Press ? StatePressed : StateHover;
 }
 
 }  // namespace
@@ -45,14 +32,28 @@ Rect Union(const Rect& a, const Rect& b) {
 
 int WindowAt(const SkinModel& model, int x, int y) {
     for (unsigned w : model.WindowOrder) {
-        if (w >= WindowList.size()) continue;
-        const vWindow& window = WindowList[w];
-        if (window.Visible && window.Left <= x && x < window.Left + window.Width &&
-            window.Top <= y && y < window.Top + window.Height) {
-            return static_cast<int>(w);
+        if (w >= model.WindowList.size()) continue;
+        const vWindow& window = model.WindowList[w];
+        if (window.Visible && Holds(WindowRect(window), x, y)) return static_cast<int>(w);
+    }
+    return NoWindow;
+}
+
+int FeedbackPartAt(const vWindow& window, int x, int y, PointerMode& mode) {
+    const int count = static_cast<int>(window.Parts.size());
+    for (int i = 0; i < count; ++i) {
+        const Data& p = window.Parts[static_cast<std::size_t>(i)];
+        if (!(p.X < x && x < p.Right && p.Y < y && y < p.Bottom && p.Mode <= 4)) continue;
+        if (mode == PointerMode::Hover && p.Param1 != NONFILE) return i;
+        if (mode == PointerMode::Press) {
+            if (p.Param2 != NONFILE) return i;
+            if (p.Param1 != NONFILE) {
+                mode = PointerMode::Hover;
+                return i;
+            }
         }
     }
-    return -1;
+    return NoPart;
 }
 
 void BringToFront(SkinModel& model, unsigned w) {
@@ -63,20 +64,20 @@ void BringToFront(SkinModel& model, unsigned w) {
 }
 
 int TrackPointer(SkinModel& model, Compositor& compositor, PointerState& state, int x, int y,
-                 int mode) {
-    if (!model.SkinLoaded) return -1;
+                 PointerMode mode) {
+    if (!model.SkinLoaded) return NoWindow;
     const int w = WindowAt(model, x, y);
-    if (w < 0) return -1;
-    if (mode == PointerPress) BringToFront(model, static_cast<unsigned>(w));
-    const vWindow& window = WindowList[static_cast<std::size_t>(w)];
-    const int wx = x - window.Left;
-    const int wy = y - window.Top;
-    if (mode == PointerRefresh) {
+    if (w == NoWindow) return NoWindow;
+    if (mode == PointerMode::Press) BringToFront(model, static_cast<unsigned>(w));
+    const vWindow& window = model.WindowList[static_cast<std::size_t>(w)];
+    if (mode == PointerMode::Refresh) {
         compositor.DrawWindow(w, AllParts, true, StateNormal);
-        return -1;
+        return NoWindow;
     }
-    const int part = FindPart(window, wx, wy, mode);
-    const bool found = part < static_cast<int>(window.Parts.size());
+    // Window coordinates; a window placed near the end of the int range cannot hold the
+    // pointer far enough from its corner for these to overflow.
+    const int part = FeedbackPartAt(window, x - window.Left, y - window.Top, mode);
+    const bool found = part != NoPart;
     if (state.LastHitActive && (w != state.LastHitWindow || part != state.LastHitPart)) {
         compositor.DrawWindow(state.LastHitWindow, state.LastHitPart, false, StateNormal);
     }
@@ -85,16 +86,16 @@ int TrackPointer(SkinModel& model, Compositor& compositor, PointerState& state, 
     state.LastHitActive = found;
     if (!found) return w;
     BringToFront(model, static_cast<unsigned>(w));
-    compositor.DrawWindow(w, part, false, mode);
-    return -1;
+    compositor.DrawWindow(w, part, false, FeedbackState(mode));
+    return NoWindow;
 }
 
 std::unique_ptr<Bitmap> SceneWithout(const SkinModel& model, int w) {
     auto background = std::make_unique<Bitmap>(*model.Backdrop);
     for (auto it = model.WindowOrder.rbegin(); it != model.WindowOrder.rend(); ++it) {
         const unsigned other = *it;
-        if (static_cast<int>(other) == w || other >= WindowList.size()) continue;
-        const vWindow& window = WindowList[other];
+        if (static_cast<int>(other) == w || other >= model.WindowList.size()) continue;
+        const vWindow& window = model.WindowList[other];
         if (window.Visible && HasBitmap(model, other)) {
             DrawBitmap(*background, window.Left, window.Top, *model.WindowBitmaps[other]);
         }
@@ -103,7 +104,7 @@ std::unique_ptr<Bitmap> SceneWithout(const SkinModel& model, int w) {
 }
 
 Rect BeginDrag(const SkinModel& model, Bitmap& scene, DragState& drag, int w, int x, int y) {
-    const vWindow& window = WindowList[static_cast<std::size_t>(w)];
+    const vWindow& window = model.WindowList[static_cast<std::size_t>(w)];
     drag.DragWindow = w;
     drag.DragOffsetX = x - window.Left;
     drag.DragOffsetY = y - window.Top;
@@ -116,11 +117,11 @@ Rect BeginDrag(const SkinModel& model, Bitmap& scene, DragState& drag, int w, in
     return drag.DragRect;
 }
 
-Rect DragTo(const SkinModel& model, Bitmap& scene, DragState& drag, int x, int y) {
-    vWindow& window = WindowList[static_cast<std::size_t>(drag.DragWindow)];
+Rect DragTo(SkinModel& model, Bitmap& scene, DragState& drag, int x, int y) {
+    vWindow& window = model.WindowList[static_cast<std::size_t>(drag.DragWindow)];
     // No clamping: a window may go partly or wholly off the scene.
-    window.Left = x - drag.DragOffsetX;
-    window.Top = y - drag.DragOffsetY;
+    window.Left = SaturatingAdd(x, -drag.DragOffsetX);
+    window.Top = SaturatingAdd(y, -drag.DragOffsetY);
     const Rect old = drag.DragRect;
     CopyRect(scene, old.Left, old.Top, *drag.DragBackground, old);
     if (HasBitmap(model, static_cast<unsigned>(drag.DragWindow))) {
@@ -132,7 +133,7 @@ Rect DragTo(const SkinModel& model, Bitmap& scene, DragState& drag, int x, int y
 }
 
 void EndDrag(DragState& drag) {
-    drag.DragWindow = -1;
+    drag.DragWindow = NoWindow;
     drag.DragBackground.reset();
 }
 

@@ -8,35 +8,44 @@
 
 namespace quillon {
 
-// Pointer modes.
-constexpr int PointerHover = 1;
-constexpr int PointerPress = 2;
-constexpr int PointerRefresh = 3;
+// What the pointer does: passes over the scene, holds the button down, or asks for a
+// window to be drawn afresh (the right button's release).
+enum class PointerMode { Hover = 1, Press = 2, Refresh = 3 };
 
-// The last feedback shown, kept for the life of the program.
+// The index of no window, and of no part of a window.
+constexpr int NoWindow = -1;
+constexpr int NoPart = -1;
+
+// The last feedback shown, kept for the life of the skin.
 struct PointerState {
-    int LastHitWindow = -1;
-    int LastHitPart = -1;
+    int LastHitWindow = NoWindow;
+    int LastHitPart = NoPart;
     bool LastHitActive = false;
+    friend bool operator==(const PointerState&, const PointerState&) = default;
 };
 
-// The front-most visible window whose rectangle holds (x, y), or -1.
+// The front-most visible window whose rectangle holds (x, y), or NoWindow.
 int WindowAt(const SkinModel& model, int x, int y);
+
+// The part of `window` under window coordinates (x, y) that gives feedback in `mode`, or
+// NoPart. A part's first row and column do not count. A part with a hover picture only
+// answers a press too, and then shows that picture: mode becomes Hover.
+int FeedbackPartAt(const vWindow& window, int x, int y, PointerMode& mode);
 
 // Moves window w to the front of the stacking order.
 void BringToFront(SkinModel& model, unsigned w);
 
 // Finds the window and part under (x, y) and gives the feedback of the mode. Returns the
-// window to drag, or -1 when there is nothing to drag.
+// window to drag, or NoWindow when there is nothing to drag.
 int TrackPointer(SkinModel& model, Compositor& compositor, PointerState& state, int x, int y,
-                 int mode);
+                 PointerMode mode);
 
 // The scene without window w: the backdrop with every other visible window drawn on it,
 // back to front.
 std::unique_ptr<Bitmap> SceneWithout(const SkinModel& model, int w);
 
 struct DragState {
-    int DragWindow = -1;
+    int DragWindow = NoWindow;
     int DragOffsetX = 0;
     int DragOffsetY = 0;
     Rect DragRect;
@@ -49,7 +58,7 @@ Rect BeginDrag(const SkinModel& model, Bitmap& scene, DragState& drag, int w, in
 
 // Moves the dragged window with the pointer: one rectangle copy from the background and
 // one transparent draw. Returns the scene rectangle changed (old and new place).
-Rect DragTo(const SkinModel& model, Bitmap& scene, DragState& drag, int x, int y);
+Rect DragTo(SkinModel& model, Bitmap& scene, DragState& drag, int x, int y);
 
 // Ends the drag; the window stays where it was last drawn.
 void EndDrag(DragState& drag);

@@ -6,16 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "definition/Messages.h"
 #include "platform/Draw.h"
 #include "scene/SceneMath.h"
 
 namespace quillon {
 
 namespace {
-
-// The first mode the compositor cannot draw.
-constexpr int FirstUnknownMode = 12;
 
 // Ends the progress bar however the redraw ends.
 class ProgressScope {
@@ -55,7 +51,7 @@ Compositor::Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, Composito
     : model_(model), scene_(scene), layer_(layer), host_(host), text_(text) {}
 
 Bitmap* Compositor::WindowBitmap(std::size_t window) {
-    if (window >= WindowList.size() || window >= model_.WindowBitmaps.size()) {
+    if (window >= model_.WindowList.size() || window >= model_.WindowBitmaps.size()) {
         return nullptr;
     }
     return model_.WindowBitmaps[window].get();
@@ -69,7 +65,7 @@ void Compositor::Changed(Rect area) {
 }
 
 void Compositor::RepairScene(std::size_t window) {
-    const vWindow& w = WindowList[window];
+    const vWindow& w = model_.WindowList[window];
     const Rect area = WindowRect(w);
     if (model_.Backdrop) {
         CopyRect(scene_, w.Left, w.Top, *model_.Backdrop, area);
@@ -81,16 +77,16 @@ void Compositor::RepairScene(std::size_t window) {
             continue;
         }
         const Bitmap* other = WindowBitmap(*it);
-        if (other == nullptr || !WindowList[*it].Visible) {
+        if (other == nullptr || !model_.WindowList[*it].Visible) {
             continue;
         }
-        const vWindow& o = WindowList[*it];
+        const vWindow& o = model_.WindowList[*it];
         DrawBitmap(scene_, o.Left, o.Top, *other);
         Changed(WindowRect(o));
     }
 }
 
-void Compositor::DrawWindow(int window, int part, bool rebuild, int state) {
+void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state) {
     if (window < 0) {
         return;
     }
@@ -99,7 +95,7 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, int state) {
     if (b == nullptr) {
         return;
     }
-    vWindow& w = WindowList[index];
+    vWindow& w = model_.WindowList[index];
     if (!w.Visible && !rebuild) {
         return;
     }
@@ -107,11 +103,11 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, int state) {
         if (w.Visible) {
             FillAll(*b, ColorToPixel(clFuchsia));
         }
-        // Part and state both -2: the caller redraws the whole scene anyway.
-        if (!(part == AllParts && state == AllParts)) {
+        // Every part in state All: the caller redraws the whole scene anyway.
+        if (!(part == AllParts && state == StateAll)) {
             RepairScene(index);
         }
-        if (state == AllParts) {
+        if (state == StateAll) {
             state = StateNormal;
         }
     }
@@ -143,7 +139,7 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, int state) {
         }
         if (p.Mode >= FirstUnknownMode) {
             // The window stays off the scene and B keeps what was drawn, snapshot or not.
-            host_.ShowMessage(MessageTable[4] + MessageTable[7] + "\n" + MessageTable[8]);
+            host_.UnknownMode(window, static_cast<int>(i));
             model_.SkinLoaded = false;
             return;
         }
@@ -160,17 +156,17 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, int state) {
 }
 
 void Compositor::RedrawAllWindows() {
-    const auto visible = std::count_if(WindowList.begin(), WindowList.end(),
+    const auto visible = std::count_if(model_.WindowList.begin(), model_.WindowList.end(),
                                        [](const vWindow& w) { return w.Visible; });
     ProgressScope progress(host_, static_cast<int>(std::min<std::ptrdiff_t>(visible, INT_MAX)));
     // A copy: a message box shown during the walk runs an event loop of its own.
     const std::vector<unsigned> backToFront(model_.WindowOrder.rbegin(), model_.WindowOrder.rend());
     for (const unsigned window : backToFront) {
-        if (window >= WindowList.size() || window > static_cast<unsigned>(INT_MAX)) {
+        if (window >= model_.WindowList.size() || window > static_cast<unsigned>(INT_MAX)) {
             continue;
         }
-        const bool shown = WindowList[window].Visible;
-        DrawWindow(static_cast<int>(window), AllParts, true, AllParts);
+        const bool shown = model_.WindowList[window].Visible;
+        DrawWindow(static_cast<int>(window), AllParts, true, StateAll);
         if (shown) {
             host_.ProgressStep();
         }

@@ -15,7 +15,9 @@ public:
     virtual ~CompositorHost() = default;
     // The mascot option: mode 4 parts and text parts are drawn only while it is on.
     virtual bool MascotOn() const = 0;
-    virtual void ShowMessage(const AnsiString& text) = 0;
+    // Part `part` of window `window` has a mode that cannot be drawn: the window stays off
+    // the scene and the skin counts as not loaded.
+    virtual void UnknownMode(int window, int part) = 0;
     // The rectangle of the scene that changed and must be shown again.
     virtual void SceneChanged(const Rect& area) = 0;
     // The progress bar of a full redraw.
@@ -40,10 +42,17 @@ public:
 // MulDiv: a * b / c rounded half away from zero, in 64 bits; -1 when c is 0.
 int MulDiv(int a, int b, int c);
 
-// Part states.
-constexpr int StateNormal = 0;
-constexpr int StateHover = 1;
-constexpr int StatePressed = 2;
+// The picture a part shows. All, given with part AllParts and a rebuild, redraws every part
+// in its normal picture and leaves the scene's repair to a full redraw that follows.
+enum class PartState { All = -2, Normal = 0, Hover = 1, Pressed = 2 };
+constexpr PartState StateNormal = PartState::Normal;
+constexpr PartState StateHover = PartState::Hover;
+constexpr PartState StatePressed = PartState::Pressed;
+constexpr PartState StateAll = PartState::All;
+// The first mode the compositor cannot draw.
+constexpr int FirstUnknownMode = 12;
+
+// The part argument that names every part of the window.
 constexpr int AllParts = -2;
 
 class Compositor {
@@ -53,7 +62,7 @@ public:
     Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, CompositorHost& host,
                TextRenderer& text);
 
-    void DrawWindow(int window, int part, bool rebuild, int state);
+    void DrawWindow(int window, int part, bool rebuild, PartState state);
     void RedrawAllWindows();
 
 private:

@@ -10,7 +10,7 @@
 #include "SceneFixture.h"
 #include "definition/Messages.h"
 #include "platform/CodePage.h"
-#include "platform/qt/QtText.h"
+#include "text/QtText.h"
 
 namespace quillon {
 namespace {

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "SceneFixture.h"
-#include "shell/CommandLine.h"
-#include "shell/SettingsFile.h"
+#include "cli/CommandLine.h"
+#include "session/SettingsLocation.h"
 
 namespace quillon {
 namespace {

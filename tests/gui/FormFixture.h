@@ -5,8 +5,8 @@
 
 #include "TestSupport.h"
 #include "platform/ScriptedDialogs.h"
-#include "shell/QuillonForm.h"
-#include "zoom/ZoomForm.h"
+#include "ui/QuillonForm.h"
+#include "ui/ZoomForm.h"
 
 namespace quillon::test {
 

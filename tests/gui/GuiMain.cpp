@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "shell/Application.h"
+#include "ui/Application.h"
 #include "definition/Messages.h"
 
 int main(int argc, char** argv) {

@@ -11,7 +11,7 @@
 #include "definition/Messages.h"
 #include "platform/CodePage.h"
 #include "platform/LineList.h"
-#include "shell/LanguageFile.h"
+#include "session/LanguageFile.h"
 
 namespace quillon {
 namespace {

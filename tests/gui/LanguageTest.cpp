@@ -11,7 +11,7 @@
 #include "definition/Messages.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
-#include "platform/qt/QtText.h"
+#include "text/QtText.h"
 
 namespace quillon {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/Bitmap.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
-#include "platform/qt/QtText.h"
+#include "text/QtText.h"
 #include "definition/Messages.h"
 
 namespace quillon {

@@ -6,7 +6,7 @@
 #include "BmpBuilder.h"
 #include "FormFixture.h"
 #include "platform/CodePage.h"
-#include "platform/qt/QtText.h"
+#include "text/QtText.h"
 
 namespace quillon {
 namespace {

@@ -11,8 +11,8 @@
 #include "platform/Bitmap.h"
 #include "platform/CodePage.h"
 #include "platform/Draw.h"
-#include "platform/qt/FontSubstitution.h"
-#include "platform/qt/QtTextRenderer.h"
+#include "text/FontSubstitution.h"
+#include "text/QtTextRenderer.h"
 
 namespace quillon {
 namespace {

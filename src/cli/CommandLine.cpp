@@ -1,0 +1,154 @@
+#include "cli/CommandLine.h"
+
+#include <set>
+
+#include "platform/StrToInt.h"
+
+namespace quillon {
+
+const char* const UsageText =
+    "usage: quillon [SKIN_FOLDER]\n"
+    "       quillon --render SKIN_FOLDER -o FILE.png [--set usual|noodles|1..9]\n"
+    "               [--mascot | --no-mascot] [--backdrop FILE.jpg] [--size WIDTHxHEIGHT]\n"
+    "               [--definitions FILE] [--settings FILE] [--language NAME]\n"
+    "       quillon --check SKIN_FOLDER [--json] [--definitions FILE] [--language NAME]\n"
+    "       quillon --help | --version\n"
+    "\n"
+    "Without options, opens the previewer window, on SKIN_FOLDER when given.\n"
+    "  --render       composes the skin's scene as the window shows it and writes it as\n"
+    "                 PNG; the picture depends only on the arguments, the skin and, for\n"
+    "                 --set 1..9, the layout sets of the settings file\n"
+    "  -o FILE.png    the picture to write; it is replaced only by a complete picture\n"
+    "  --set SET      the layout set: usual (default), noodles, or a saved set 1 to 9\n"
+    "  --mascot       draws the mascot and the text parts (off unless given)\n"
+    "  --backdrop F   a JPEG picture tiled behind the windows\n"
+    "  --size WxH     the scene's size in pixels (default 848x564)\n"
+    "  --definitions  another definition file than setting.txt beside the program\n"
+    "  --settings F   the settings file to take saved layout sets from\n"
+    "  --language N   the language of messages: a section of language.txt (default\n"
+    "                 English)\n"
+    "  --check        checks the skin's files and prints one line per finding:\n"
+    "                 unreadable, depth, size, stray (--json: a JSON array)\n"
+    "\n"
+    "Exit status: 0 done, no finding; 1 findings; 2 the skin folder, its definitions or\n"
+    "its pictures could not be read or drawn (no picture is written); 64 wrong usage.\n";
+
+const char* const VersionText = "quillon 0.1.0\n";
+
+namespace {
+
+int ParseSet(const std::string& text) {
+    if (text == "usual") return 9;
+    if (text == "noodles") return 10;
+    if (text.size() == 1 && text[0] >= '1' && text[0] <= '9') return text[0] - '1';
+    throw UsageError{"--set takes usual, noodles or 1 to 9, not \"" + text + "\""};
+}
+
+void ParseSize(const std::string& text, CommandLine& command) {
+    const std::size_t x = text.find('x');
+    const int width = x == std::string::npos ? -1 : StrToIntDef(text.substr(0, x), -1);
+    const int height = x == std::string::npos ? -1 : StrToIntDef(text.substr(x + 1), -1);
+    if (width < 1 || height < 1 || width > 16384 || height > 16384) {
+        throw UsageError{"--size takes WIDTHxHEIGHT of 1 to 16384 pixels, not \"" + text + "\""};
+    }
+    command.Width = width;
+    command.Height = height;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine command;
+    std::vector<std::string> folders;
+    bool renderOptions = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size()) throw UsageError{a + " needs a value"};
+            return arguments[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            command.RunMode = CommandLine::Mode::Help;
+            return command;
+        } else if (a == "--version") {
+            command.RunMode = CommandLine::Mode::Version;
+            return command;
+        } else if (a == "--render" || a == "--check") {
+            if (command.RunMode != CommandLine::Mode::Window) {
+                throw UsageError{"--render and --check cannot be combined"};
+            }
+            command.RunMode =
+                a == "--render" ? CommandLine::Mode::Render : CommandLine::Mode::Check;
+            folders.push_back(value());
+        } else if (a == "-o" || a == "--output") {
+            command.Output = value();
+            renderOptions = true;
+        } else if (a == "--set") {
+            command.Set = ParseSet(value());
+            renderOptions = true;
+        } else if (a == "--mascot" || a == "--no-mascot") {
+            command.Mascot = a == "--mascot";
+            renderOptions = true;
+        } else if (a == "--backdrop") {
+            command.Backdrop = value();
+            renderOptions = true;
+        } else if (a == "--size") {
+            ParseSize(value(), command);
+            renderOptions = true;
+        } else if (a == "--definitions") {
+            command.Definitions = value();
+        } else if (a == "--settings") {
+            command.Settings = value();
+            renderOptions = true;
+        } else if (a == "--language") {
+            command.Language = value();
+        } else if (a == "--json") {
+            command.Json = true;
+        } else if (a.starts_with('-') && a != "-") {
+            throw UsageError{"unknown option " + a};
+        } else {
+            folders.push_back(a);
+        }
+    }
+    using Mode = CommandLine::Mode;
+    if (folders.size() > 1) throw UsageError{"only one skin folder can be given"};
+    if (!folders.empty()) command.SkinFolder = folders.front();
+    if (command.RunMode == Mode::Render && command.Output.empty()) {
+        throw UsageError{"--render needs -o FILE.png"};
+    }
+    if (command.RunMode != Mode::Render && renderOptions) {
+        throw UsageError{
+            "-o, --set, --mascot, --no-mascot, --backdrop, --size and --settings go with --render"};
+    }
+    if (command.RunMode != Mode::Check && command.Json) {
+        throw UsageError{"--json goes with --check"};
+    }
+    if (command.RunMode == Mode::Window && !command.Definitions.empty()) {
+        throw UsageError{"--definitions goes with --render or --check"};
+    }
+    if (command.RunMode == Mode::Window && !command.Language.empty()) {
+        throw UsageError{"--language goes with --render or --check"};
+    }
+    return command;
+}
+
+std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& arguments) {
+    static const std::set<std::string> withValue = {
+        "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qmljsdebugger",
+        "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-session", "-display",
+        "-geometry", "-style", "-stylesheet", "-name", "-title", "-visual"};
+    static const std::set<std::string> alone = {"-reverse", "-widgetcount", "-nograb",
+                                                "-dograb", "-sync"};
+    std::vector<std::string> own;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (withValue.contains(a)) {
+            ++i;
+        } else if (!alone.contains(a)) {
+            own.push_back(a);
+        }
+    }
+    return own;
+}
+
+}  // namespace quillon

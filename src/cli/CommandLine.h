@@ -1,0 +1,43 @@
+#pragma once
+// The command line: the window with an optional skin folder, or one of the modes that
+// need no display (--render, --check, --help, --version).
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFindings = 1;
+constexpr int ExitUnreadable = 2;
+constexpr int ExitUsage = 64;
+
+struct CommandLine {
+    enum class Mode { Window, Render, Check, Help, Version };
+    Mode RunMode = Mode::Window;
+    std::string SkinFolder;   // the window's optional folder, or the folder to render/check
+    std::string Output;       // --render: the PNG to write
+    std::string Definitions;  // another definition file than the one beside the executable
+    std::string Backdrop;     // --render: a JPEG tiled behind the windows
+    int Set = 9;              // layout set index: 9 usual, 10 noodles, 0 to 8 the user's
+    std::string Settings;     // --render: the settings file to take saved layout sets from
+    std::string Language;     // the language of messages; English when empty
+    bool Mascot = false;
+    std::optional<int> Width, Height;
+    bool Json = false;
+};
+
+// Parses the arguments after the program name. Throws UsageError for wrong usage.
+struct UsageError {
+    std::string Message;
+};
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+extern const char* const UsageText;
+extern const char* const VersionText;
+
+// The arguments of the window mode that belong to Qt (-platform xcb, -style fusion, ...),
+// which QApplication takes for itself: the program's own parser skips them.
+std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& arguments);
+
+}  // namespace quillon

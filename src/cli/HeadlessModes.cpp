@@ -1,0 +1,280 @@
+#include "cli/HeadlessModes.h"
+
+#include <QImage>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <optional>
+#include <ostream>
+
+#include "definition/Messages.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/LineList.h"
+#include "platform/Paths.h"
+#include "scene/Backdrop.h"
+#include "session/LanguageFile.h"
+#include "session/LanguageTexts.h"
+#include "session/SettingsLocation.h"
+#include "session/SkinSession.h"
+
+namespace quillon {
+
+namespace {
+
+// Draws nothing: the check composes no scene.
+class NoText : public TextRenderer {
+public:
+    int Dpi() const override { return 96; }
+    void DrawText(Bitmap&, int, int, const AnsiString&, int, const AnsiString&, Color) override {}
+};
+
+std::string FolderOf(const std::string& path) {
+    return path.substr(0, path.find_last_of('/') + 1);
+}
+
+// The messages of the language the command asks for: a section of language.txt beside
+// the program, English unless another is named. Without the file, the designed texts.
+std::optional<Messages> CommandMessages(const CommandLine& command, const std::string& exeDir,
+                                        std::ostream& err) {
+    const Messages designed = Messages::Designed();
+    const std::string name = command.Language.empty() ? "English" : command.Language;
+    std::vector<AnsiString> lines;
+    try {
+        lines = LoadLines(exeDir + "language.txt", TextEncoding::Definition);
+    } catch (const FileReadError&) {
+        if (command.Language.empty()) return designed;
+        err << "quillon: no language.txt beside the program to take \"" << name << "\" from\n";
+        return std::nullopt;
+    }
+    const LanguageFileContent content = ReadLanguageLines(lines);
+    const AnsiString wanted = Utf8ToCp932(name);
+    for (const AnsiString& known : content.Names) {
+        if (known == wanted) return LanguageMessages(content.Table, wanted, designed);
+    }
+    if (command.Language.empty()) return designed;
+    err << "quillon: language.txt has no language \"" << name << "\"\n";
+    return std::nullopt;
+}
+
+// One headless run: the messages, the session, and the steps up to a loaded skin.
+class HeadlessRun {
+public:
+    HeadlessRun(const CommandLine& command, const std::string& executablePath,
+                TextRenderer& text, std::ostream& err)
+        : command_(command),
+          err_(err),
+          exeDir_(FolderOf(executablePath)),
+          session_(SessionPaths{exeDir_,
+                                command.Definitions.empty() ? exeDir_ + "setting.txt"
+                                                            : command.Definitions,
+                                command.Settings.empty() ? SettingsFileLocation(executablePath)
+                                                         : command.Settings},
+                   text) {}
+
+    SkinSession& Session() { return session_; }
+    const Messages& Texts() const { return *texts_; }
+
+    // One line on standard error; a designed text of several lines is joined into one.
+    void Say(const AnsiString& text, const std::string& place = {}) {
+        std::string line = Cp932ToUtf8(text);
+        for (std::size_t at; (at = line.find('\n')) != std::string::npos;) {
+            line.replace(at, 1, ": ");
+        }
+        err_ << "quillon: " << line;
+        if (!place.empty()) err_ << ": " << place;
+        err_ << '\n';
+    }
+
+    // The messages, the folder, the definitions and the pictures; false, with the cause
+    // said, when any of them fails. usage is set when the failure is one of usage.
+    bool Load(bool& usage) {
+        texts_ = CommandMessages(command_, exeDir_, err_);
+        if (!texts_) {
+            usage = true;
+            return false;
+        }
+        switch (SkinSession::CheckFolder(command_.SkinFolder)) {
+            case FolderState::Ok: break;
+            case FolderState::Missing:
+            case FolderState::NotAFolder:
+                Say(Texts()[MoreText::FolderMissing], command_.SkinFolder);
+                return false;
+            case FolderState::Unreadable:
+                Say(Texts()[MoreText::FolderUnreadable], command_.SkinFolder);
+                return false;
+        }
+        session_.SetSkinFolder(command_.SkinFolder);
+        LoadObserver quiet;
+        LoadResult result;
+        try {
+            result = session_.Load(quiet);
+        } catch (const FileReadError& e) {
+            Say(Texts()[MoreText::DefinitionsUnreadable],
+                session_.Paths().Definitions + " (" + e.what() + ")");
+            return false;
+        }
+        switch (result.Result) {
+            case LoadResult::Outcome::DefinitionError:
+                Say(DefinitionErrorMessage(result.Definitions, Texts()));
+                return false;
+            case LoadResult::Outcome::NoColorChip: Say(Texts()[16]); return false;
+            case LoadResult::Outcome::Loaded: break;
+        }
+        return true;
+    }
+
+    // Says the first part that cannot be drawn, with its window and definition line.
+    void SayUndrawable(const DrawError& error) {
+        Say(UnknownModeMessage(Texts()),
+            Cp932ToUtf8(Texts()[MoreText::InWindow]) + " " + Cp932ToUtf8(error.WindowName) +
+                ", " + LastPathComponent(session_.Paths().Definitions) + ":" +
+                std::to_string(error.Line));
+    }
+
+private:
+    const CommandLine& command_;
+    std::ostream& err_;
+    std::string exeDir_;
+    SkinSession session_;
+    std::optional<Messages> texts_;
+};
+
+int LoadFailureStatus(bool usage) { return usage ? ExitUsage : ExitUnreadable; }
+
+// Writes the scene as PNG through a temporary file beside the target: a failure leaves an
+// existing picture as it was and no partial file.
+bool WritePng(const Bitmap& scene, const std::string& path) {
+    const QImage image(reinterpret_cast<const uchar*>(scene.Bits()), scene.Width(),
+                       scene.Height(), static_cast<qsizetype>(scene.Width()) * 4,
+                       QImage::Format_RGB32);
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!image.save(&file, "PNG")) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+std::string JsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buffer[8];
+                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                    out += buffer;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+void PrintJson(const std::vector<Finding>& findings, std::ostream& out) {
+    out << "[";
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        const Finding& f = findings[i];
+        const std::string name = f.Problem == Finding::Kind::Stray ? "Thumbs.db"
+                                                                   : Cp932ToUtf8(f.File.Name);
+        out << (i ? ",\n " : "\n ") << "{\"name\": " << JsonString(name)
+            << ", \"problem\": " << JsonString(FindingKindName(f.Problem));
+        switch (f.Problem) {
+            case Finding::Kind::Depth: out << ", \"bpp\": " << f.Bpp; break;
+            case Finding::Kind::Size:
+                out << ", \"width\": " << f.Width << ", \"height\": " << f.Height;
+                [[fallthrough]];
+            case Finding::Kind::Unreadable:
+                out << ", \"expectedWidth\": " << f.File.Width
+                    << ", \"expectedHeight\": " << f.File.Height;
+                break;
+            case Finding::Kind::Stray: out << ", \"path\": " << JsonString(f.Path); break;
+        }
+        out << "}";
+    }
+    out << (findings.empty() ? "]\n" : "\n]\n");
+}
+
+void PrintLines(const std::vector<Finding>& findings, std::ostream& out) {
+    for (const Finding& f : findings) {
+        const std::string name = f.Problem == Finding::Kind::Stray ? "Thumbs.db"
+                                                                   : Cp932ToUtf8(f.File.Name);
+        out << name << '\t' << FindingKindName(f.Problem) << '\t';
+        switch (f.Problem) {
+            case Finding::Kind::Depth: out << "bpp=" << f.Bpp; break;
+            case Finding::Kind::Size:
+                out << "actual=" << f.Width << 'x' << f.Height << " expected=" << f.File.Width
+                    << 'x' << f.File.Height;
+                break;
+            case Finding::Kind::Unreadable:
+                out << "expected=" << f.File.Width << 'x' << f.File.Height;
+                break;
+            case Finding::Kind::Stray: out << "path=" << f.Path; break;
+        }
+        out << '\n';
+    }
+}
+
+}  // namespace
+
+int RunRender(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+              std::ostream& err) {
+    HeadlessRun run(command, executablePath, text, err);
+    bool usage = false;
+    if (!run.Load(usage)) return LoadFailureStatus(usage);
+    SkinSession& session = run.Session();
+    session.SetSceneSize(command.Width.value_or(DefaultSceneWidth),
+                         command.Height.value_or(DefaultSceneHeight));
+    if (!command.Backdrop.empty()) {
+        try {
+            session.SetBackdropPicture(*ReadBackdropPicture(command.Backdrop));
+        } catch (const std::exception& e) {
+            run.Say(run.Texts()[MoreText::BackdropUnreadable],
+                    command.Backdrop + " (" + e.what() + ")");
+            return ExitUnreadable;
+        }
+    }
+    session.SetMascot(command.Mascot);
+    // The same steps as choosing the set in the window: place, backdrop, full redraw.
+    session.ApplySet(command.Set);
+    if (!session.DrawErrors().empty()) {
+        run.SayUndrawable(session.DrawErrors().front());
+        return ExitUnreadable;
+    }
+    if (!WritePng(session.Scene(), command.Output)) {
+        run.Say(run.Texts()[MoreText::PictureUnwritable], command.Output);
+        return ExitUnreadable;
+    }
+    return ExitOk;
+}
+
+int RunCheck(const CommandLine& command, const std::string& executablePath, std::ostream& out,
+             std::ostream& err) {
+    NoText text;
+    HeadlessRun run(command, executablePath, text, err);
+    bool usage = false;
+    if (!run.Load(usage)) return LoadFailureStatus(usage);
+    // A part no drawing can show makes the window report the skin as failed.
+    const std::vector<DrawError> undrawable = run.Session().UndrawableParts();
+    if (!undrawable.empty()) {
+        run.SayUndrawable(undrawable.front());
+        return ExitUnreadable;
+    }
+    const std::vector<Finding>& findings = run.Session().Findings();
+    if (command.Json) {
+        PrintJson(findings, out);
+    } else {
+        PrintLines(findings, out);
+    }
+    return findings.empty() ? ExitOk : ExitFindings;
+}
+
+}  // namespace quillon

@@ -1,0 +1,19 @@
+#pragma once
+// The modes without window: a second, small front end over the skin session. Each reports
+// on the given streams and returns the exit status.
+#include <iosfwd>
+#include <string>
+
+#include "cli/CommandLine.h"
+
+namespace quillon {
+
+class TextRenderer;
+
+// Composes the scene and writes it as PNG; text parts are drawn with `text`.
+int RunRender(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+              std::ostream& err);
+int RunCheck(const CommandLine& command, const std::string& executablePath, std::ostream& out,
+             std::ostream& err);
+
+}  // namespace quillon

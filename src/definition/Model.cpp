@@ -1,7 +1,0 @@
-#include "definition/Model.h"
-
-namespace quillon {
-
-std::vector<vWindow> WindowList;
-
-}  // namespace quillon

@@ -1,0 +1,177 @@
+#pragma once
+// A skin session: everything one loaded skin is (its definitions, pictures, window bitmaps
+// and stacking order, backdrop and scene, pointer and drag state, the findings of its last
+// load) and the operations the program offers on it. The window and the command line both
+// drive a session and nothing else, so that every rule lives here or below.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "definition/DefinitionReader.h"
+#include "definition/SkinModel.h"
+#include "layout/Pointer.h"
+#include "platform/Bitmap.h"
+#include "scene/Compositor.h"
+#include "session/Finding.h"
+
+namespace quillon {
+
+// Where a session finds its files.
+struct SessionPaths {
+    std::string ExeDir;       // the program's folder, ending in "/" (for "%execdir%")
+    std::string Definitions;  // the definition file
+    std::string Settings;     // the settings file that keeps the user's layout sets
+};
+
+// A part that the compositor met and cannot draw.
+struct DrawError {
+    int Window = NoWindow;
+    int Part = NoPart;
+    AnsiString WindowName;
+    int Line = 0;  // the part's definition line, from 1
+};
+
+// What a front end shows of the session's drawing. Every method has a quiet default.
+class SessionView {
+public:
+    virtual ~SessionView() = default;
+    // The rectangle of the scene that changed and must be shown again.
+    virtual void SceneChanged(const Rect& area) { (void)area; }
+    // The progress of a full redraw.
+    virtual void ProgressStart(int maximum) { (void)maximum; }
+    virtual void ProgressStep() {}
+    virtual void ProgressEnd() {}
+    // Met while drawing; the window stays off the scene and the skin is no longer loaded.
+    virtual void UnknownMode(const DrawError& error) { (void)error; }
+};
+
+// What a load reports while it works.
+class LoadObserver {
+public:
+    virtual ~LoadObserver() = default;
+    virtual void ProgressStart(int maximum) { (void)maximum; }
+    virtual void ProgressStep() {}
+    // Each finding as it is made, in the order of the check.
+    virtual void Found(const Finding& finding) { (void)finding; }
+};
+
+// How a skin folder stands before it is loaded.
+enum class FolderState { Ok, Missing, NotAFolder, Unreadable };
+
+struct LoadResult {
+    enum class Outcome {
+        Loaded,
+        DefinitionError,  // a broken definition line or no colour chip: see Definitions
+        NoColorChip       // the colour chip names no picture of the skin
+    };
+    Outcome Result = Outcome::Loaded;
+    // True when the load read the definitions afresh (the View menu follows them).
+    bool DefinitionsRead = false;
+    DefinitionReadResult Definitions;
+};
+
+// What saving a layout set came to.
+enum class SaveSetResult { Saved, DefinitionSet, WriteFailed };
+
+class SkinSession : private CompositorHost {
+public:
+    // text draws the text of text parts.
+    SkinSession(SessionPaths paths, TextRenderer& text);
+    ~SkinSession() override;
+    SkinSession(const SkinSession&) = delete;
+    SkinSession& operator=(const SkinSession&) = delete;
+
+    // Where drawing is shown; none by default.
+    void SetView(SessionView* view) { view_ = view ? view : &quietView_; }
+
+    const SessionPaths& Paths() const { return paths_; }
+    SkinModel& Model() { return model_; }
+    const SkinModel& Model() const { return model_; }
+
+    // Reading the definitions. On success the windows get fresh bitmaps and the user's
+    // layout sets are read from the settings file.
+    DefinitionReadResult ReadDefinitions(const std::vector<AnsiString>& lines);
+    // The same from the definition file. Throws FileReadError when it cannot be read.
+    DefinitionReadResult ReadDefinitionsFile();
+    // The View menu's items as the last reading laid them out.
+    const std::vector<ShowMenuEntry>& ShowMenu() const { return showMenu_; }
+
+    // The skin folder: a trailing "/" is dropped, as file managers may add one.
+    static FolderState CheckFolder(const std::string& path);
+    void SetSkinFolder(std::string path);
+    // The folder's own name, for captions.
+    std::string SkinFolderName() const;
+
+    // Frees the pictures and loads the skin folder; reads the definitions first when no
+    // reading has succeeded yet. A definition file that cannot be read throws FileReadError.
+    LoadResult Load(LoadObserver& observer);
+    // The findings of the last load, in the order they were made.
+    const std::vector<Finding>& Findings() const { return findings_; }
+    // Parts the last drawing met and could not draw.
+    const std::vector<DrawError>& DrawErrors() const { return drawErrors_; }
+    // Parts that no drawing could show (a mode the compositor does not know), in
+    // definition order; the command line refuses such a skin before drawing it.
+    std::vector<DrawError> UndrawableParts() const;
+    // Frees the pictures and the window bitmaps, as closing the program does.
+    void Unload();
+
+    // The scene and its backdrop: a new size gives a plain fuchsia backdrop.
+    void SetSceneSize(int width, int height);
+    const Bitmap& Scene() const { return scene_; }
+    // A picture tiled over the whole scene as its backdrop.
+    void SetBackdropPicture(const Bitmap& picture);
+    // The mascot option: mode 4 parts and text parts are drawn only while it is on.
+    void SetMascot(bool on) { mascot_ = on; }
+    bool Mascot() const { return mascot_; }
+
+    // Places every window from layout set s and draws the scene afresh.
+    void ApplySet(int s);
+    // Stores every window's place into user set s and writes it to the settings file in
+    // one replace. Sets 9 and 10 come from the definitions and are refused.
+    SaveSetResult SaveSet(int s);
+    // Shows or hides window w and puts the scene right.
+    void ShowWindow(int w, bool visible);
+
+    // The compositor's two operations.
+    void DrawWindow(int window, int part, bool rebuild, PartState state);
+    void RedrawAllWindows();
+
+    // The pointer on the scene. A press on a window that is no button starts dragging it
+    // (never with the right button); the right button's release draws the window afresh.
+    int TrackPointer(int x, int y, PointerMode mode);
+    void PointerDown(int x, int y, bool rightButton);
+    void PointerMove(int x, int y, bool leftButtonHeld);
+    void PointerUp(int x, int y, bool rightButton);
+    int DragWindow() const { return drag_.DragWindow; }
+    const PointerState& Pointer() const { return pointer_; }
+
+private:
+    // CompositorHost
+    bool MascotOn() const override { return mascot_; }
+    void UnknownMode(int window, int part) override;
+    void SceneChanged(const Rect& area) override;
+    void ProgressStart(int maximum) override;
+    void ProgressStep() override;
+    void ProgressEnd() override;
+
+    void Report(LoadObserver& observer, Finding finding);
+    void CheckStrayFiles(LoadObserver& observer);
+    void ShowScene(const Rect& area);
+
+    SessionPaths paths_;
+    SkinModel model_;
+    std::vector<ShowMenuEntry> showMenu_;
+    Bitmap scene_;
+    Bitmap layer_;
+    std::unique_ptr<Compositor> compositor_;
+    SessionView quietView_;
+    SessionView* view_ = nullptr;
+    bool mascot_ = false;
+    PointerState pointer_;
+    DragState drag_;
+    std::vector<Finding> findings_;
+    std::vector<DrawError> drawErrors_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,52 @@
+// Choosing the skin folder: the two Open commands, dropping a folder, and reloading.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+#include "platform/Paths.h"
+#include "ui/HandlerGuard.h"
+#include "text/QtText.h"
+#include "ui/QuillonForm.h"
+
+namespace quillon {
+
+void TQuillonForm::Open1Click() { SelectSkinFolder(1); }
+void TQuillonForm::W1Click() { SelectSkinFolder(2); }
+void TQuillonForm::R1Click() { LoadSkin(); }
+
+void TQuillonForm::SelectSkinFolder(int slot) {
+    AnsiString& remembered = slot == 1 ? RememberedDir1 : RememberedDir2;
+    std::optional<std::string> chosen = DialogSeam().BrowseFolder(texts_[0], remembered);
+    if (!chosen) return;
+    remembered = *chosen;
+    ApplySkinFolder(*chosen);
+    LoadSkin();
+}
+
+void TQuillonForm::ApplySkinFolder(const std::string& path) {
+    session_->SetSkinFolder(path);
+    const QString name = PathToQString(session_->SkinFolderName());
+    setWindowTitle(name + QStringLiteral(" - ") + ToQString(BaseCaption));
+    Label2->setText(name);
+}
+
+void TQuillonForm::DropPaths(const QStringList& paths) {
+    if (paths.size() != 1) return;
+    const std::string path = PathFromQString(paths.front());
+    const FolderState state = SkinSession::CheckFolder(path);
+    if (state == FolderState::Ok || state == FolderState::Unreadable) ApplySkinFolder(path);
+    LoadSkin();
+}
+
+void TQuillonForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TQuillonForm::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) paths << url.toLocalFile();
+    event->acceptProposedAction();
+    Guard([this, &paths] { DropPaths(paths); });
+}
+
+}  // namespace quillon

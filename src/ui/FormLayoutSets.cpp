@@ -1,0 +1,60 @@
+// Layout sets and the View menu.
+#include "layout/LayoutSets.h"
+#include "text/QtText.h"
+#include "ui/QuillonForm.h"
+
+namespace quillon {
+
+namespace {
+
+// The set items follow the Save item and a separator in the Set menu.
+constexpr int kFirstSetItem = 2;
+
+}  // namespace
+
+void TQuillonForm::NSetClick(QAction* item) {
+    item->setChecked(true);
+    session_->ApplySet(Tag(item));
+    MarkShownWindows();
+}
+
+void TQuillonForm::MarkShownWindows() {
+    // The first item of a caption stands for every window of that name.
+    std::map<QString, QAction*> items;
+    for (QAction* showItem : ShowItems->Items()) items.try_emplace(showItem->text(), showItem);
+    for (const vWindow& window : Model().WindowList) {
+        auto it = items.find(ToQString(window.Name));
+        if (it != items.end()) it->second->setChecked(window.Visible);
+    }
+}
+
+void TQuillonForm::ApplyCheckedSet() {
+    const QList<QAction*> items = S1->actions();
+    for (qsizetype i = kFirstSetItem; i < items.size(); ++i) {
+        if (items[i]->isChecked()) {
+            NSetClick(items[i]);
+            return;
+        }
+    }
+}
+
+void TQuillonForm::S2Click() {
+    const QList<QAction*> items = S1->actions();
+    int s = -1;
+    for (qsizetype i = kFirstSetItem; i < items.size() && s < 0; ++i) {
+        if (items[i]->isChecked()) s = Tag(items[i]);
+    }
+    if (s < 0) return;
+    switch (session_->SaveSet(s)) {
+        case SaveSetResult::DefinitionSet: DialogSeam().ShowMessage(texts_[3]); break;
+        case SaveSetResult::WriteFailed: DialogSeam().ShowMessage(IniWriteError); break;
+        case SaveSetResult::Saved: break;
+    }
+}
+
+void TQuillonForm::NShowWindowClick(QAction* item) {
+    // The click has already flipped the item's check mark.
+    session_->ShowWindow(Tag(item), item->isChecked());
+}
+
+}  // namespace quillon

@@ -1,0 +1,29 @@
+// Pointer feedback and dragging on the scene.
+#include "ui/QuillonForm.h"
+#include "ui/ZoomForm.h"
+
+namespace quillon {
+
+void TQuillonForm::MagnifyAt(int x, int y) {
+    if (ZoomForm && ZoomForm->isVisible()) ZoomForm->Magnify(x, y);
+}
+
+void TQuillonForm::ImageBackMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
+                                      int y) {
+    session_->PointerDown(x, y, button == Qt::RightButton);
+    MagnifyAt(x, y);
+}
+
+void TQuillonForm::ImageBackMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x,
+                                      int y) {
+    session_->PointerMove(x, y, (buttons & Qt::LeftButton) != 0);
+    MagnifyAt(x, y);
+}
+
+void TQuillonForm::ImageBackMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
+                                    int y) {
+    session_->PointerUp(x, y, button == Qt::RightButton);
+    MagnifyAt(x, y);
+}
+
+}  // namespace quillon

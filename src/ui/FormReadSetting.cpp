@@ -1,0 +1,46 @@
+// Reading setting.txt: the session reads it; the window shows its View menu and errors.
+#include "definition/DefinitionReader.h"
+#include "text/QtText.h"
+#include "ui/QuillonForm.h"
+
+namespace quillon {
+
+namespace {
+
+ColumnMenu::Break MenuBreak(ShowMenuEntry::Break b) {
+    switch (b) {
+        case ShowMenuEntry::Break::Column: return ColumnMenu::Break::Column;
+        case ShowMenuEntry::Break::ColumnWithBar: return ColumnMenu::Break::ColumnWithBar;
+        default: return ColumnMenu::Break::None;
+    }
+}
+
+}  // namespace
+
+bool TQuillonForm::ReadSetting() {
+    // A file that cannot be read reaches the caller.
+    const DefinitionReadResult result = session_->ReadDefinitionsFile();
+    RebuildShowMenu();
+    if (result.Result != DefinitionReadResult::Outcome::Ok) {
+        DialogSeam().ShowMessage(DefinitionErrorMessage(result, texts_));
+        return false;
+    }
+    return true;
+}
+
+void TQuillonForm::RebuildShowMenu() {
+    ShowItems->Clear();
+    for (const ShowMenuEntry& entry : session_->ShowMenu()) {
+        const bool separator = entry.ItemKind == ShowMenuEntry::Kind::Separator;
+        QAction* item = ShowItems->AddItem(ToQString(entry.Caption), MenuBreak(entry.ItemBreak),
+                                           separator);
+        if (separator) continue;
+        item->setChecked(entry.Checked);
+        item->setData(entry.Tag);
+        connect(item, &QAction::triggered, this,
+                [this, item] { Guard([this, item] { NShowWindowClick(item); }); });
+    }
+    ShowItems->Rebuild();
+}
+
+}  // namespace quillon

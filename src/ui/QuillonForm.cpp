@@ -1,0 +1,373 @@
+#include "ui/QuillonForm.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QPalette>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "platform/CodePage.h"
+#include "platform/LineList.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+#include "session/SettingsLocation.h"
+#include "text/QtText.h"
+#include "text/QtTextRenderer.h"
+#include "ui/Application.h"
+#include "ui/DefaultFolders.h"
+#include "ui/HandlerGuard.h"
+#include "ui/QtDialogs.h"
+#include "ui/ZoomForm.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr int kDesignClientWidth = 848;
+constexpr int kDesignClientHeight = 565;
+constexpr int kLabelWidth = 103;
+
+QString Designed(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace
+
+bool TOpenPictureDialog::Execute(quillon::Dialogs& dialogs) {
+    std::optional<std::string> chosen = dialogs.OpenPicture(Filter);
+    if (!chosen) return false;
+    FileName = *chosen;
+    return true;
+}
+
+int TQuillonForm::Tag(const QAction* item) { return item ? item->data().toInt() : 0; }
+
+TQuillonForm::TQuillonForm(FormEnvironment environment) {
+    // Step 1: the form from its design.
+    executablePath_ =
+        environment.ExecutablePath.empty() ? ExecutablePath() : environment.ExecutablePath;
+    companionDir_ = posixpath::PathAddBackslash(
+        executablePath_.substr(0, executablePath_.find_last_of('/') + 1));
+    settingsPath_ = SettingsFileLocation(executablePath_);
+    dialogs_ = environment.DialogSeam
+                   ? environment.DialogSeam
+                   : std::make_shared<QtDialogs>(this, &texts_.ApplicationTitle);
+    if (auto* app = dynamic_cast<TApplication*>(QCoreApplication::instance())) {
+        app->SetExceptionDialogs(dialogs_.get());
+    }
+    textRenderer_ = std::make_unique<QtTextRenderer>();
+    session_ = std::make_unique<SkinSession>(
+        SessionPaths{companionDir_, companionDir_ + "setting.txt", settingsPath_}, *textRenderer_);
+    session_->SetView(this);
+    CreateComponents();
+    CreateMenus();
+    ConnectHandlers();
+
+    // Step 2: members start empty; the session reads no definition before the first load.
+    Constructing = true;
+
+    // Steps 3 to 5: the caption.
+    ReadCaption();
+    setWindowTitle(ToQString(BaseCaption));
+
+    // Step 6: the languages.
+    ReadLanguageFile();
+
+    // Step 7: section "Main" of the settings file.
+    ReadMainSection();
+
+    // Step 8: the stored or default language.
+    ApplyStoredLanguage();
+
+    // Step 9.
+    Constructing = false;
+
+    // Steps 10 to 12.
+    PlaceControls();
+    session_->SetSceneSize(ImageBack->width(), ImageBack->height());
+    ImageBack->Show(&session_->Scene());
+    setAcceptDrops(true);
+}
+
+TQuillonForm::~TQuillonForm() {
+    if (auto* app = dynamic_cast<TApplication*>(QCoreApplication::instance())) {
+        app->SetExceptionDialogs(nullptr);
+    }
+    ImageBack->Show(nullptr);
+    session_->SetView(nullptr);
+}
+
+void TQuillonForm::Guard(const std::function<void()>& handler) {
+    GuardHandler(dialogs_.get(), handler);
+}
+
+void TQuillonForm::CreateComponents() {
+    setObjectName(QStringLiteral("QuillonForm"));
+    // System menu and minimise only: the scene keeps one size.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    QFont font(Designed("ＭＳ Ｐゴシック"));
+    font.setPixelSize(12);
+    setFont(font);
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client_);
+
+    ImageBack = new TImage(client_);
+    ImageBack->setObjectName(QStringLiteral("ImageBack"));
+    ImageBack->setGeometry(0, 0, 848, 564);
+    ImageBack->setMouseTracking(true);
+
+    auto makeLabel = [this](const char* name, int height) {
+        auto* label = new QLabel(client_);
+        label->setObjectName(QString::fromLatin1(name));
+        label->resize(kLabelWidth, height);
+        label->setAutoFillBackground(true);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        label->setPalette(palette);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    };
+    Label1 = makeLabel("Label1", 12);
+    Label1->setText(QStringLiteral("Quillon"));
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    Label1->setEnabled(false);
+    Label2 = makeLabel("Label2", 23);
+    Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    ImageTmp = new TImage(client_);
+    ImageTmp->setObjectName(QStringLiteral("ImageTmp"));
+    ImageTmp->setGeometry(0, 0, 21, 20);
+    ImageTmp->hide();
+
+    OpenPictureDialog1.Filter = Utf8ToCp932("JPEGイメージ(*.jpg,*.jpeg)|*.jpg;*.jpeg");
+    SetClientSize(kDesignClientWidth, kDesignClientHeight);
+}
+
+QAction* TQuillonForm::AddItem(QMenu* menu, const char* caption, QKeySequence shortcut) {
+    QAction* item = menu->addAction(Designed(caption));
+    item->setShortcut(shortcut);
+    return item;
+}
+
+void TQuillonForm::CreateMenus() {
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setNativeMenuBar(false);
+
+    File1 = MainMenu1->addMenu(Designed("ファイル(&F)"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Open1 = AddItem(File1, "開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O));
+    W1 = AddItem(File1, "開く２(&W)...", QKeySequence(Qt::CTRL | Qt::Key_W));
+    N1 = File1->addSeparator();
+    Exit1 = AddItem(File1, "終了(&Q)", QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    O1 = MainMenu1->addMenu(Designed("オプション(&O)"));
+    O1->setObjectName(QStringLiteral("O1"));
+    H1 = AddItem(O1, "背景(&H)...", QKeySequence(Qt::CTRL | Qt::Key_H));
+    N256C1 = AddItem(O1, "ファイルチェック(&C)", QKeySequence(Qt::CTRL | Qt::Key_C));
+    N256C1->setCheckable(true);
+    M2 = AddItem(O1, "ﾑﾅｯｸたん(&M)", QKeySequence(Qt::CTRL | Qt::Key_M));
+    M2->setCheckable(true);
+    H2 = AddItem(O1, "表示文字(&D)", QKeySequence(Qt::CTRL | Qt::Key_D));
+    H1->setEnabled(false);
+    M2->setEnabled(false);
+
+    // Zoom and reload are commands on the menu bar itself.
+    Z1 = MainMenu1->addAction(Designed("スーン（・∀・）(&Z)"));
+    Z1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Z1->setEnabled(false);
+    R1 = MainMenu1->addAction(Designed("再読込(&R)"));
+    R1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    R1->setEnabled(false);
+
+    Show1 = MainMenu1->addMenu(Designed("表示(&V)"));
+    Show1->setObjectName(QStringLiteral("Show1"));
+    Show1->menuAction()->setEnabled(false);
+    ShowItems = std::make_unique<ColumnMenu>(Show1);
+
+    S1 = MainMenu1->addMenu(Designed("セット(&S)"));
+    S1->setObjectName(QStringLiteral("S1"));
+    S1->menuAction()->setEnabled(false);
+    CreateSetItems();
+
+    // Menu shortcuts work in this window, whether or not a menu is open.
+    for (QAction* item : {Open1, W1, Exit1, H1, N256C1, M2, H2, Z1, R1}) addAction(item);
+    for (QAction* item : S1->actions()) addAction(item);
+
+    const std::pair<QAction*, const char*> names[] = {
+        {Open1, "Open1"}, {W1, "W1"}, {N1, "N1"},   {Exit1, "Exit1"},   {H1, "H1"},
+        {N256C1, "N256C1"}, {M2, "M2"}, {H2, "H2"}, {Z1, "Z1"}, {R1, "R1"}};
+    for (const auto& [item, name] : names) item->setObjectName(QString::fromLatin1(name));
+}
+
+void TQuillonForm::CreateSetItems() {
+    S2 = AddItem(S1, "セーブ(&S)", QKeySequence(Qt::CTRL | Qt::Key_S));
+    S2->setObjectName(QStringLiteral("S2"));
+    N3 = S1->addSeparator();
+    N3->setObjectName(QStringLiteral("N3"));
+    SetGroup = new QActionGroup(this);
+    SetGroup->setExclusive(true);
+
+    struct SetItem {
+        QAction** member;
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+        int tag;
+    };
+    const SetItem items[] = {
+        {&N4, "N4", "いつもの", QKeySequence(Qt::CTRL | Qt::Key_A), 9},
+        {&N5, "N5", "焼きビーフン", QKeySequence(Qt::CTRL | Qt::Key_B), 10},
+        {&N6, "N6", "セット１", QKeySequence(Qt::Key_F1), 0},
+        {&N7, "N7", "セット２", QKeySequence(Qt::Key_F2), 1},
+        {&N8, "N8", "セット３", QKeySequence(Qt::Key_F3), 2},
+        {&N9, "N9", "セット４", QKeySequence(Qt::Key_F4), 3},
+        {&N10, "N10", "セット５", QKeySequence(Qt::Key_F5), 4},
+        {&N11, "N11", "セット６", QKeySequence(Qt::Key_F6), 5},
+        {&N12, "N12", "セット７", QKeySequence(Qt::Key_F7), 6},
+        {&N13, "N13", "セット８", QKeySequence(Qt::Key_F8), 7},
+        {&N14, "N14", "セット９", QKeySequence(Qt::Key_F9), 8},
+    };
+    for (const SetItem& s : items) {
+        QAction* item = AddItem(S1, s.caption, s.shortcut);
+        item->setObjectName(QString::fromLatin1(s.name));
+        item->setCheckable(true);
+        item->setData(s.tag);
+        SetGroup->addAction(item);
+        *s.member = item;
+    }
+    N4->setChecked(true);
+}
+
+void TQuillonForm::Connect(QAction* action, void (TQuillonForm::*handler)()) {
+    connect(action, &QAction::triggered, this,
+            [this, handler] { Guard([this, handler] { (this->*handler)(); }); });
+}
+
+void TQuillonForm::ConnectHandlers() {
+    Connect(Open1, &TQuillonForm::Open1Click);
+    Connect(W1, &TQuillonForm::W1Click);
+    Connect(Exit1, &TQuillonForm::Exit1Click);
+    Connect(H1, &TQuillonForm::H1Click);
+    Connect(N256C1, &TQuillonForm::N256C1Click);
+    Connect(M2, &TQuillonForm::M2Click);
+    Connect(H2, &TQuillonForm::H2Click);
+    Connect(Z1, &TQuillonForm::Z1Click);
+    Connect(R1, &TQuillonForm::R1Click);
+    Connect(S2, &TQuillonForm::S2Click);
+    for (QAction* item : SetGroup->actions()) {
+        connect(item, &QAction::triggered, this,
+                [this, item] { Guard([this, item] { NSetClick(item); }); });
+    }
+    // The mascot mark decides what the session draws, however it changes.
+    connect(M2, &QAction::toggled, this, [this](bool on) { session_->SetMascot(on); });
+    connect(ImageBack, &TImage::MouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, Qt::MouseButtons, int x,
+                   int y) { Guard([&] { ImageBackMouseDown(button, shift, x, y); }); });
+    connect(ImageBack, &TImage::MouseMove, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers shift, Qt::MouseButtons buttons, int x,
+                   int y) { Guard([&] { ImageBackMouseMove(buttons, shift, x, y); }); });
+    connect(ImageBack, &TImage::MouseUp, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, Qt::MouseButtons, int x,
+                   int y) { Guard([&] { ImageBackMouseUp(button, shift, x, y); }); });
+}
+
+void TQuillonForm::ReadCaption() {
+    BaseCaption = NoSettingCaption;
+    const std::string path = companionDir_ + "setting.txt";
+    if (!QFileInfo::exists(PathToQString(path))) return;
+    // An existing file that cannot be read stops the start, as it always has.
+    std::vector<AnsiString> lines = LoadLines(path, TextEncoding::Definition);
+    // A file without any line reads as an empty title rather than stopping the start.
+    const AnsiString first = lines.empty() ? AnsiString() : lines.front();
+    BaseCaption = first.size() > 2 ? first.substr(2) : AnsiString();
+}
+
+void TQuillonForm::ReadMainSection() {
+    ProfileFile ini(settingsPath_);
+    const int top = ini.ReadInteger("Main", "Top", 20);
+    const int left = ini.ReadInteger("Main", "Left", 20);
+    const int width = ini.ReadInteger("Main", "Width", DefaultSceneWidth);
+    const int height = ini.ReadInteger("Main", "Height", DefaultSceneHeight);
+    move(left, top);
+    SetClientSize(width, height);
+    RememberedDir1 = ini.ReadString("Main", "OpenDir1", DefaultOpenDir1());
+    RememberedDir2 = ini.ReadString("Main", "OpenDir2", DefaultOpenDir2());
+    M2->setChecked(ini.ReadBool("Main", "Text", false));
+    N256C1->setChecked(ini.ReadBool("Main", "Check", false));
+    LanguageName = ini.ReadString("Main", "Language", LanguageName);
+}
+
+void TQuillonForm::SetClientSize(int width, int height) {
+    width = ClampClientSide(width);
+    height = ClampClientSide(height);
+    client_->setFixedSize(width, height);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+}
+
+void TQuillonForm::PlaceControls() {
+    const int w = client_->width();
+    const int h = client_->height();
+    Label1->move(w - kLabelWidth, h - 12);
+    Label2->move(w - kLabelWidth, h - 36);
+    ImageBack->setGeometry(0, 0, w, h);
+    Label1->raise();
+    Label2->raise();
+}
+
+void TQuillonForm::Exit1Click() { close(); }
+
+void TQuillonForm::N256C1Click() {
+    // A checkable item has already flipped its mark when the click arrives.
+}
+
+void TQuillonForm::H2Click() {
+    std::optional<AnsiString> text =
+        dialogs_->InputBox(texts_[1], texts_[2], FromQString(Label2->text()));
+    if (text) Label2->setText(ToQString(*text));
+}
+
+void TQuillonForm::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        Guard([this] { FormClose(); });
+    }
+    event->accept();
+    // Closing the main window ends the program, also while the zoom window is shown.
+    if (ZoomForm) ZoomForm->hide();
+}
+
+void TQuillonForm::FormClose() {
+    const QRect zoom = ZoomForm ? ZoomForm->frameGeometry() : QRect(30, 30, 350, 350);
+    try {
+        // One replace of the file: a failure keeps every key of the old file.
+        ProfileFile(settingsPath_).Update([&](ProfileFile& ini) {
+            ini.WriteInteger("Main", "Top", frameGeometry().top());
+            ini.WriteInteger("Main", "Left", frameGeometry().left());
+            ini.WriteInteger("Main", "Width", client_->width());
+            ini.WriteInteger("Main", "Height", client_->height());
+            ini.WriteString("Main", "OpenDir1", RememberedDir1);
+            ini.WriteString("Main", "OpenDir2", RememberedDir2);
+            ini.WriteBool("Main", "Text", M2->isChecked());
+            ini.WriteBool("Main", "Check", N256C1->isChecked());
+            ini.WriteInteger("Main", "ZTop", zoom.top());
+            ini.WriteInteger("Main", "ZLeft", zoom.left());
+            ini.WriteInteger("Main", "ZWidth", zoom.width());
+            ini.WriteInteger("Main", "ZHeight", zoom.height());
+            ini.WriteString("Main", "Language", LanguageName);
+        });
+    } catch (const ProfileWriteError&) {
+        dialogs_->ShowMessage(IniWriteError);
+    }
+    session_->Unload();
+}
+
+}  // namespace quillon

@@ -1,0 +1,200 @@
+#pragma once
+// The main window: the scene, the two corner labels and the menus. It shows a skin
+// session; its handlers turn Qt events into session calls and show what they give. The
+// methods are defined in Form*.cpp files, one per subsystem.
+#include <QActionGroup>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "definition/Messages.h"
+#include "platform/Dialogs.h"
+#include "session/LanguageTexts.h"
+#include "session/SkinSession.h"
+#include "ui/ColumnMenu.h"
+#include "ui/ImageControl.h"
+#include "ui/ZoomHost.h"
+
+class QProgressBar;
+
+namespace quillon {
+
+class TZoomForm;
+
+// The picture-open dialog component: its filter and the file last chosen.
+struct TOpenPictureDialog {
+    AnsiString Filter;
+    std::string FileName;
+    bool Execute(Dialogs& dialogs);
+};
+
+// Where the form finds its companion files and how it asks the user.
+struct FormEnvironment {
+    // The executable's path; setting.txt, language.txt and the settings file live beside it.
+    std::string ExecutablePath;
+    // The dialogs to use; the Qt dialogs when empty.
+    std::shared_ptr<Dialogs> DialogSeam;
+};
+
+class TQuillonForm : public QMainWindow, public ZoomHost, private SessionView {
+    Q_OBJECT
+public:
+    explicit TQuillonForm(FormEnvironment environment = {});
+    ~TQuillonForm() override;
+
+    // The zoom window is made after the main window and handed over here.
+    void SetZoomForm(TZoomForm* zoom) { ZoomForm = zoom; }
+    const std::string& CompanionDir() const { return companionDir_; }
+
+    // ZoomHost
+    const Bitmap& ZoomScene() const override { return session_->Scene(); }
+    const std::string& SettingsPath() const override { return settingsPath_; }
+    quillon::Dialogs& DialogSeam() override { return *dialogs_; }
+    void Guard(const std::function<void()>& handler) override;
+
+    // The skin shown.
+    SkinSession& Session() { return *session_; }
+    SkinModel& Model() { return session_->Model(); }
+    const Bitmap& Scene() const { return session_->Scene(); }
+    // The texts of message boxes in the interface language.
+    const Messages& Texts() const { return texts_; }
+
+    // Designed components.
+    TImage* ImageBack = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    TImage* ImageTmp = nullptr;
+    TOpenPictureDialog OpenPictureDialog1;
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* File1 = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* W1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* O1 = nullptr;
+    QAction* H1 = nullptr;
+    QAction* N256C1 = nullptr;
+    QAction* M2 = nullptr;
+    QAction* H2 = nullptr;
+    QAction* Z1 = nullptr;
+    QAction* R1 = nullptr;
+    QMenu* Show1 = nullptr;
+    QMenu* S1 = nullptr;
+    QAction* S2 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N6 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* N8 = nullptr;
+    QAction* N9 = nullptr;
+    QAction* N10 = nullptr;
+    QAction* N11 = nullptr;
+    QAction* N12 = nullptr;
+    QAction* N13 = nullptr;
+    QAction* N14 = nullptr;
+    QActionGroup* SetGroup = nullptr;
+    QActionGroup* LanguageGroup = nullptr;
+
+    // Members of the shell.
+    AnsiString RememberedDir1;  // file-system paths, stored as they are
+    AnsiString RememberedDir2;
+    AnsiString BaseCaption;
+    AnsiString LanguageName;
+    quillon::LanguageTable LanguageTable;
+    bool Constructing = true;
+    TZoomForm* ZoomForm = nullptr;
+
+    // Handlers of the shell.
+    void Exit1Click();
+    void N256C1Click();
+    void H2Click();
+    void Z1Click();
+    void R1Click();
+    void FormClose();
+    void NLangSetClick(QAction* item);
+
+    // Skin folder choice.
+    void Open1Click();
+    void W1Click();
+    void SelectSkinFolder(int slot);
+    void ApplySkinFolder(const std::string& path);
+    void DropPaths(const QStringList& paths);
+
+    // Definitions and loading.
+    bool ReadSetting();
+    void LoadSkin();
+    // The View menu's items, laid out in columns.
+    std::unique_ptr<ColumnMenu> ShowItems;
+
+    // The skin file check: each finding of a load as the check reports it.
+    void ReportFinding(const Finding& finding);
+
+    // A progress bar at the designed place, shown while a load or a full redraw runs.
+    QProgressBar* CreateProgressBar(int maximum);
+    // Advances the bar by one and shows it at once, without running the event loop.
+    static void StepProgressBar(QProgressBar* bar);
+
+    // Scene and layout.
+    void H1Click();
+    void M2Click();
+    void NSetClick(QAction* item);
+    void ApplyCheckedSet();
+    void S2Click();
+    void NShowWindowClick(QAction* item);
+    void ImageBackMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ImageBackMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
+    void ImageBackMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+    // The item's Tag.
+    static int Tag(const QAction* item);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateComponents();
+    void CreateMenus();
+    void CreateSetItems();
+    void ConnectHandlers();
+    void ReadCaption();
+    void ReadLanguageFile();
+    void ReadMainSection();
+    void ApplyStoredLanguage();
+    void PlaceControls();
+    void SetClientSize(int width, int height);
+    QAction* AddItem(QMenu* menu, const char* caption, QKeySequence shortcut);
+    void Connect(QAction* action, void (TQuillonForm::*handler)());
+
+    void MagnifyAt(int x, int y);
+    // Builds the View menu from the items the definitions lay out.
+    void RebuildShowMenu();
+    // Shows the check marks of the View menu as the windows stand.
+    void MarkShownWindows();
+
+    // SessionView
+    void SceneChanged(const Rect& area) override;
+    void ProgressStart(int maximum) override;
+    void ProgressStep() override;
+    void ProgressEnd() override;
+    void UnknownMode(const DrawError& error) override;
+
+    std::shared_ptr<quillon::Dialogs> dialogs_;
+    Messages texts_ = Messages::Designed();
+    std::unique_ptr<TextRenderer> textRenderer_;
+    std::unique_ptr<SkinSession> session_;
+    QProgressBar* redrawBar_ = nullptr;
+    std::string executablePath_;
+    std::string companionDir_;
+    std::string settingsPath_;
+    QWidget* client_ = nullptr;
+    bool closed_ = false;
+};
+
+}  // namespace quillon

@@ -1,0 +1,191 @@
+#include "ui/ZoomForm.h"
+
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <algorithm>
+
+#include "platform/CodePage.h"
+#include "platform/Draw.h"
+#include "platform/Profile.h"
+#include "ui/HandlerGuard.h"
+#include "scene/Magnifier.h"
+
+namespace quillon {
+
+namespace {
+
+QString Designed(const char* utf8) { return QString::fromUtf8(utf8); }
+
+constexpr const char* kSection = "Main";
+constexpr const char* kZoomWriteError = "iniファイル書き込みエラーだよん";
+
+// Settings written by hand may hold any number; positions beyond this are no place on any
+// desktop, and keeping them small keeps Qt's rectangle arithmetic from overflowing.
+constexpr int kPositionLimit = 1 << 20;
+// Without a screen to measure, the largest outer side accepted.
+constexpr int kFallbackSideLimit = 8192;
+
+}  // namespace
+
+TZoomForm::TZoomForm(ZoomHost* host) : QMainWindow(nullptr), host_(host) {
+    setObjectName(QStringLiteral("ZoomForm"));
+    setWindowTitle(Designed("（・∀・）ｽﾝｽﾝｽ-ﾝ♪ ( ﾟдﾟ)ﾊｯ!"));
+    QFont font(Designed("ＭＳ Ｐゴシック"));
+    font.setPixelSize(12);
+    setFont(font);
+    // Only the main window's close ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    Image1 = new TImage(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    setCentralWidget(Image1);
+
+    MainMenu1 = menuBar();
+    MainMenu1->setNativeMenuBar(false);
+    O1 = MainMenu1->addMenu(Designed("おぷちょん(&O)"));
+    W1 = O1->addAction(Designed("常に最前面(&W)"));
+    W1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    W1->setCheckable(true);
+    N5 = O1->addSeparator();
+    Close1 = O1->addAction(Designed("閉じる(&C)"));
+    Close1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    struct Factor {
+        QAction** member;
+        const char* caption;
+        int tag;
+    };
+    const Factor factors[] = {
+        {&N1, "2倍(&2)", 2}, {&N2, "4倍(&4)", 4}, {&N3, "6倍(&6)", 6}, {&N4, "8倍(&8)", 8}};
+    for (const Factor& f : factors) {
+        QAction* item = MainMenu1->addAction(Designed(f.caption));
+        item->setData(f.tag);
+        *f.member = item;
+        connect(item, &QAction::triggered, this,
+                [this, item] { host_->Guard([this, item] { NClick(item); }); });
+    }
+    for (QAction* item : {W1, Close1}) addAction(item);
+    connect(W1, &QAction::triggered, this, [this] { host_->Guard([this] { W1Click(); }); });
+    connect(Close1, &QAction::triggered, this, [this] { host_->Guard([this] { Close1Click(); }); });
+
+    move(194, 368);
+    resize(371, 282 + MainMenu1->sizeHint().height());
+}
+
+void TZoomForm::setVisible(bool visible) {
+    const bool userChange = !reshowing_ && visible != isVisible();
+    if (userChange && visible) host_->Guard([this] { FormShow(); });
+    QMainWindow::setVisible(visible);
+    // The frame's size may first be known now that the window is on screen.
+    if (userChange && visible && outerGeometry_.isValid()) ApplyOuterGeometry();
+    if (userChange && !visible) host_->Guard([this] { FormHide(); });
+}
+
+void TZoomForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    host_->Guard([this] { FormResize(); });
+}
+
+void TZoomForm::FormShow() {
+    const ProfileFile ini(host_->SettingsPath());
+    const int top = ini.ReadInteger(kSection, "ZTop", 30);
+    const int left = ini.ReadInteger(kSection, "ZLeft", 30);
+    const int width = ini.ReadInteger(kSection, "ZWidth", 350);
+    const int height = ini.ReadInteger(kSection, "ZHeight", 350);
+    SetOuterGeometry(left, top, width, height);
+    // The menu sets only 2, 4, 6 or 8; a factor below 1 comes from a hand-edited file
+    // and would leave nothing to divide by.
+    const int factor = ini.ReadInteger(kSection, "Zoom", 2);
+    ZoomFactor = factor < 1 ? 2 : factor;
+    W1->setChecked(ini.ReadBool(kSection, "ZWtop", false));
+    SetStayOnTop(W1->isChecked());
+}
+
+void TZoomForm::FormHide() { SaveINI(); }
+
+void TZoomForm::SaveINI() {
+    const QRect frame = frameGeometry();
+    try {
+        ProfileFile ini(host_->SettingsPath());
+        ini.WriteInteger(kSection, "ZTop", frame.top());
+        ini.WriteInteger(kSection, "ZLeft", frame.left());
+        ini.WriteInteger(kSection, "ZWidth", frame.width());
+        ini.WriteInteger(kSection, "ZHeight", frame.height());
+        ini.WriteInteger(kSection, "zoom", ZoomFactor);
+        ini.WriteBool(kSection, "ZWtop", W1->isChecked());
+    } catch (const ProfileWriteError&) {
+        host_->DialogSeam().ShowMessage(Utf8ToCp932(kZoomWriteError));
+    }
+}
+
+void TZoomForm::FormResize() { Magnify(0, 0); }
+
+void TZoomForm::NClick(QAction* item) {
+    ZoomFactor = item->data().toInt();
+    Magnify(0, 0);
+}
+
+void TZoomForm::W1Click() {
+    // The checkable item has flipped its mark before the click arrives.
+    SetStayOnTop(W1->isChecked());
+}
+
+void TZoomForm::Close1Click() { hide(); }
+
+void TZoomForm::ApplyLanguage(const std::function<QString(int entry)>& text) {
+    setWindowTitle(text(26));
+    O1->setTitle(text(27));
+    W1->setText(text(28));
+    Close1->setText(text(29));
+    N1->setText(text(30));
+    N2->setText(text(31));
+    N3->setText(text(32));
+    N4->setText(text(33));
+}
+
+void TZoomForm::Magnify(int x, int y) {
+    if (!isVisible()) return;
+    Bitmap& view = Image1->Picture;
+    if (view.Width() != Image1->width() || view.Height() != Image1->height()) {
+        view.SetSize(Image1->width(), Image1->height());
+    }
+    const Bitmap& scene = host_->ZoomScene();
+    const MagnifierView source = MagnifierSource(x, y, view.Width(), view.Height(), scene.Width(),
+                                                 scene.Height(), ZoomFactor);
+    StretchCopy(view, scene, source.Source(), source.Factor, ColorToPixel(clBlack));
+    Image1->Changed();
+}
+
+void TZoomForm::SetStayOnTop(bool on) {
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+    // Qt makes the window anew for new flags, hiding it; it comes back where it was.
+    const QRect place = geometry();
+    const bool wasVisible = isVisible();
+    QScopedValueRollback<bool> quiet(reshowing_, true);
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    setGeometry(place);
+    if (wasVisible) show();
+}
+
+void TZoomForm::SetOuterGeometry(int left, int top, int width, int height) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize limit =
+        screen ? screen->virtualSize() : QSize(kFallbackSideLimit, kFallbackSideLimit);
+    outerGeometry_ = QRect(std::clamp(left, -kPositionLimit, kPositionLimit),
+                           std::clamp(top, -kPositionLimit, kPositionLimit),
+                           std::clamp(width, 1, std::max(limit.width(), 1)),
+                           std::clamp(height, 1, std::max(limit.height(), 1)));
+    ApplyOuterGeometry();
+}
+
+void TZoomForm::ApplyOuterGeometry() {
+    if (frameGeometry() == outerGeometry_) return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    // A window's position is that of its frame; its size is that inside the frame.
+    move(outerGeometry_.topLeft());
+    resize(std::max(outerGeometry_.width() - frame.width(), 1),
+           std::max(outerGeometry_.height() - frame.height(), 1));
+}
+
+}  // namespace quillon

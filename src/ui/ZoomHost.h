@@ -1,0 +1,23 @@
+#pragma once
+// What the zoom window needs of the window whose scene it magnifies.
+#include <functional>
+#include <string>
+
+#include "platform/Bitmap.h"
+#include "platform/Dialogs.h"
+
+namespace quillon {
+
+class ZoomHost {
+public:
+    virtual ~ZoomHost() = default;
+    // The scene to magnify, as it stands.
+    virtual const Bitmap& ZoomScene() const = 0;
+    // The settings file that keeps the zoom window's place and options.
+    virtual const std::string& SettingsPath() const = 0;
+    virtual Dialogs& DialogSeam() = 0;
+    // Runs an event handler so that no exception leaves it.
+    virtual void Guard(const std::function<void()>& handler) = 0;
+};
+
+}  // namespace quillon
