@@ -59,16 +59,16 @@ struct Skin {
     }
 
     int AddWindow(int left, int top, int w, int h, std::vector<Data> parts) {
-        WindowList.push_back(vWindow{"w", std::move(parts), left, top, w, h, true});
+        Model.WindowList.push_back(vWindow{"w", std::move(parts), left, top, w, h, true});
         auto b = std::make_unique<Bitmap>(w, h, Fuchsia);
         b->Transparent = true;
         Model.WindowBitmaps.push_back(std::move(b));
-        Model.WindowOrder.push_back(static_cast<unsigned>(WindowList.size() - 1));
-        return static_cast<int>(WindowList.size()) - 1;
+        Model.WindowOrder.push_back(static_cast<unsigned>(Model.WindowList.size() - 1));
+        return static_cast<int>(Model.WindowList.size()) - 1;
     }
 
     Skin() {
-        WindowList.clear();
+        Model.WindowList.clear();
         Model.Backdrop = std::make_unique<Bitmap>(SceneW, SceneH, 0x203040);
         for (int i = 0; i < 24; ++i) {
             AddPicture(Between(16, 120), Between(12, 90), i % 6 != 0);
@@ -126,7 +126,7 @@ struct Skin {
     // clears and flushes, and each window on the scene.
     std::int64_t RedrawBytes() const {
         std::int64_t pixels = 0;
-        for (const vWindow& w : WindowList) {
+        for (const vWindow& w : Model.WindowList) {
             const std::int64_t window = std::int64_t{w.Width} * w.Height;
             pixels += window +
                       Area(Rect{w.Left, w.Top, w.Left + w.Width, w.Top + w.Height}, SceneW, SceneH);

@@ -1,59 +1,35 @@
-// The paths that run while the user works with the scene, on the bundled sample skin: a
-// full redraw (text parts included), one drag step of a 300 by 400 window, and one hover
-// feedback; each beside a memcpy of the bytes it writes.
+// The paths that run while the user works with the scene, on the bundled sample skin
+// loaded in a skin session: a full redraw (text parts included), one drag step of a 300 by
+// 400 window, and one hover feedback; each beside a memcpy of the bytes it writes.
 #include <benchmark/benchmark.h>
 
 
 #include <cstring>
 #include <vector>
 
-#include "definition/DefinitionReader.h"
-#include "definition/Messages.h"
-#include "layout/LayoutSets.h"
-#include "layout/Pointer.h"
 #include "platform/Draw.h"
-#include "platform/LineList.h"
-#include "platform/Paths.h"
+#include "session/SkinSession.h"
 #include "text/QtTextRenderer.h"
-#include "QuietHost.h"
-#include "scene/Compositor.h"
-#include "skin/SkinLoader.h"
 
 namespace quillon {
 namespace {
 
-struct NullLoadHost : SkinLoadHost {
-    void ProgressStart(int) override {}
-    void ProgressStep() override {}
-    void OpenFailure(const FileNameSize&) override {}
-    void Findings(const FileNameSize&, int) override {}
-};
-
+// The sample skin loaded in a session, as the window shows it.
 struct SampleScene {
-    SkinModel Model;
-    Bitmap Scene{848, 564};
-    Bitmap Layer;
-    QuietHost Host;
     QtTextRenderer Text;
-    Compositor Comp{Model, Scene, Layer, Host, Text};
+    SkinSession Session{SessionPaths{std::string(QUILLON_SOURCE_DIR) + "/data/",
+                                     std::string(QUILLON_SOURCE_DIR) + "/data/setting.txt",
+                                     "/nonexistent/quillon.ini"},
+                        Text};
+    SkinModel& Model = Session.Model();
 
     SampleScene() {
-        InitMessageTable();
-        const std::string root = QUILLON_SOURCE_DIR;
-        std::vector<ShowMenuEntry> menu;
-        ReadDefinitionLines(LoadLines(root + "/data/setting.txt", TextEncoding::Definition),
-                            Model, menu);
-        CreateWindowBitmaps(Model);
-        Model.SkinDir = root + "/data/sample-skin/";
-        NullLoadHost host;
-        CaseInsensitiveLookup lookup;
-        LoadSkinPictures(Model, host, lookup);
-        SampleChipColors(Model);
-        Model.SkinLoaded = true;
-        Model.Backdrop = std::make_unique<Bitmap>(848, 564, ColorToPixel(clFuchsia));
-        ApplyLayoutSet(Model, 9);
-        CopyRect(Scene, 0, 0, *Model.Backdrop, {0, 0, 848, 564});
-        Comp.RedrawAllWindows();
+        Session.SetSkinFolder(std::string(QUILLON_SOURCE_DIR) + "/data/sample-skin");
+        LoadObserver quiet;
+        Session.Load(quiet);
+        Session.SetMascot(true);
+        Session.SetSceneSize(848, 564);
+        Session.ApplySet(9);
     }
 };
 
@@ -64,17 +40,15 @@ SampleScene& Sample() {
 
 std::int64_t VisibleWindowBytes() {
     std::int64_t bytes = 0;
-    for (const vWindow& w : WindowList)
+    for (const vWindow& w : Sample().Model.WindowList)
         if (w.Visible) bytes += std::int64_t(w.Width) * w.Height * 4;
     return bytes;
 }
 
 void BM_RedrawAllSample(benchmark::State& state) {
     SampleScene& s = Sample();
-    for (auto _ : state) {
-        CopyRect(s.Scene, 0, 0, *s.Model.Backdrop, {0, 0, 848, 564});
-        s.Comp.RedrawAllWindows();
-    }
+    // Choosing a set: every window placed, the backdrop, the full redraw.
+    for (auto _ : state) s.Session.ApplySet(9);
     // Backdrop, every window rebuilt into its bitmap and drawn on the scene.
     state.SetBytesProcessed(state.iterations() * (848 * 564 * 4 + 2 * VisibleWindowBytes()));
 }
@@ -94,7 +68,8 @@ BENCHMARK(BM_RedrawAllSampleFloor)->Unit(benchmark::kMicrosecond);
 // A 300 by 400 window of the sample's look dragged one step and back.
 void BM_DragStep(benchmark::State& state) {
     SampleScene& s = Sample();
-    const std::size_t w = WindowList.size();
+    std::vector<vWindow>& windows = s.Model.WindowList;
+    const std::size_t w = windows.size();
     vWindow big;
     big.Name = "Big";
     big.Width = 300;
@@ -102,21 +77,23 @@ void BM_DragStep(benchmark::State& state) {
     big.Left = 200;
     big.Top = 80;
     big.Visible = true;
-    WindowList.push_back(big);
+    windows.push_back(big);
     auto bitmap = std::make_unique<Bitmap>(300, 400, 0x00E8D8B0);
     bitmap->Transparent = true;
     FillRect(*bitmap, {0, 0, 12, 12}, ColorToPixel(clFuchsia));
     s.Model.WindowBitmaps.push_back(std::move(bitmap));
     s.Model.WindowOrder.push_front(static_cast<unsigned>(w));
-    DragState drag;
-    BeginDrag(s.Model, s.Scene, drag, static_cast<int>(w), 210, 90);
+    // The pointer grabs the window and moves with the button held, as the window's
+    // handlers pass it on.
+    s.Session.PointerDown(210, 90, false);
+    if (s.Session.DragWindow() != static_cast<int>(w)) state.SkipWithError("no drag started");
     int x = 210;
     for (auto _ : state) {
         x = x == 210 ? 214 : 210;
-        benchmark::DoNotOptimize(DragTo(s.Model, s.Scene, drag, x, 93));
+        s.Session.PointerMove(x, 93, true);
     }
-    EndDrag(drag);
-    WindowList.pop_back();
+    s.Session.PointerUp(x, 93, false);
+    windows.pop_back();
     s.Model.WindowBitmaps.pop_back();
     s.Model.WindowOrder.pop_front();
     // One rectangle copy and one transparent draw of the window.
@@ -139,11 +116,11 @@ BENCHMARK(BM_DragStepFloor)->Unit(benchmark::kMicrosecond);
 // the toolbar's parchment.
 void BM_HoverFeedback(benchmark::State& state) {
     SampleScene& s = Sample();
-    PointerState pointer;
+    const std::vector<vWindow>& windows = s.Model.WindowList;
     int window = -1;
-    for (std::size_t i = 0; i < WindowList.size(); ++i)
-        if (WindowList[i].Name == "Toolbar") window = static_cast<int>(i);
-    const vWindow& bar = WindowList[static_cast<std::size_t>(window)];
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (windows[i].Name == "Toolbar") window = static_cast<int>(i);
+    const vWindow& bar = windows[static_cast<std::size_t>(window)];
     // The first part with a hover picture.
     int hx = 0, hy = 0;
     for (const Data& p : bar.Parts) {
@@ -156,8 +133,7 @@ void BM_HoverFeedback(benchmark::State& state) {
     bool on = false;
     for (auto _ : state) {
         on = !on;
-        TrackPointer(s.Model, s.Comp, pointer, on ? hx : bar.Left + 2, on ? hy : bar.Top + 2,
-                     PointerHover);
+        s.Session.PointerMove(on ? hx : bar.Left + 2, on ? hy : bar.Top + 2, false);
     }
     // One part redrawn and the window drawn on the scene.
     state.SetBytesProcessed(state.iterations() * std::int64_t(bar.Width) * bar.Height * 4);
@@ -168,7 +144,7 @@ BENCHMARK(BM_HoverFeedback)->Unit(benchmark::kMicrosecond);
 void BM_HoverFeedbackFloor(benchmark::State& state) {
     SampleScene& s = Sample();
     std::size_t bytes = 0;
-    for (const vWindow& w : WindowList)
+    for (const vWindow& w : s.Model.WindowList)
         if (w.Name == "Toolbar") bytes = std::size_t(w.Width) * w.Height * 4;
     (void)s;
     std::vector<char> a(bytes, 1), b(bytes);

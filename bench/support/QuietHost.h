@@ -7,7 +7,7 @@ namespace quillon {
 class QuietHost : public CompositorHost {
 public:
     bool MascotOn() const override { return true; }
-    void ShowMessage(const AnsiString&) override {}
+    void UnknownMode(int, int) override {}
     void SceneChanged(const Rect&) override {}
     void ProgressStart(int) override {}
     void ProgressStep() override {}

@@ -1,13 +1,15 @@
 #include "cli/HeadlessModes.h"
 
 #include <QImage>
-#include <QSaveFile>
+#include <QBuffer>
+#include <QByteArray>
 
 #include <cstdio>
 #include <optional>
 #include <ostream>
 
 #include "definition/Messages.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/LineList.h"
@@ -148,13 +150,10 @@ bool WritePng(const Bitmap& scene, const std::string& path) {
     const QImage image(reinterpret_cast<const uchar*>(scene.Bits()), scene.Width(),
                        scene.Height(), static_cast<qsizetype>(scene.Width()) * 4,
                        QImage::Format_RGB32);
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (!image.save(&file, "PNG")) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
+    return ReplaceFileContents(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
 }
 
 std::string JsonString(const std::string& s) {

@@ -144,6 +144,7 @@ public:
     void PointerMove(int x, int y, bool leftButtonHeld);
     void PointerUp(int x, int y, bool rightButton);
     int DragWindow() const { return drag_.DragWindow; }
+    const DragState& Drag() const { return drag_; }
     const PointerState& Pointer() const { return pointer_; }
 
 private:

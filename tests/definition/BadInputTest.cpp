@@ -64,9 +64,10 @@ TEST(BadInputTable, EveryBrokenFieldStopsTheReadingAtItsLine) {
         EXPECT_EQ(r.Result.LineIndex, 6);
         EXPECT_EQ(r.Result.RawLine, row.Line);
         EXPECT_EQ(r.Model.ColorChipIndex, -1);
-        EXPECT_EQ(DefinitionErrorMessage(r.Result),
-                  MessageTable[4] + "\n7" + MessageTable[5] + "\n" + row.Line);
-        ASSERT_EQ(WindowList.size(), 1u);  // W, and not Later
+        const Messages texts = Messages::Designed();
+        EXPECT_EQ(DefinitionErrorMessage(r.Result, texts),
+                  texts[4] + "\n7" + texts[5] + "\n" + row.Line);
+        ASSERT_EQ(r.Model.WindowList.size(), 1u);  // W, and not Later
     }
 }
 
@@ -99,16 +100,16 @@ TEST(BadInputTable, JunkThatReadsAndWhatItGives) {
          [](const Reading& r) { EXPECT_EQ(r.Model.FileLists.at(0).size(), 1u); }},
         {"a window name of a megabyte",
          "-%skin%\nchip,1,1\n@chip\n." + bigName + "=1,1\n*" + bigName + "\n",
-         [&](const Reading&) {
-             ASSERT_EQ(WindowList.size(), 1u);
-             EXPECT_EQ(WindowList[0].Name, bigName);
+         [&](const Reading& r) {
+             ASSERT_EQ(r.Model.WindowList.size(), 1u);
+             EXPECT_EQ(r.Model.WindowList[0].Name, bigName);
          }},
         {"windows at the limit and of size 0",
          "-%skin%\nchip,1,1\n@chip\n.Big=16384,16384\n.None=0,0\n",
-         [](const Reading&) {
-             ASSERT_EQ(WindowList.size(), 2u);
-             EXPECT_EQ(WindowList[0].Width, MaxWindowSide);
-             EXPECT_EQ(WindowList[1].Height, 0);
+         [](const Reading& r) {
+             ASSERT_EQ(r.Model.WindowList.size(), 2u);
+             EXPECT_EQ(r.Model.WindowList[0].Width, MaxWindowSide);
+             EXPECT_EQ(r.Model.WindowList[1].Height, 0);
          }},
         {"window places at the ends of the int range",
          "-%skin%\nchip,1,1\n@chip\n.W=1,1,2147483647,-2147483648,3\n",
@@ -117,15 +118,15 @@ TEST(BadInputTable, JunkThatReadsAndWhatItGives) {
          }},
         {"a lead byte at the end of a line and a lone CR",
          "-%skin%\nchip,1,1\n@chip\r.W\x81=1,1\r*W\x81\r",
-         [](const Reading&) {
-             ASSERT_EQ(WindowList.size(), 1u);
-             EXPECT_EQ(WindowList[0].Name, "W\x81");
+         [](const Reading& r) {
+             ASSERT_EQ(r.Model.WindowList.size(), 1u);
+             EXPECT_EQ(r.Model.WindowList[0].Name, "W\x81");
          }},
         {"numbers that name nothing are read as written",
          Head + "NONFILE,0,0,0,99,NONFILE,0,0,\nNONFILE,0,0,20,16,NONFILE,0,0,\n"
                 "NONFILE,0,0,8,1000,0-5,8,8,\nSTRING2,0,0,9,F,T,1000,-5,\n",
          [](const Reading& r) {
-             const std::vector<Data> parts = WindowList.at(0).Parts;
+             const std::vector<Data> parts = r.Model.WindowList.at(0).Parts;
              ASSERT_EQ(parts.size(), 4u);
              EXPECT_EQ(parts[0].Param1, 99);
              EXPECT_EQ(parts[1].Mode, 20);
@@ -154,8 +155,9 @@ protected:
         Model.FileLists = r.Model.FileLists;
         Model.StrFonts = r.Model.StrFonts;
         Model.ColorChipIndex = r.Model.ColorChipIndex;
+        Model.WindowList = r.Model.WindowList;
         CreateWindowBitmaps(Model);
-        WindowList[0].Visible = true;
+        Model.WindowList[0].Visible = true;
         Model.SkinFiles.clear();
         AddPicture(1, 1, PixelOf(200, 100, 50), true);
         Model.ChipColors[0] = static_cast<int>(Rgb(1, 2, 3));
@@ -188,14 +190,14 @@ TEST_F(DefinitionToScene, NumbersNamingNothingDrawNothing) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
-        Host.Messages.clear();
+        Host.UnknownModes.clear();
         FillAll(Scene, BackdropPixel);
         Read(row.Line);
         Comp.RedrawAllWindows();
         Comp.DrawWindow(0, 0, false, StateHover);
         Comp.DrawWindow(0, 0, false, StatePressed);
         EXPECT_TRUE(AllPixelsAre(WindowBitmap(0), row.Everywhere));
-        EXPECT_EQ(Host.Messages.size(), row.Reported ? 1u : 0u);
+        EXPECT_EQ(Host.UnknownModes.size(), row.Reported ? 1u : 0u);
         EXPECT_EQ(Model.SkinLoaded, !row.Reported);
         const Pixel shown =
             row.Reported || row.Everywhere == Fuchsia ? BackdropPixel : row.Everywhere;

@@ -38,8 +38,8 @@ TEST(DefinitionReader, ReadsTheSampleIntoTheExactModel) {
               (std::vector<FileNameSize>{{"frame_top", 280, 20}, {"frame_body", 0, 0},
                                          {"chip", 32, 8}}));
     EXPECT_EQ(r.Model.ColorChipIndex, 2);
-    ASSERT_EQ(WindowList.size(), 1u);
-    const vWindow& chat = WindowList[0];
+    ASSERT_EQ(r.Model.WindowList.size(), 1u);
+    const vWindow& chat = r.Model.WindowList[0];
     EXPECT_EQ(chat.Name, "Chat");
     EXPECT_EQ(chat.Width, 280);
     EXPECT_EQ(chat.Height, 200);
@@ -74,7 +74,7 @@ TEST(DefinitionReader, TextPartsAndFieldRules) {
            "b,0,0,9,chip,b,0,0\n"
            "BUFFEREXPORT,0,0,0,NONFILE,BUFFEREXPORT,0,0,\n");
     ASSERT_EQ(r.Result.Result, Outcome::Ok);
-    const auto& parts = WindowList.at(0).Parts;
+    const auto& parts = r.Model.WindowList.at(0).Parts;
     ASSERT_EQ(parts.size(), 6u);
     // Blanks go, full-width ones included, so the font name loses its blank.
     EXPECT_EQ(r.Model.StrFonts[0].FontName, "\x82\x6C\x82\x72\x82\x6F");
@@ -111,7 +111,7 @@ TEST(DefinitionReader, FileLinesAndFileIndexes) {
     EXPECT_EQ(r.Model.FileLists.count(1), 0u);
     EXPECT_EQ(r.Model.FileLists.at(2), (std::vector<FileNameSize>{{"d", 6, 16}}));
     EXPECT_EQ(r.Model.ColorChipIndex, 3);
-    EXPECT_EQ(WindowList[0].Parts[0], (Data{2, 0, 0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(r.Model.WindowList[0].Parts[0], (Data{2, 0, 0, 0, 0, 1, 0, 0}));
 }
 
 TEST(DefinitionReader, PartLineBeforeAnyWindowIsAFileLine) {
@@ -134,7 +134,7 @@ TEST(DefinitionReader, ViewMenuLinesAndWindowForms) {
                           {Kind::Window, Break::ColumnWithBar, "B", false, 2},
                           {Kind::Window, Break::None, "", false, 3},
                       }));
-    ASSERT_EQ(WindowList.size(), 4u);
+    ASSERT_EQ(r.Model.WindowList.size(), 4u);
     EXPECT_EQ(r.Model.LayoutSets[9].at("A"), (WindowDataSet{0, 0, false}));
     // Two windows of one name share one entry per set: the later line wins.
     EXPECT_EQ(r.Model.LayoutSets[9].at("B"), (WindowDataSet{7, 8, false}));
@@ -182,17 +182,17 @@ TEST(DefinitionReader, BrokenLinesStopTheReadingWithTheirMessage) {
         EXPECT_EQ(r.Result.LineIndex + 1, c.line);
         EXPECT_EQ(r.Model.ColorChipIndex, -1);
         const std::string raw = SplitLines(head + c.body)[static_cast<std::size_t>(c.line - 1)];
-        EXPECT_EQ(Cp932ToUtf8(DefinitionErrorMessage(r.Result)),
+        EXPECT_EQ(Cp932ToUtf8(DefinitionErrorMessage(r.Result, Messages::Designed())),
                   "setting.txtｴﾗｰ\n" + std::to_string(c.line) + "行目\n" + raw);
         // Nothing after the broken line was read.
-        for (const vWindow& w : WindowList) EXPECT_NE(w.Name, "Later");
+        for (const vWindow& w : r.Model.WindowList) EXPECT_NE(w.Name, "Later");
     }
 }
 
 TEST(DefinitionReader, ErrorOnFirstLineSaysOneAndKeepsTheRawLine) {
     Read r("  .x=1  // comment\n-%skin%\nchip\n@chip\n");
     ASSERT_EQ(r.Result.Result, Outcome::LineError);
-    EXPECT_EQ(Cp932ToUtf8(DefinitionErrorMessage(r.Result)),
+    EXPECT_EQ(Cp932ToUtf8(DefinitionErrorMessage(r.Result, Messages::Designed())),
               "setting.txtｴﾗｰ\n1行目\n  .x=1  // comment");
 }
 
@@ -216,7 +216,7 @@ TEST(DefinitionReader, ColourChipRules) {
         EXPECT_EQ(r.Result.Result, c.outcome);
         EXPECT_EQ(r.Model.ColorChipIndex, c.chip);
         if (c.outcome == Outcome::NoColorChip) {
-            EXPECT_EQ(Cp932ToUtf8(DefinitionErrorMessage(r.Result)),
+            EXPECT_EQ(Cp932ToUtf8(DefinitionErrorMessage(r.Result, Messages::Designed())),
                       "setting.txtｴﾗｰ\n@でcolorchipを指定してない");
         }
     }
@@ -225,7 +225,7 @@ TEST(DefinitionReader, ColourChipRules) {
 TEST(DefinitionReader, WhatWasReadBeforeABrokenLineStays) {
     Read r("-%skin%\nchip,1,1\n@chip\n.A=1,1\n.B=1,2,3\n.C=1,1\n");
     ASSERT_EQ(r.Result.Result, Outcome::LineError);
-    ASSERT_EQ(WindowList.size(), 1u);
+    ASSERT_EQ(r.Model.WindowList.size(), 1u);
     EXPECT_EQ(r.Menu.size(), 1u);
     EXPECT_EQ(r.Model.FileLists.at(0).size(), 1u);
 }

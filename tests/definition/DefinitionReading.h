@@ -14,7 +14,6 @@ struct DefinitionReading {
     std::vector<ShowMenuEntry> Menu;
     DefinitionReadResult Result;
     explicit DefinitionReading(std::string_view text) {
-        InitMessageTable();
         Result = ReadDefinitionLines(SplitLines(text), Model, Menu);
     }
 };

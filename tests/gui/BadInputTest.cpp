@@ -38,12 +38,12 @@ TEST(BadInputTable, SavingASetThatCannotBeWritten) {
     std::filesystem::permissions(f.dir.Path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(f.dialogs->Texts(Kind::Message), std::vector<std::string>{"ini Write Error"});
     // The set in memory has the new places; the file is the old one, whole.
-    EXPECT_EQ(form.LayoutSets[2].at("A"), (WindowDataSet{-12, 40, true}));
-    EXPECT_EQ(form.LayoutSets[2].at("B"), (WindowDataSet{50, 40, true}));
+    EXPECT_EQ(form.Model().LayoutSets[2].at("A"), (WindowDataSet{-12, 40, true}));
+    EXPECT_EQ(form.Model().LayoutSets[2].at("B"), (WindowDataSet{50, 40, true}));
     EXPECT_EQ(test::ReadFile(f.IniPath()), original);
     // Applying the set again uses what is in memory.
     form.N8->trigger();
-    EXPECT_EQ(WindowList[0].Left, -12);
+    EXPECT_EQ(form.Model().WindowList[0].Left, -12);
 }
 
 TEST(BadInputTable, WindowsPlacedAtTheEndsOfTheIntRange) {
@@ -52,8 +52,8 @@ TEST(BadInputTable, WindowsPlacedAtTheEndsOfTheIntRange) {
                     "[Set1]\r\nA=2147483647,2147483647,1\r\nB=-2147483648,-2147483648,1\r\n");
     TQuillonForm& form = f.StartLoaded();
     form.N6->trigger();
-    EXPECT_EQ(WindowList[0].Left, INT_MAX);
-    EXPECT_EQ(WindowList[1].Top, INT_MIN);
+    EXPECT_EQ(form.Model().WindowList[0].Left, INT_MAX);
+    EXPECT_EQ(form.Model().WindowList[1].Top, INT_MIN);
     // Hiding, showing, pointing and pressing reach no window, and nothing wraps around.
     for (QAction* item : form.ShowItems->Items()) {
         item->trigger();
@@ -85,11 +85,11 @@ TEST(BadInputTable, LanguageFileOfTenThousandSections) {
     EXPECT_EQ(items.back()->text(), QString("L9999"));
     EXPECT_TRUE(items.back()->isChecked());
     EXPECT_EQ(form.File1->title(), QString("t9999.1"));
-    EXPECT_EQ(MessageTable[0], "t9999.34");
+    EXPECT_EQ(form.Texts()[0], "t9999.34");
     // Another of them, picked from the menu.
     items[items.size() - Sections]->trigger();
     EXPECT_EQ(form.File1->title(), QString("t0.1"));
-    EXPECT_EQ(MessageTable[16], "t0.50");
+    EXPECT_EQ(form.Texts()[16], "t0.50");
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
 #include "SceneFixture.h"
 #include "cli/CommandLine.h"
+#include "cli/HeadlessModes.h"
+#include "text/QtTextRenderer.h"
 #include "session/SettingsLocation.h"
 
 namespace quillon {
@@ -56,6 +59,7 @@ TEST(CommandLine, UsageErrors) {
 // The picture the render writes equals, pixel for pixel, the scene the window composes.
 TEST(Render, SameSceneAsTheWindow) {
     SceneFixture f;
+    QtTextRenderer text;
     WriteFile(f.IniPath(), "[Main]\r\nWidth=300\r\nHeight=200\r\nText=1\r\n");
     TQuillonForm& form = f.StartLoaded();
     form.N5->trigger();
@@ -63,9 +67,10 @@ TEST(Render, SameSceneAsTheWindow) {
     ASSERT_EQ(scene.Width(), 300);
 
     CommandLine command = ParseCommandLine(
-        {"--render", f.SkinPath(), "-o", f.dir / "out.png", "--set", "noodles"});
+        {"--render", f.SkinPath(), "-o", f.dir / "out.png", "--set", "noodles", "--size",
+         "300x200", "--mascot"});
     std::ostringstream err;
-    ASSERT_EQ(RunRender(command, f.ExePath(), err), ExitOk) << err.str();
+    ASSERT_EQ(RunRender(command, f.ExePath(), text, err), ExitOk) << err.str();
     QImage image(QString::fromStdString(f.dir / "out.png"));
     ASSERT_EQ(image.width(), 300);
     ASSERT_EQ(image.height(), 200);
@@ -81,26 +86,108 @@ TEST(Render, SameSceneAsTheWindow) {
 
 TEST(Render, OptionsAndFailures) {
     SceneFixture f;
+    QtTextRenderer text;
     std::ostringstream err;
     CommandLine command = ParseCommandLine(
         {"--render", f.SkinPath(), "-o", f.dir / "a.png", "--size", "120x90", "--set", "1"});
-    ASSERT_EQ(RunRender(command, f.ExePath(), err), ExitOk);
+    ASSERT_EQ(RunRender(command, f.ExePath(), text, err), ExitOk);
     QImage image(QString::fromStdString(f.dir / "a.png"));
     EXPECT_EQ(image.size(), QSize(120, 90));
     // A set never saved hides every window.
     EXPECT_EQ(image.pixel(16, 16) & 0xFFFFFF, kFuchsia);
 
-    // A damaged stored size is brought within reach, as the window does.
-    WriteFile(f.IniPath(), "[Main]\r\nWidth=2147483647\r\nHeight=-5\r\n");
+    // The picture depends on the arguments only: the window's stored size and mascot mark
+    // do not change it.
+    WriteFile(f.IniPath(), "[Main]\r\nWidth=300\r\nHeight=200\r\nText=1\r\n");
     command = ParseCommandLine({"--render", f.SkinPath(), "-o", f.dir / "c.png"});
-    ASSERT_EQ(RunRender(command, f.ExePath(), err), ExitOk);
-    EXPECT_EQ(QImage(QString::fromStdString(f.dir / "c.png")).size(), QSize(16384, 1));
+    ASSERT_EQ(RunRender(command, f.ExePath(), text, err), ExitOk);
+    EXPECT_EQ(QImage(QString::fromStdString(f.dir / "c.png")).size(), QSize(848, 564));
 
-    command = ParseCommandLine({"--render", f.dir / "none", "-o", f.dir / "b.png",
-                                "--definitions", f.dir / "missing.txt"});
-    EXPECT_EQ(RunRender(command, f.ExePath(), err), ExitUnreadable);
-    EXPECT_NE(err.str().find("missing.txt"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(f.dir / "b.png"));
+    // Saved sets come from the settings file that --settings names.
+    WriteFile(f.dir / "other.ini", "[Set2]\r\nA=0,0,1\r\n");
+    command = ParseCommandLine({"--render", f.SkinPath(), "-o", f.dir / "d.png", "--set", "2",
+                                "--settings", f.dir / "other.ini", "--size", "120x90"});
+    ASSERT_EQ(RunRender(command, f.ExePath(), text, err), ExitOk);
+    EXPECT_EQ(QImage(QString::fromStdString(f.dir / "d.png")).pixel(6, 6) & 0xFFFFFF, kBlue);
+}
+
+// Each failure ends in status 2 with one line naming its cause, and no picture.
+TEST(Render, FailuresSayTheirCauseAndWriteNoPicture) {
+    SceneFixture f;
+    QtTextRenderer text;
+    WriteFile(f.dir / "language.txt", ReadFile(std::filesystem::path(__FILE__).parent_path() /
+                                               "../../data/language.txt"));
+    WriteFile(f.dir / "broken.txt", "//T\n-%skin%\nchip,32,8\n@chip\n.A=1,2,3\n");
+    WriteFile(f.dir / "mode12.txt",
+              "//T\n-%skin%\nchip,32,8\n@chip\n.Chat=10,10,0,0,1\n*Chat\n"
+              "NONFILE,0,0,12,NONFILE,NONFILE,4,4,\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* english;
+        const char* japanese;
+    };
+    const std::string out = f.dir / "out.png";
+    const Case cases[] = {
+        {"missing folder", {"--render", f.dir / "no/such", "-o", out},
+         "The skin folder does not exist: ", "スキンのフォルダがありません: "},
+        {"a file for a folder", {"--render", f.dir / "setting.txt", "-o", out},
+         "The skin folder does not exist: ", "スキンのフォルダがありません: "},
+        {"missing definitions",
+         {"--render", f.SkinPath(), "-o", out, "--definitions", f.dir / "missing.txt"},
+         "The definitions cannot be read: ", "定義ファイルが読めません: "},
+        {"broken definition line",
+         {"--render", f.SkinPath(), "-o", out, "--definitions", f.dir / "broken.txt"},
+         "setting.txt error: 5: this line is wrong: .A=1,2,3", "setting.txtｴﾗｰ: 5行目: .A=1,2,3"},
+        {"a part of mode 12",
+         {"--render", f.SkinPath(), "-o", out, "--definitions", f.dir / "mode12.txt"},
+         "The mode must be 0 to 8: window Chat, mode12.txt:7", "ﾓｰﾄﾞは0～8よ: ウィンドウ Chat, mode12.txt:7"},
+        {"unreadable backdrop",
+         {"--render", f.SkinPath(), "-o", out, "--backdrop", f.dir / "none.jpg"},
+         "The backdrop picture cannot be read: ", "背景の画像が読めません: "},
+        {"unwritable picture", {"--render", f.SkinPath(), "-o", f.dir / "no/such/out.png"},
+         "The picture cannot be written: ", "画像を書き込めません: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool japanese : {false, true}) {
+            std::vector<std::string> args = c.args;
+            if (japanese) args.insert(args.end(), {"--language", "Japanese"});
+            std::ostringstream err;
+            EXPECT_EQ(RunRender(ParseCommandLine(args), f.ExePath(), text, err), ExitUnreadable);
+            const std::string said = err.str();
+            EXPECT_NE(said.find(japanese ? c.japanese : c.english), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_TRUE(said.starts_with("quillon: ")) << said;
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
+    }
+    // A language the file does not have is wrong usage.
+    std::ostringstream err;
+    EXPECT_EQ(RunRender(ParseCommandLine({"--render", f.SkinPath(), "-o", out, "--language",
+                                          "Klingon"}),
+                        f.ExePath(), text, err),
+              ExitUsage);
+}
+
+// A failed write leaves the picture that was there whole, and no temporary file.
+TEST(Render, AFailedWriteKeepsTheOldPicture) {
+    SceneFixture f;
+    QtTextRenderer text;
+    const std::string out = f.dir / "out.png";
+    WriteFile(out, "the old picture");
+    std::ostringstream err;
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_EQ(RunRender(ParseCommandLine({"--render", f.SkinPath(), "-o", out}), f.ExePath(),
+                            text, err),
+                  ExitUnreadable);
+    }
+    EXPECT_EQ(ReadFile(out), "the old picture");
+    for (const auto& entry : std::filesystem::directory_iterator(f.dir.Path())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("out.png.")) << entry.path();
+    }
 }
 
 TEST(Check, LinesAndExitStatus) {
@@ -142,6 +229,20 @@ TEST(Check, LinesAndExitStatus) {
                        broken),
               ExitUnreadable);
     EXPECT_NE(broken.str().find("2行目"), std::string::npos);
+
+    // A part of a mode no drawing can show, and a folder that is not there: status 2.
+    WriteFile(sound.dir / "setting.txt",
+              "//T\n-%skin%\nchip,32,8\n@chip\n.A=10,10\n*A\nchip,0,0,13,NONFILE,NONFILE,0,0,\n");
+    std::ostringstream undrawable;
+    EXPECT_EQ(RunCheck(ParseCommandLine({"--check", sound.SkinPath()}), sound.ExePath(), none,
+                       undrawable),
+              ExitUnreadable);
+    EXPECT_NE(undrawable.str().find("setting.txt:7"), std::string::npos) << undrawable.str();
+    std::ostringstream missing;
+    EXPECT_EQ(RunCheck(ParseCommandLine({"--check", sound.dir / "gone"}), sound.ExePath(), none,
+                       missing),
+              ExitUnreadable);
+    EXPECT_EQ(none.str(), "");
 }
 
 TEST(SettingsLocation, BesideTheProgramOrInTheUsersConfiguration) {

@@ -7,8 +7,6 @@ namespace quillon::test {
 
 TQuillonForm& FormFixture::Start() {
     Close();
-    InitMessageTable();
-    WindowList.clear();
     form = std::make_unique<TQuillonForm>(FormEnvironment{ExePath(), dialogs});
     zoom = std::make_unique<TZoomForm>(form.get());
     form->SetZoomForm(zoom.get());

@@ -9,7 +9,6 @@
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testing::InitGoogleTest(&argc, argv);
-    quillon::InitMessageTable();
     quillon::TApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

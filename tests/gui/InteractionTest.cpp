@@ -23,7 +23,7 @@ constexpr int kButtonX = 25, kButtonY = 25;
 TEST(Scene, LoadComposesTheWindowsInStackingOrder) {
     SceneFixture f;
     TQuillonForm& form = f.StartLoaded();
-    ASSERT_TRUE(form.SkinLoaded);
+    ASSERT_TRUE(form.Model().SkinLoaded);
     EXPECT_EQ(f.At(16, 16), kBlue);
     EXPECT_EQ(f.At(kButtonX, kButtonY), kGreen);
     EXPECT_EQ(f.At(55, 25), kWhite);
@@ -42,7 +42,7 @@ TEST(Pointer, HoverPressReleaseAndLeave) {
     EXPECT_EQ(f.At(kButtonX, kButtonY), kYellow);
     f.Press(kButtonX, kButtonY);
     EXPECT_EQ(f.At(kButtonX, kButtonY), kRed);
-    EXPECT_EQ(form.DragWindow, -1);
+    EXPECT_EQ(form.Session().DragWindow(), -1);
     f.Release(kButtonX, kButtonY);
     EXPECT_EQ(f.At(kButtonX, kButtonY), kYellow);
     f.Move(80, 60);
@@ -55,48 +55,48 @@ TEST(Pointer, HoverOnlyPartShowsHoverWhenPressedAndDoesNotDrag) {
     TQuillonForm& form = f.StartLoaded();
     f.Press(55, 25);
     EXPECT_EQ(f.At(55, 25), kBlack);
-    EXPECT_EQ(form.DragWindow, -1);
+    EXPECT_EQ(form.Session().DragWindow(), -1);
     f.Move(200, 200, Qt::LeftButton);
-    EXPECT_EQ(WindowList[0].Left, 10);
+    EXPECT_EQ(form.Model().WindowList[0].Left, 10);
 }
 
 TEST(Pointer, FirstColumnOfAButtonDragsTheWindow) {
     SceneFixture f;
     TQuillonForm& form = f.StartLoaded();
     f.Press(20, kButtonY);  // the button's first column
-    EXPECT_EQ(form.DragWindow, 0);
+    EXPECT_EQ(form.Session().DragWindow(), 0);
     f.Move(50, 45, Qt::LeftButton);
-    EXPECT_EQ(WindowList[0].Left, 40);
-    EXPECT_EQ(WindowList[0].Top, 30);
+    EXPECT_EQ(form.Model().WindowList[0].Left, 40);
+    EXPECT_EQ(form.Model().WindowList[0].Top, 30);
     // The window is drawn at its new place, and its old place shows what lies beneath.
     EXPECT_EQ(f.At(kButtonX + 30, kButtonY + 20), kGreen);
     EXPECT_EQ(f.At(15, 15), kFuchsia);
     f.Release(50, 45);
-    EXPECT_EQ(form.DragWindow, -1);
-    EXPECT_EQ(form.Drag.DragBackground, nullptr);
+    EXPECT_EQ(form.Session().DragWindow(), -1);
+    EXPECT_EQ(form.Session().Drag().DragBackground, nullptr);
     // No clamping: a window can go off the scene's left edge.
     f.Press(45, 60);
     f.Move(-7, 60, Qt::LeftButton);
     f.Release(-7, 60);
-    EXPECT_EQ(WindowList[0].Left, -12);
+    EXPECT_EQ(form.Model().WindowList[0].Left, -12);
 }
 
 TEST(Pointer, OverlapPicksFrontWindowAndTransparentCornerStillDrags) {
     SceneFixture f;
     TQuillonForm& form = f.StartLoaded();
     f.Press(60, 50);
-    EXPECT_EQ(form.DragWindow, 0);
+    EXPECT_EQ(form.Session().DragWindow(), 0);
     f.Release(60, 50);
     // A's corner is see-through but still A's.
     f.Press(11, 11);
-    EXPECT_EQ(form.DragWindow, 0);
+    EXPECT_EQ(form.Session().DragWindow(), 0);
     f.Move(21, 11, Qt::LeftButton);
-    EXPECT_EQ(WindowList[0].Left, 20);
+    EXPECT_EQ(form.Model().WindowList[0].Left, 20);
     f.Release(21, 11);
     // Pressing B where only B lies brings it to the front, on top of A.
     f.Press(105, 95);
-    EXPECT_EQ(form.DragWindow, 1);
-    EXPECT_EQ(form.WindowOrder.front(), 1u);
+    EXPECT_EQ(form.Session().DragWindow(), 1);
+    EXPECT_EQ(form.Model().WindowOrder.front(), 1u);
     // Starting the drag draws B whole over A.
     EXPECT_EQ(f.At(60, 50), kGrey);
     f.Release(105, 95);
@@ -106,10 +106,10 @@ TEST(Pointer, RightButtonBringsToFrontWithoutDragAndRebuildsOnRelease) {
     SceneFixture f;
     TQuillonForm& form = f.StartLoaded();
     f.Press(105, 95, Qt::RightButton);
-    EXPECT_EQ(form.DragWindow, -1);
-    EXPECT_EQ(form.WindowOrder.front(), 1u);
+    EXPECT_EQ(form.Session().DragWindow(), -1);
+    EXPECT_EQ(form.Model().WindowOrder.front(), 1u);
     f.Move(300, 300, Qt::RightButton);
-    EXPECT_EQ(WindowList[1].Left, 50);
+    EXPECT_EQ(form.Model().WindowList[1].Left, 50);
     f.Release(105, 95, Qt::RightButton);
     // The rebuilt window B now stands on top of A in the overlap.
     EXPECT_EQ(f.At(60, 50), kGrey);
@@ -119,7 +119,7 @@ TEST(Pointer, NoSkinNoFeedback) {
     SceneFixture f;
     TQuillonForm& form = f.Start();
     f.Press(kButtonX, kButtonY);
-    EXPECT_EQ(form.DragWindow, -1);
+    EXPECT_EQ(form.Session().DragWindow(), -1);
     f.Release(kButtonX, kButtonY);
 }
 
@@ -139,14 +139,14 @@ TEST(LayoutSets, SaveWritesTheExactFormatAndRefusesDefinitionSets) {
     ProfileFile ini(f.IniPath());
     EXPECT_EQ(ini.ReadString("Set3", "A", ""), "-12,40,1");
     EXPECT_EQ(ini.ReadString("Set3", "B", ""), "50,40,1");
-    EXPECT_EQ(form.LayoutSets[2].at("A"), (WindowDataSet{-12, 40, true}));
+    EXPECT_EQ(form.Model().LayoutSets[2].at("A"), (WindowDataSet{-12, 40, true}));
 
     // Set 3 comes back at the next start, when the definitions are read.
     f.Close();
     TQuillonForm& again = f.StartLoaded();
-    EXPECT_EQ(again.LayoutSets[2].at("A"), (WindowDataSet{-12, 40, true}));
+    EXPECT_EQ(again.Model().LayoutSets[2].at("A"), (WindowDataSet{-12, 40, true}));
     again.N8->trigger();
-    EXPECT_EQ(WindowList[0].Left, -12);
+    EXPECT_EQ(again.Model().WindowList[0].Left, -12);
     EXPECT_EQ(f.At(0, 45), kBlue);
 }
 
@@ -154,15 +154,15 @@ TEST(LayoutSets, NeverSavedSetHidesEverythingAndUsualSetRestores) {
     SceneFixture f;
     TQuillonForm& form = f.StartLoaded();
     form.N6->trigger();
-    EXPECT_FALSE(WindowList[0].Visible);
-    EXPECT_FALSE(WindowList[1].Visible);
+    EXPECT_FALSE(form.Model().WindowList[0].Visible);
+    EXPECT_FALSE(form.Model().WindowList[1].Visible);
     EXPECT_EQ(f.At(16, 16), kFuchsia);
     EXPECT_EQ(f.At(105, 95), kFuchsia);
     EXPECT_FALSE(form.ShowItems->Items()[0]->isChecked());
     // The set items follow the View menu; the fried-noodles set shows only A.
     form.N5->trigger();
-    EXPECT_TRUE(WindowList[0].Visible);
-    EXPECT_FALSE(WindowList[1].Visible);
+    EXPECT_TRUE(form.Model().WindowList[0].Visible);
+    EXPECT_FALSE(form.Model().WindowList[1].Visible);
     EXPECT_TRUE(form.ShowItems->Items()[0]->isChecked());
     EXPECT_FALSE(form.ShowItems->Items()[1]->isChecked());
     // Dragging, then choosing the current set again, puts the window back.
@@ -171,7 +171,7 @@ TEST(LayoutSets, NeverSavedSetHidesEverythingAndUsualSetRestores) {
     f.Move(145, 160, Qt::LeftButton);
     f.Release(145, 160);
     form.N4->trigger();
-    EXPECT_EQ(WindowList[0].Left, 10);
+    EXPECT_EQ(form.Model().WindowList[0].Left, 10);
     EXPECT_EQ(f.At(16, 16), kBlue);
 }
 
@@ -180,15 +180,15 @@ TEST(ViewMenu, TogglingRepairsTheAreaAtOnceAndBringsToFront) {
     TQuillonForm& form = f.StartLoaded();
     QAction* a = form.ShowItems->Items()[0];
     a->trigger();
-    EXPECT_FALSE(WindowList[0].Visible);
+    EXPECT_FALSE(form.Model().WindowList[0].Visible);
     EXPECT_EQ(f.At(16, 16), kFuchsia);
     EXPECT_EQ(f.At(60, 50), kGrey);  // B shows in A's former area
     // B brought to the front, then A shown again comes to the front over it.
     f.Press(105, 95);
     f.Release(105, 95);
     a->trigger();
-    EXPECT_TRUE(WindowList[0].Visible);
-    EXPECT_EQ(form.WindowOrder.front(), 0u);
+    EXPECT_TRUE(form.Model().WindowList[0].Visible);
+    EXPECT_EQ(form.Model().WindowOrder.front(), 0u);
     EXPECT_EQ(f.At(60, 50), kBlue);
 }
 
@@ -210,7 +210,7 @@ TEST(ViewMenu, ClickingAnItemInTheMenuHidesItsWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Show1));
     QTest::mouseClick(boxes[0], Qt::LeftButton);
     EXPECT_FALSE(form.Show1->isVisible());
-    EXPECT_FALSE(WindowList[0].Visible);
+    EXPECT_FALSE(form.Model().WindowList[0].Visible);
     EXPECT_FALSE(boxes[0]->isChecked());
     EXPECT_FALSE(form.ShowItems->Items()[0]->isChecked());
     EXPECT_EQ(f.At(16, 16), kFuchsia);
@@ -234,7 +234,7 @@ TEST(Backdrop, PictureTiledAtItsOwnSize) {
     f.dialogs->PictureAnswers.push_back(f.dir / "back.jpg");
     form.H1->trigger();
     ASSERT_EQ(f.dialogs->History.back().text, "JPEGイメージ(*.jpg,*.jpeg)|*.jpg;*.jpeg");
-    ASSERT_EQ(form.Backdrop->Width(), 848);
+    ASSERT_EQ(form.Model().Backdrop->Width(), 848);
     // Three columns (0, 400, 800), two rows (0, 300); the last ones cut at the edge.
     auto near = [](std::uint32_t pixel, std::uint32_t expected) {
         for (int shift : {0, 8, 16}) {
@@ -247,16 +247,16 @@ TEST(Backdrop, PictureTiledAtItsOwnSize) {
     EXPECT_TRUE(near(f.At(820, 400), 0x000000));
     EXPECT_TRUE(near(f.At(650, 250), 0xFFFF00));
     EXPECT_TRUE(near(f.At(830, 500), 0x00FF00));
-    EXPECT_TRUE(near(form.Backdrop->At(847, 563) & 0xFFFFFF, 0x00FF00));
-    EXPECT_TRUE(near(form.Backdrop->At(799, 299) & 0xFFFFFF, 0xFFFF00));
+    EXPECT_TRUE(near(form.Model().Backdrop->At(847, 563) & 0xFFFFFF, 0x00FF00));
+    EXPECT_TRUE(near(form.Model().Backdrop->At(799, 299) & 0xFFFFFF, 0xFFFF00));
     EXPECT_EQ(f.At(16, 16), kBlue);
 
     // A file that is no JPEG keeps the old backdrop and shows a message.
     WriteFile(f.dir / "bad.jpg", "not a picture");
     f.dialogs->PictureAnswers.push_back(f.dir / "bad.jpg");
-    const Pixel before = form.Backdrop->At(500, 400);
+    const Pixel before = form.Model().Backdrop->At(500, 400);
     form.H1->trigger();
-    EXPECT_EQ(form.Backdrop->At(500, 400), before);
+    EXPECT_EQ(form.Model().Backdrop->At(500, 400), before);
     ASSERT_FALSE(f.dialogs->Texts(Kind::Message).empty());
     EXPECT_NE(f.dialogs->Texts(Kind::Message).back().find("bad.jpg"), std::string::npos);
 }
@@ -283,11 +283,11 @@ TEST(Compositor, ModeAboveElevenIsReportedAndStopsThePointer) {
     TQuillonForm& form = f.StartLoaded();
     EXPECT_EQ(f.dialogs->Texts(Kind::Message),
               std::vector<std::string>{"setting.txtｴﾗｰ　書き換えましたね？\n ﾓｰﾄﾞは0～8よ"});
-    EXPECT_FALSE(form.SkinLoaded);
+    EXPECT_FALSE(form.Model().SkinLoaded);
     EXPECT_EQ(f.At(12, 12), kFuchsia);
     EXPECT_EQ(f.At(205, 205), kGreen);
     f.Press(205, 205);
-    EXPECT_EQ(form.DragWindow, -1);
+    EXPECT_EQ(form.Session().DragWindow(), -1);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ struct Target {
 std::vector<Target> MainTargets() {
     std::vector<Target> t = {
         {"Label1", 0, [](TQuillonForm& f) { return f.Label1->text(); }},
-        {"application title", 0, [](TQuillonForm&) { return ToQString(ApplicationTitle); }},
+        {"application title", 0, [](TQuillonForm& form) { return ToQString(form.Texts().ApplicationTitle); }},
         {"File1", 1, [](TQuillonForm& f) { return f.File1->title(); }},
         {"Open1", 2, [](TQuillonForm& f) { return f.Open1->text(); }},
         {"W1", 3, [](TQuillonForm& f) { return f.W1->text(); }},
@@ -69,7 +69,7 @@ std::vector<Target> MainTargets() {
             {"set item", 17 + i, [item = sets[i]](TQuillonForm& f) { return (f.*item)->text(); }});
     }
     for (int i = 0; i < MessageCount; ++i) {
-        t.push_back({"message", 34 + i, [i](TQuillonForm&) { return ToQString(MessageTable[i]); }});
+        t.push_back({"message", 34 + i, [i](TQuillonForm& form) { return ToQString(form.Texts()[i]); }});
     }
     return t;
 }
@@ -175,8 +175,8 @@ TEST(Language, ShortSectionLeavesTheMissingTextsEmpty) {
     EXPECT_TRUE(LanguageItems(form)[0]->isChecked());
     form.Z1Click();
     ExpectApplied(form, ZoomTargets(), "en", 12);
-    EXPECT_TRUE(form.LanguageTable.contains("English50"));
-    EXPECT_EQ(form.LanguageTable["English50"], "");
+    // The messages the section lacks are empty, as the designed texts are replaced.
+    EXPECT_EQ(form.Texts()[16], "");
 }
 
 TEST(Language, TwoSectionsChosenStoredAndRestored) {
@@ -319,7 +319,7 @@ TEST(Language, ShippedFileStartsInEnglishAndJapaneseGivesTheDesignedTexts) {
     ASSERT_EQ(Captions(items), (std::vector<QString>{U("English"), U("Japanese")}));
     EXPECT_TRUE(items[0]->isChecked());
     EXPECT_EQ(form.Label1->text(), U("Quillon"));
-    EXPECT_EQ(ApplicationTitle, "Quillon");
+    EXPECT_EQ(form.Texts().ApplicationTitle, "Quillon");
     EXPECT_EQ(form.File1->title(), U("&File"));
     EXPECT_EQ(form.Z1->text(), U("&Zoom"));
     form.Z1Click();

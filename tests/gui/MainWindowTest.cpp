@@ -107,8 +107,8 @@ TEST(MainWindow, FirstStartWithoutSettingsFile) {
     EXPECT_FALSE(form.M2->isChecked());
     EXPECT_FALSE(form.N256C1->isChecked());
     EXPECT_EQ(form.LanguageName, "Japanese");
-    EXPECT_EQ(form.ColorChipIndex, -1);
-    EXPECT_TRUE(form.WindowBitmaps.empty());
+    EXPECT_EQ(form.Model().ColorChipIndex, -1);
+    EXPECT_TRUE(form.Model().WindowBitmaps.empty());
     EXPECT_EQ(form.RememberedDir1, PathFromQString(QDir::homePath()));
     EXPECT_FALSE(form.RememberedDir2.empty());
     // The labels in the bottom-right corner, the backdrop all fuchsia.
@@ -117,11 +117,11 @@ TEST(MainWindow, FirstStartWithoutSettingsFile) {
     EXPECT_EQ(form.Label1->text(), U("Quillon"));
     EXPECT_FALSE(form.Label1->isEnabled());
     EXPECT_TRUE(form.Label2->text().isEmpty());
-    ASSERT_NE(form.Backdrop, nullptr);
-    EXPECT_EQ(form.Backdrop->Width(), 848);
-    EXPECT_EQ(form.Backdrop->Height(), 564);
-    EXPECT_EQ(form.Backdrop->At(0, 0), ColorToPixel(clFuchsia));
-    EXPECT_EQ(form.Backdrop->At(847, 563), ColorToPixel(clFuchsia));
+    ASSERT_NE(form.Model().Backdrop, nullptr);
+    EXPECT_EQ(form.Model().Backdrop->Width(), 848);
+    EXPECT_EQ(form.Model().Backdrop->Height(), 564);
+    EXPECT_EQ(form.Model().Backdrop->At(0, 0), ColorToPixel(clFuchsia));
+    EXPECT_EQ(form.Model().Backdrop->At(847, 563), ColorToPixel(clFuchsia));
     EXPECT_TRUE(form.ImageTmp->isHidden());
     EXPECT_TRUE(form.acceptDrops());
     // The zoom window exists, hidden, with its designed look.
@@ -184,7 +184,7 @@ TEST(MainWindow, SettingsReadInAnyLetterCaseAndRoundTrip) {
         // A language without a language file has no effect but is kept.
         EXPECT_EQ(form.LanguageName, "Deutsch");
         EXPECT_EQ(form.Label1->geometry().topLeft(), QPoint(700 - 103, 500 - 12));
-        EXPECT_EQ(form.Backdrop->Width(), 700);
+        EXPECT_EQ(form.Model().Backdrop->Width(), 700);
         form.N256C1->trigger();
         EXPECT_FALSE(form.N256C1->isChecked());
         f.Close();
@@ -251,8 +251,8 @@ TEST(MainWindow, DamagedStoredSizeIsKeptWithinReach) {
     test::WriteFile(f.IniPath(), "[Main]\r\nWidth=2147483647\r\nHeight=-5\r\n");
     TQuillonForm& form = f.Start();
     EXPECT_EQ(form.ImageBack->size(), QSize(16384, 1));
-    EXPECT_EQ(form.Backdrop->Width(), 16384);
-    EXPECT_EQ(form.Backdrop->Height(), 1);
+    EXPECT_EQ(form.Model().Backdrop->Width(), 16384);
+    EXPECT_EQ(form.Model().Backdrop->Height(), 1);
 }
 
 TEST(MainWindow, DisplayTextThroughInputBox) {
@@ -277,8 +277,8 @@ TEST(MainWindow, ExitClosesAndWritesSettings) {
     form.Exit1->trigger();
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(f.IniPath())));
-    EXPECT_TRUE(form.WindowBitmaps.empty());
-    EXPECT_EQ(form.Backdrop, nullptr);
+    EXPECT_TRUE(form.Model().WindowBitmaps.empty());
+    EXPECT_EQ(form.Model().Backdrop, nullptr);
 }
 
 }  // namespace

@@ -59,21 +59,21 @@ TEST(SkinLoad, OpenCommandChoosesFolderAndLoadsIt) {
     EXPECT_EQ(f.dialogs->History[0].detail, first);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Blue - Test skin"));
     EXPECT_EQ(form.Label2->text(), QStringLiteral("Blue"));
-    EXPECT_EQ(form.SkinDir, f.SkinPath() + "/");
-    EXPECT_EQ(form.SkinBasicDir, f.SkinPath() + "/basic_interface/");
+    EXPECT_EQ(form.Model().SkinDir, f.SkinPath() + "/");
+    EXPECT_EQ(form.Model().SkinBasicDir, f.SkinPath() + "/basic_interface/");
     EXPECT_EQ(form.RememberedDir1, f.SkinPath());
-    EXPECT_TRUE(form.SkinLoaded);
-    ASSERT_EQ(form.SkinFiles.size(), 4u);
-    EXPECT_EQ(form.SkinFiles[3].Bounds, (Rect{0, 0, 4, 4}));
+    EXPECT_TRUE(form.Model().SkinLoaded);
+    ASSERT_EQ(form.Model().SkinFiles.size(), 4u);
+    EXPECT_EQ(form.Model().SkinFiles[3].Bounds, (Rect{0, 0, 4, 4}));
     // Sampled after the reduction to 16-bit display precision.
-    EXPECT_EQ(form.ChipColors[5], 0x312010);
+    EXPECT_EQ(form.Model().ChipColors[5], 0x312010);
     for (QAction* item : {form.R1, form.Z1, form.Show1->menuAction(), form.S1->menuAction(),
                           form.M2, form.H1}) {
         EXPECT_TRUE(item->isEnabled());
     }
     // The load's progress bar is gone after the run.
     EXPECT_EQ(form.findChild<QProgressBar*>(), nullptr);
-    EXPECT_EQ(form.WindowBitmaps.size(), 3u);
+    EXPECT_EQ(form.Model().WindowBitmaps.size(), 3u);
 
     // The View menu: separator, then columns with their breaks, check marks from bit 0.
     const auto& items = form.ShowItems->Items();
@@ -93,7 +93,7 @@ TEST(SkinLoad, OpenCommandChoosesFolderAndLoadsIt) {
     // The second Open command offers its own remembered folder; cancelling changes nothing.
     form.W1->trigger();
     EXPECT_EQ(f.dialogs->History.back().detail, form.RememberedDir2);
-    EXPECT_EQ(form.SkinDir, f.SkinPath() + "/");
+    EXPECT_EQ(form.Model().SkinDir, f.SkinPath() + "/");
     EXPECT_EQ(form.RememberedDir2.empty(), false);
     EXPECT_NE(form.RememberedDir2, f.SkinPath());
 }
@@ -106,21 +106,21 @@ TEST(SkinLoad, DroppingFoldersAndFiles) {
     const AnsiString remembered2 = form.RememberedDir2;
 
     form.DropPaths({QString::fromStdString(f.SkinPath() + "/")});
-    EXPECT_EQ(form.SkinDir, f.SkinPath() + "/");
-    EXPECT_TRUE(form.SkinLoaded);
+    EXPECT_EQ(form.Model().SkinDir, f.SkinPath() + "/");
+    EXPECT_TRUE(form.Model().SkinLoaded);
     EXPECT_EQ(form.RememberedDir1, remembered1);
     EXPECT_EQ(form.RememberedDir2, remembered2);
 
     // Several items at once are ignored.
     form.DropPaths({QString::fromStdString(f.dir / "skins/Red"),
                     QString::fromStdString(f.SkinPath())});
-    EXPECT_EQ(form.SkinDir, f.SkinPath() + "/");
+    EXPECT_EQ(form.Model().SkinDir, f.SkinPath() + "/");
 
     // A file reloads the current skin: an edited picture shows.
     test::WriteFile(f.SkinPath() + "/chip.bmp", SolidBmp(32, 8, 0x0000CC));
     form.DropPaths({QString::fromStdString(f.SkinPath() + "/frame.bmp")});
-    EXPECT_EQ(form.SkinDir, f.SkinPath() + "/");
-    EXPECT_EQ(form.ChipColors[0], 0xCE0000);
+    EXPECT_EQ(form.Model().SkinDir, f.SkinPath() + "/");
+    EXPECT_EQ(form.Model().ChipColors[0], 0xCE0000);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Blue - Test skin"));
 }
 
@@ -132,20 +132,20 @@ TEST(SkinLoad, BrokenDefinitionShowsItsMessageOnceAndIsReadAgainNextTime) {
     form.Open1->trigger();
     EXPECT_EQ(f.dialogs->Texts(Kind::Message),
               std::vector<std::string>{"setting.txtｴﾗｰ\n5行目\n.A=1,2,3"});
-    EXPECT_FALSE(form.SkinLoaded);
-    EXPECT_TRUE(form.SkinFiles.empty());
-    EXPECT_EQ(form.ColorChipIndex, -1);
+    EXPECT_FALSE(form.Model().SkinLoaded);
+    EXPECT_TRUE(form.Model().SkinFiles.empty());
+    EXPECT_EQ(form.Model().ColorChipIndex, -1);
     EXPECT_FALSE(form.R1->isEnabled());
 
     // The definitions are read again at the next load, once mended.
     test::WriteFile(f.dir / "setting.txt", "//T\n-%skin%\nchip,32,8\n@chip\n.A=1,2\n");
     form.DropPaths({QString::fromStdString(f.SkinPath())});
-    EXPECT_TRUE(form.SkinLoaded);
+    EXPECT_TRUE(form.Model().SkinLoaded);
     EXPECT_EQ(form.ShowItems->Items().size(), 1u);
     // Once read, the definitions serve the rest of the run.
     test::WriteFile(f.dir / "setting.txt", "broken");
     form.R1->trigger();
-    EXPECT_TRUE(form.SkinLoaded);
+    EXPECT_TRUE(form.Model().SkinLoaded);
     EXPECT_EQ(f.dialogs->Texts(Kind::Message).size(), 1u);
 }
 
@@ -157,7 +157,7 @@ TEST(SkinLoad, MissingDefinitionFileIsShownAndTheProgramGoesOn) {
     const auto messages = f.dialogs->Texts(Kind::Message);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("setting.txt"), std::string::npos);
-    EXPECT_FALSE(form.SkinLoaded);
+    EXPECT_FALSE(form.Model().SkinLoaded);
 }
 
 TEST(SkinLoad, ChipThatNamesNoPictureEndsWithTheFinishMessage) {
@@ -167,8 +167,8 @@ TEST(SkinLoad, ChipThatNamesNoPictureEndsWithTheFinishMessage) {
     form.DropPaths({QString::fromStdString(f.SkinPath())});
     EXPECT_EQ(f.dialogs->Texts(Kind::Message),
               std::vector<std::string>{"ｴﾗｰ  ｿﾌﾄ作者に文句言ってください、、鬱ﾀﾞ氏ﾉｳ"});
-    EXPECT_FALSE(form.SkinLoaded);
-    EXPECT_EQ(form.ColorChipIndex, -2);
+    EXPECT_FALSE(form.Model().SkinLoaded);
+    EXPECT_EQ(form.Model().ColorChipIndex, -2);
 }
 
 // A skin with every kind of finding: a missing file with an expected size, one without,
@@ -197,8 +197,8 @@ TEST(SkinCheck, ReportsEveryFindingInOrderWhileAnsweredYes) {
                   "Thumbs.dbが有りますよ！\n配布する前に消しましょう\n\nチェックを続けますか？",
               }));
     EXPECT_TRUE(form.N256C1->isChecked());
-    EXPECT_TRUE(form.SkinLoaded);
-    EXPECT_EQ(form.SkinFiles[3].Bounds, (Rect{0, 0, 12, 10}));
+    EXPECT_TRUE(form.Model().SkinLoaded);
+    EXPECT_EQ(form.Model().SkinFiles[3].Bounds, (Rect{0, 0, 12, 10}));
 }
 
 TEST(SkinCheck, AnyAnswerButYesEndsTheCheck) {
@@ -209,7 +209,7 @@ TEST(SkinCheck, AnyAnswerButYesEndsTheCheck) {
     form.DropPaths({QString::fromStdString(f.SkinPath())});
     EXPECT_EQ(f.dialogs->Texts(Kind::Confirm).size(), 2u);
     EXPECT_FALSE(form.N256C1->isChecked());
-    EXPECT_TRUE(form.SkinLoaded);
+    EXPECT_TRUE(form.Model().SkinLoaded);
     // No box at the next load either, and the mark is stored off.
     form.R1->trigger();
     EXPECT_EQ(f.dialogs->Texts(Kind::Confirm).size(), 2u);
@@ -222,7 +222,7 @@ TEST(SkinCheck, OffMeansNoBoxAtAll) {
     TQuillonForm& form = f.Start();
     form.DropPaths({QString::fromStdString(f.SkinPath())});
     EXPECT_TRUE(f.dialogs->History.empty());
-    EXPECT_TRUE(form.SkinLoaded);
+    EXPECT_TRUE(form.Model().SkinLoaded);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(BadInputTest, PartsNamingNothingDrawNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        WindowList.clear();
+        Model.WindowList.clear();
         Model.WindowBitmaps.clear();
         Model.WindowOrder.clear();
         const int w = AddWindow(0, 0, 8, 8, {c.Part});
@@ -62,23 +62,24 @@ TEST_F(BadInputTest, PartsNamingNothingDrawNothing) {
         Comp.DrawWindow(w, 0, false, StateHover);
         Comp.DrawWindow(w, 0, false, StatePressed);
         EXPECT_TRUE(AllPixelsAre(WindowBitmap(w), c.Everywhere));
-        EXPECT_TRUE(Host.Messages.empty());
+        EXPECT_TRUE(Host.UnknownModes.empty());
     }
 }
 
 TEST_F(BadInputTest, ExtentOfAFarPictureSaturates) {
     const int w = AddWindow(0, 0, 8, 8, {ImagePart(Blue3, INT_MAX - 1, INT_MIN)});
     Comp.DrawWindow(w, AllParts, true, StateNormal);
-    EXPECT_EQ(WindowList[w].Parts[0].Right, INT_MAX);
-    EXPECT_EQ(WindowList[w].Parts[0].Bottom, INT_MIN + 3);
+    EXPECT_EQ(Model.WindowList[w].Parts[0].Right, INT_MAX);
+    EXPECT_EQ(Model.WindowList[w].Parts[0].Bottom, INT_MIN + 3);
 }
 
 TEST_F(BadInputTest, FeedbackPicturesNamingNothingDrawNothing) {
     const int w = AddWindow(0, 0, 8, 8, {ImagePart(Blue3, 0, 0, 0, 99, -9)});
     Comp.DrawWindow(w, AllParts, true, StateNormal);
     FillAll(WindowBitmap(w), Fuchsia);
-    for (const int state : {StateHover, StatePressed, 7, -5}) {
-        SCOPED_TRACE(state);
+    for (const PartState state :
+         {StateHover, StatePressed, static_cast<PartState>(7), static_cast<PartState>(-5)}) {
+        SCOPED_TRACE(static_cast<int>(state));
         Comp.DrawWindow(w, 0, false, state);
         // States other than hover and pressed show the normal picture.
         const bool normal = state != StateHover && state != StatePressed;
@@ -104,7 +105,7 @@ TEST_F(BadInputTest, MissingChipPictureReadsBlack) {
                           {"no bitmap", none}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        WindowList.clear();
+        Model.WindowList.clear();
         Model.WindowBitmaps.clear();
         Model.WindowOrder.clear();
         Model.ColorChipIndex = c.ChipIndex;
@@ -121,7 +122,7 @@ TEST_F(BadInputTest, WindowIndexesNamingNothingAreIgnored) {
     vWindow orphan;
     orphan.Width = orphan.Height = 8;
     orphan.Visible = true;
-    WindowList.push_back(orphan);
+    Model.WindowList.push_back(orphan);
     Model.WindowOrder.push_back(1);
     Model.WindowOrder.push_back(99);
     Model.WindowOrder.push_front(UINT_MAX);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,13 @@ constexpr Pixel BackdropPixel = PixelOf(1, 2, 3);
 class RecordingHost : public CompositorHost {
 public:
     bool Mascot = true;
-    std::vector<AnsiString> Messages;
+    // Parts met with a mode that cannot be drawn: window and part.
+    std::vector<std::pair<int, int>> UnknownModes;
     std::vector<Rect> ChangedRects;
     std::vector<std::string> Progress;
 
     bool MascotOn() const override { return Mascot; }
-    void ShowMessage(const AnsiString& text) override { Messages.push_back(text); }
+    void UnknownMode(int window, int part) override { UnknownModes.emplace_back(window, part); }
     void SceneChanged(const Rect& area) override { ChangedRects.push_back(area); }
     void ProgressStart(int maximum) override {
         Progress.push_back("start " + std::to_string(maximum));
@@ -66,8 +68,7 @@ public:
     }
 };
 
-// The model, scene and layer of one test. WindowList is global: every fixture starts it
-// empty.
+// The model, scene and layer of one test.
 class CompositorTest : public testing::Test {
 protected:
     static constexpr int SceneWidth = 64;
@@ -81,10 +82,8 @@ protected:
     Compositor Comp{Model, Scene, Layer, Host, Text};
 
     CompositorTest() {
-        WindowList.clear();
         Model.Backdrop = std::make_unique<Bitmap>(SceneWidth, SceneHeight, BackdropPixel);
     }
-    ~CompositorTest() override { WindowList.clear(); }
 
     // A picture of one pixel value; bmp-like pictures are see-through with clFuchsia.
     int AddPicture(int w, int h, Pixel fill, bool transparent) {
@@ -108,19 +107,19 @@ protected:
     // Appended at the back of the stacking order.
     int AddWindow(int left, int top, int w, int h, std::vector<Data> parts, bool visible = true) {
         vWindow win;
-        win.Name = "w" + std::to_string(WindowList.size());
+        win.Name = "w" + std::to_string(Model.WindowList.size());
         win.Parts = std::move(parts);
         win.Left = left;
         win.Top = top;
         win.Width = w;
         win.Height = h;
         win.Visible = visible;
-        WindowList.push_back(std::move(win));
+        Model.WindowList.push_back(std::move(win));
         auto bitmap = std::make_unique<Bitmap>(w, h, Fuchsia);
         bitmap->Transparent = true;
         bitmap->TransparentColor = clFuchsia;
         Model.WindowBitmaps.push_back(std::move(bitmap));
-        const auto index = static_cast<unsigned>(WindowList.size() - 1);
+        const auto index = static_cast<unsigned>(Model.WindowList.size() - 1);
         Model.WindowOrder.push_back(index);
         return static_cast<int>(index);
     }

@@ -122,7 +122,7 @@ TEST_F(ModesTest, EachModeDrawsItsPixels) {
     constexpr int Left = 10, Top = 5;
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        WindowList.clear();
+        Model.WindowList.clear();
         Model.WindowBitmaps.clear();
         Model.WindowOrder.clear();
         FillAll(Scene, BackdropPixel);
@@ -135,8 +135,8 @@ TEST_F(ModesTest, EachModeDrawsItsPixels) {
                       p.Expected == Fuchsia ? BackdropPixel : p.Expected);
         }
         for (const Extent& e : c.Extents) {
-            EXPECT_EQ(WindowList[w].Parts[e.Part].Right, e.Right);
-            EXPECT_EQ(WindowList[w].Parts[e.Part].Bottom, e.Bottom);
+            EXPECT_EQ(Model.WindowList[w].Parts[e.Part].Right, e.Right);
+            EXPECT_EQ(Model.WindowList[w].Parts[e.Part].Bottom, e.Bottom);
         }
     }
 }
@@ -144,7 +144,7 @@ TEST_F(ModesTest, EachModeDrawsItsPixels) {
 TEST_F(ModesTest, MascotSwitchesMode4AndTextParts) {
     for (const bool mascot : {false, true}) {
         SCOPED_TRACE(mascot ? "mascot on" : "mascot off");
-        WindowList.clear();
+        Model.WindowList.clear();
         Model.WindowBitmaps.clear();
         Model.WindowOrder.clear();
         Text.Calls.clear();
@@ -152,7 +152,7 @@ TEST_F(ModesTest, MascotSwitchesMode4AndTextParts) {
         const int w = AddWindow(
             0, 0, 12, 12,
             {ImagePart(Blue3, 0, 0, 4), TextPart(10, 6, 0, 3, 0), TextPart(11, 0, 6, 3, 1)});
-        Comp.DrawWindow(w, AllParts, true, AllParts);
+        Comp.DrawWindow(w, AllParts, true, StateAll);
         EXPECT_EQ(WindowAt(w, 1, 1), mascot ? Blue : Fuchsia);
         EXPECT_EQ(WindowAt(w, 7, 1), mascot ? PixelOf(255, 255, 255) : Fuchsia);
         EXPECT_EQ(WindowAt(w, 1, 7), mascot ? PixelOf(200, 50, 100) : Fuchsia);
@@ -172,13 +172,13 @@ TEST_F(ModesTest, TextLayerIsKeyedWithTheComplementOfTheTextColour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "text colour 0x" << std::hex << c.TextColor);
-        WindowList.clear();
+        Model.WindowList.clear();
         Model.WindowBitmaps.clear();
         Model.WindowOrder.clear();
         Text.Calls.clear();
         Model.StrFonts[0].Color = static_cast<int>(c.TextColor);
         const int w = AddWindow(0, 0, 9, 7, {TextPart(10, 1, 1, 3, 0)});
-        Comp.DrawWindow(w, AllParts, true, AllParts);
+        Comp.DrawWindow(w, AllParts, true, StateAll);
         ASSERT_EQ(Text.Calls.size(), 1u);
         EXPECT_EQ(Text.Calls[0].LayerBefore, ColorToPixel(c.Key));
         EXPECT_EQ(Text.Calls[0].TextColor, c.TextColor);
@@ -198,13 +198,13 @@ TEST_F(ModesTest, TextGetsFaceTextPlaceAndPixelHeight) {
     const Case cases[] = {{9, 96, 12}, {9, 120, 15}, {10, 96, 13}, {12, 72, 12}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Points << " points at " << c.Dpi << " dpi");
-        WindowList.clear();
+        Model.WindowList.clear();
         Model.WindowBitmaps.clear();
         Model.WindowOrder.clear();
         Text.Calls.clear();
         Text.DotsPerInch = c.Dpi;
         const int w = AddWindow(0, 0, 30, 30, {TextPart(10, 3, 4, c.Points, 0)});
-        Comp.DrawWindow(w, AllParts, true, AllParts);
+        Comp.DrawWindow(w, AllParts, true, StateAll);
         ASSERT_EQ(Text.Calls.size(), 1u);
         EXPECT_EQ(Text.Calls[0].PixelHeight, c.PixelHeight);
         EXPECT_EQ(Text.Calls[0].Face, "Face");
@@ -217,7 +217,7 @@ TEST_F(ModesTest, TextGetsFaceTextPlaceAndPixelHeight) {
 TEST_F(ModesTest, EmptyTextDrawsNothing) {
     Model.StrFonts[0].Text.clear();
     const int w = AddWindow(0, 0, 8, 8, {TextPart(10, 0, 0, 9, 0)});
-    Comp.DrawWindow(w, AllParts, true, AllParts);
+    Comp.DrawWindow(w, AllParts, true, StateAll);
     EXPECT_TRUE(Text.Calls.empty());
     EXPECT_TRUE(AllPixelsAre(WindowBitmap(w), Fuchsia));
 }
@@ -241,7 +241,7 @@ TEST_F(ModesTest, LayerIsCarriedFromOneWindowToTheNext) {
 TEST_F(ModesTest, Mode1GivesTheLayerTheWindowSize) {
     Layer = Bitmap(40, 3, Blue);
     const int w = AddWindow(0, 0, 12, 7, {ImagePart(Blue3, 9, 4, 1), ImagePart(NONFILE, 0, 0, 3)});
-    Comp.DrawWindow(w, AllParts, true, AllParts);
+    Comp.DrawWindow(w, AllParts, true, StateAll);
     EXPECT_EQ(Layer.Width(), 12);
     EXPECT_EQ(Layer.Height(), 7);
     EXPECT_EQ(Layer.At(0, 0), Fuchsia);
@@ -256,7 +256,7 @@ TEST_F(ModesTest, PictureThatDidNotLoadLeavesExtentButKeepsTheLayerSteps) {
     const int none = static_cast<int>(Model.SkinFiles.size()) - 1;
     for (const int missing : {empty, none}) {
         SCOPED_TRACE(missing == empty ? "empty bitmap" : "no bitmap");
-        WindowList.clear();
+        Model.WindowList.clear();
         Model.WindowBitmaps.clear();
         Model.WindowOrder.clear();
         Layer = Bitmap(3, 3, Blue);
@@ -266,12 +266,12 @@ TEST_F(ModesTest, PictureThatDidNotLoadLeavesExtentButKeepsTheLayerSteps) {
         const int w = AddWindow(0, 0, 10, 10,
                                 {plain, ImagePart(missing, 0, 0, 1), ImagePart(Red4, 5, 5, 2),
                                  ImagePart(missing, 2, 2, 3)});
-        Comp.DrawWindow(w, AllParts, true, AllParts);
-        EXPECT_EQ(WindowList[w].Parts[0].Right, 77);
-        EXPECT_EQ(WindowList[w].Parts[0].Bottom, 88);
+        Comp.DrawWindow(w, AllParts, true, StateAll);
+        EXPECT_EQ(Model.WindowList[w].Parts[0].Right, 77);
+        EXPECT_EQ(Model.WindowList[w].Parts[0].Bottom, 88);
         EXPECT_EQ(WindowAt(w, 1, 1), Fuchsia);  // nothing from the old layer
         EXPECT_EQ(WindowAt(w, 5, 5), Red);      // flushed by the last part
-        EXPECT_EQ(WindowList[w].Parts[3].Right, 0);
+        EXPECT_EQ(Model.WindowList[w].Parts[3].Right, 0);
     }
 }
 

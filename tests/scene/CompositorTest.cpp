@@ -66,7 +66,7 @@ TEST_F(BehaviourTest, FullRedrawGoesBackToFrontWithProgress) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        WindowList.clear();
+        Model.WindowList.clear();
         Model.WindowBitmaps.clear();
         Model.WindowOrder.clear();
         Host.Progress.clear();
@@ -149,7 +149,7 @@ TEST_F(BehaviourTest, HoverDrawsOverTheNormalPictureAndOnlyThatPart) {
     const int pressed = AddPicture(2, 2, Blue, false);
     const int w = AddWindow(4, 4, 12, 12,
                             {ImagePart(normal, 2, 2, 0, hover, pressed), Fill(0, {8, 8, 10, 10})});
-    Comp.DrawWindow(w, AllParts, true, AllParts);
+    Comp.DrawWindow(w, AllParts, true, StateAll);
     // A later fill with a new colour shows whether feedback drew that part again.
     Model.ChipColors[0] = static_cast<int>(Chip[3]);
     Host.ChangedRects.clear();
@@ -159,22 +159,22 @@ TEST_F(BehaviourTest, HoverDrawsOverTheNormalPictureAndOnlyThatPart) {
     EXPECT_EQ(WindowAt(w, 3, 3), Green);  // over the normal picture's clFuchsia pixel
     EXPECT_EQ(WindowAt(w, 4, 4), Green);
     EXPECT_EQ(WindowAt(w, 5, 5), Red);
-    EXPECT_EQ(WindowList[w].Parts[0].Right, 5);
-    EXPECT_EQ(WindowList[w].Parts[0].Bottom, 5);
+    EXPECT_EQ(Model.WindowList[w].Parts[0].Right, 5);
+    EXPECT_EQ(Model.WindowList[w].Parts[0].Bottom, 5);
     EXPECT_EQ(WindowAt(w, 8, 8), ChipPixel(0));
     EXPECT_EQ(Scene.At(4 + 4, 4 + 4), Green);
     EXPECT_EQ(Host.ChangedRects, (std::vector<Rect>{{4, 4, 16, 16}}));
 
     Comp.DrawWindow(w, 0, false, StatePressed);
     EXPECT_EQ(WindowAt(w, 2, 2), Blue);
-    EXPECT_EQ(WindowList[w].Parts[0].Right, 4);
+    EXPECT_EQ(Model.WindowList[w].Parts[0].Right, 4);
 
     // Taken back: the normal picture over both, its clFuchsia pixel keeping what lies below.
     Comp.DrawWindow(w, 0, false, StateNormal);
     EXPECT_EQ(WindowAt(w, 2, 2), Red);
     EXPECT_EQ(WindowAt(w, 4, 4), Red);
     EXPECT_EQ(WindowAt(w, 3, 3), Blue);
-    EXPECT_EQ(WindowList[w].Parts[0].Right, 6);
+    EXPECT_EQ(Model.WindowList[w].Parts[0].Right, 6);
     EXPECT_EQ(WindowAt(w, 8, 8), ChipPixel(0));
 }
 
@@ -220,20 +220,19 @@ TEST_F(BehaviourTest, PressingASnapshotPartShowsItsHoverPicture) {
     EXPECT_EQ(WindowAt(w, 4, 0), Red);
     EXPECT_EQ(WindowAt(w, 0, 6), ChipPixel(1));
 
-    for (const int state : {StatePressed, StateHover}) {
+    for (const PartState state : {StatePressed, StateHover}) {
         SCOPED_TRACE(state == StatePressed ? "pressed" : "hovered");
         FillAll(Scene, Stale);
         Comp.DrawWindow(w, 1, false, state);
         EXPECT_EQ(Scene.At(4, 0), Green);
         EXPECT_EQ(Scene.At(6, 0), Red);
         EXPECT_EQ(Scene.At(0, 6), ChipPixel(1));  // after the snapshot: drawn again
-        EXPECT_EQ(WindowList[w].Parts[1].Right, 6);
+        EXPECT_EQ(Model.WindowList[w].Parts[1].Right, 6);
         EXPECT_EQ(WindowAt(w, 4, 0), Red);  // the bitmap is put back
     }
 }
 
 TEST_F(BehaviourTest, UnknownModeStopsTheWindowWithAMessage) {
-    InitMessageTable();
     Model.SkinLoaded = true;
     Data bad = Fill(0, {0, 0, 1, 1});
     bad.Mode = 12;
@@ -244,9 +243,9 @@ TEST_F(BehaviourTest, UnknownModeStopsTheWindowWithAMessage) {
 
     Comp.RedrawAllWindows();
 
-    const AnsiString expected = MessageTable[4] + MessageTable[7] + "\n" + MessageTable[8];
-    EXPECT_EQ(expected, Utf8ToCp932("setting.txtｴﾗｰ　書き換えましたね？\n ﾓｰﾄﾞは0～8よ"));
-    EXPECT_EQ(Host.Messages, std::vector<AnsiString>{expected});
+    EXPECT_EQ(UnknownModeMessage(Messages::Designed()),
+              Utf8ToCp932("setting.txtｴﾗｰ　書き換えましたね？\n ﾓｰﾄﾞは0～8よ"));
+    EXPECT_EQ(Host.UnknownModes, (std::vector<std::pair<int, int>>{{broken, 3}}));
     EXPECT_FALSE(Model.SkinLoaded);
     EXPECT_EQ(Scene.At(0, 0), BackdropPixel);
     EXPECT_EQ(Scene.At(2, 0), BackdropPixel);
@@ -258,7 +257,7 @@ TEST_F(BehaviourTest, UnknownModeStopsTheWindowWithAMessage) {
     EXPECT_EQ(Host.Progress, (std::vector<std::string>{"start 2", "step", "step", "end"}));
 
     Comp.RedrawAllWindows();
-    EXPECT_EQ(Host.Messages.size(), 2u);
+    EXPECT_EQ(Host.UnknownModes.size(), 2u);
 }
 
 TEST_F(BehaviourTest, UnknownModeIsNotReachedByPlainFeedback) {
@@ -268,7 +267,7 @@ TEST_F(BehaviourTest, UnknownModeIsNotReachedByPlainFeedback) {
     const int w = AddWindow(0, 0, 10, 10, {ImagePart(NONFILE, 0, 0, 0, red4), bad});
     Model.SkinLoaded = true;
     Comp.DrawWindow(w, 0, false, StateHover);
-    EXPECT_TRUE(Host.Messages.empty());
+    EXPECT_TRUE(Host.UnknownModes.empty());
     EXPECT_TRUE(Model.SkinLoaded);
     EXPECT_EQ(Scene.At(0, 0), Red);
 }
@@ -276,7 +275,7 @@ TEST_F(BehaviourTest, UnknownModeIsNotReachedByPlainFeedback) {
 TEST_F(BehaviourTest, ChangedAreasAreClippedToTheScene) {
     const int w = AddWindow(-5, -3, 10, 10, {Fill(0, {0, 0, 10, 10})});
     const int far = AddWindow(INT_MAX - 2, 0, 10, 10, {Fill(0, {0, 0, 10, 10})});
-    Comp.DrawWindow(w, AllParts, true, AllParts);
+    Comp.DrawWindow(w, AllParts, true, StateAll);
     Comp.DrawWindow(far, AllParts, true, StateNormal);
     EXPECT_EQ(Host.ChangedRects, (std::vector<Rect>{{0, 0, 5, 7}, {0, 0, 5, 7}}));
     EXPECT_EQ(Scene.At(4, 6), ChipPixel(0));
