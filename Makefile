@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 SKIN ?= data/sample-skin
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench clean package package-check
 
 deps:
 	@./tools/install-deps.sh
@@ -31,6 +31,14 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The Debian package, $(BUILD_DIR)/quillon_<version>_amd64.deb (cmake/Packaging.cmake).
+package: build
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target package
+
+# Validates the package, runs lintian on it, and installs, runs and removes it with apt-get.
+package-check: package
+	@./tools/check-package.sh $(BUILD_DIR)
 
 # Hardening: the fuzz targets (fuzz/README.md), and every test under ASan, UBSan and LSan.
 FUZZ_SECONDS ?= 60

@@ -1,9 +1,9 @@
 #!/bin/sh
-# Installs the Debian 12 packages that building, running and testing need,
-# and only those that are missing.
+# Installs the Debian 12 packages that building, running, testing and packaging need,
+# and only those that are missing (file: the package build tells executables by it).
 set -e
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev \
-libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic fonts-dejavu-core"
+libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic fonts-dejavu-core file"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

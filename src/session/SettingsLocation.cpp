@@ -1,5 +1,6 @@
 #include "session/SettingsLocation.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,17 +13,24 @@ namespace quillon {
 
 std::string SettingsFileLocation(const std::string& executablePath) {
     const std::string folder = executablePath.substr(0, executablePath.find_last_of('/') + 1);
-    const bool writable = ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
-    return SettingsFileLocationFor(executablePath, writable, std::getenv("XDG_CONFIG_HOME"),
+    const char* const name = folder.empty() ? "." : folder.c_str();
+    ProgramFolder state;
+    state.Writable = ::access(name, W_OK) == 0;
+    struct stat info {};
+    state.OwnedByRootForUser = ::stat(name, &info) == 0 && info.st_uid == 0 && ::geteuid() != 0;
+    return SettingsFileLocationFor(executablePath, state, std::getenv("XDG_CONFIG_HOME"),
                                    std::getenv("HOME"));
 }
 
-std::string SettingsFileLocationFor(const std::string& executablePath, bool folderWritable,
+std::string SettingsFileLocationFor(const std::string& executablePath, ProgramFolder folder,
                                     const char* xdgConfigHome, const char* home) {
     const std::string beside = SettingsPathFor(executablePath);
     // A copy unpacked or built by the user keeps its settings beside it; an installation
-    // for all users cannot, and keeps them in the user's configuration folder.
-    if (folderWritable) return beside;
+    // for all users keeps them in each user's configuration folder, also when root runs it
+    // and could write into the shared folder, which the package manager owns.
+    const bool systemInstallation =
+        executablePath.starts_with("/usr/") || folder.OwnedByRootForUser;
+    if (folder.Writable && !systemInstallation) return beside;
     std::string config;
     if (xdgConfigHome && *xdgConfigHome == '/') {
         config = xdgConfigHome;

@@ -6,13 +6,21 @@
 
 namespace quillon {
 
-// The settings file of the program at executablePath: beside it, named after it, when
-// that folder can be written; otherwise under the user's configuration folder.
+// The settings file of the program at executablePath: beside it, named after it, for a
+// copy the user built or unpacked; under the user's configuration folder for a program
+// installed for all users.
 std::string SettingsFileLocation(const std::string& executablePath);
 
+// What the rule needs to know of the folder holding the executable.
+struct ProgramFolder {
+    bool Writable = false;            // the running user can create files in it
+    bool OwnedByRootForUser = false;  // it belongs to root, and the program runs as another user
+};
+
 // The rule itself: xdgConfigHome and home as the environment gives them (may be null).
-// Makes the configuration folder when it is chosen.
-std::string SettingsFileLocationFor(const std::string& executablePath, bool folderWritable,
+// A program under /usr/ is a system installation even when root, who can write there, runs
+// it. Makes the configuration folder when it is chosen.
+std::string SettingsFileLocationFor(const std::string& executablePath, ProgramFolder folder,
                                     const char* xdgConfigHome, const char* home);
 
 // A stored client width or height brought within what a scene can be: 1 to 16384 pixels.

@@ -247,15 +247,44 @@ TEST(Check, LinesAndExitStatus) {
 
 TEST(SettingsLocation, BesideTheProgramOrInTheUsersConfiguration) {
     TempDir dir;
-    EXPECT_EQ(SettingsFileLocationFor("/opt/q/quillon", true, nullptr, "/home/u"),
+    EXPECT_EQ(SettingsFileLocationFor("/opt/q/quillon", {.Writable = true}, nullptr, "/home/u"),
               "/opt/q/quillon.ini");
     const std::string xdg = dir / "config";
-    EXPECT_EQ(SettingsFileLocationFor("/usr/lib/quillon/quillon", false, xdg.c_str(), "/home/u"),
+    EXPECT_EQ(SettingsFileLocationFor("/usr/lib/quillon/quillon", {}, xdg.c_str(), "/home/u"),
               xdg + "/quillon/quillon.ini");
     EXPECT_TRUE(std::filesystem::is_directory(xdg + "/quillon"));
     const std::string home = dir / "home";
-    EXPECT_EQ(SettingsFileLocationFor("/usr/lib/quillon/quillon", false, "relative", home.c_str()),
+    EXPECT_EQ(SettingsFileLocationFor("/usr/lib/quillon/quillon", {}, "relative", home.c_str()),
               home + "/.config/quillon/quillon.ini");
+}
+
+TEST(SettingsLocation, ASystemInstallationUsesTheUsersConfigurationEvenWhenWritable) {
+    TempDir dir;
+    const std::string xdg = dir / "config";
+    const std::string perUser = xdg + "/quillon/quillon.ini";
+    struct Case {
+        const char* executable;
+        ProgramFolder folder;
+        bool beside;
+    };
+    const Case cases[] = {
+        // Root can write into the packaged program's folder, which still is not the user's.
+        {"/usr/lib/quillon/quillon", {.Writable = true}, false},
+        {"/usr/local/lib/quillon/quillon", {.Writable = true}, false},
+        // A shared folder of root's that happens to be writable for the user.
+        {"/opt/q/quillon", {.Writable = true, .OwnedByRootForUser = true}, false},
+        // Copies built or unpacked by the user, root included, keep their settings beside them.
+        {"/opt/q/quillon", {.Writable = true}, true},
+        {"/root/quillon/build/quillon", {.Writable = true}, true},
+        {"/home/u/usr/quillon", {.Writable = true}, true},
+        {"/usrlocal/quillon", {.Writable = true}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string beside = std::string(c.executable) + ".ini";
+        EXPECT_EQ(SettingsFileLocationFor(c.executable, c.folder, xdg.c_str(), "/home/u"),
+                  c.beside ? beside : perUser)
+            << c.executable;
+    }
 }
 
 }  // namespace
