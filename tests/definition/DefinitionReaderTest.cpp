@@ -46,6 +46,9 @@ TEST(DefinitionReader, ReadsTheSampleIntoTheExactModel) {
     EXPECT_EQ(chat.Left, 0);
     EXPECT_EQ(chat.Top, 0);
     EXPECT_FALSE(chat.Visible);
+    // Where each was declared, for messages that name the line.
+    EXPECT_EQ(chat.Line, 8);
+    EXPECT_EQ(chat.PartLines, (std::vector<int>{10, 11, 12}));
     EXPECT_EQ(chat.Parts, (std::vector<Data>{{0, 0, 0, 0, -1, -1, 0, 0},
                                              {-1, 0, 20, 6, 3, -1, 280, 200},
                                              {-3, 8, 4, 10, -1, -1, 9, 0}}));

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <algorithm>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "SceneFixture.h"
@@ -243,6 +245,27 @@ TEST(Check, LinesAndExitStatus) {
                        missing),
               ExitUnreadable);
     EXPECT_EQ(none.str(), "");
+}
+
+// The manual page and --help name the same options.
+TEST(CommandLine, HelpAndManualPageAgree) {
+    auto options = [](std::string text) {
+        // The manual page writes every minus as "\-".
+        for (std::size_t at; (at = text.find("\\-")) != std::string::npos;) text.erase(at, 1);
+        std::set<std::string> found;
+        const std::regex option(R"((^|[^A-Za-z0-9-])(--[a-z][a-z-]*|-o)\b)");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
+             it != std::sregex_iterator(); ++it) {
+            found.insert((*it)[2]);
+        }
+        return found;
+    };
+    const std::set<std::string> help = options(UsageText);
+    const std::set<std::string> manual = options(
+        ReadFile(std::filesystem::path(__FILE__).parent_path() / "../../data/quillon.1"));
+    EXPECT_EQ(help, manual);
+    EXPECT_TRUE(help.contains("--language"));
+    EXPECT_TRUE(help.contains("--settings"));
 }
 
 TEST(SettingsLocation, BesideTheProgramOrInTheUsersConfiguration) {

@@ -1,0 +1,327 @@
+// The skin session on its own, without Qt: loading, hit-testing, feedback, dragging,
+// showing windows and saving sets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BmpBuilder.h"
+#include "TestSupport.h"
+#include "platform/Profile.h"
+#include "session/SkinSession.h"
+
+namespace quillon {
+namespace {
+
+using test::SolidBmp;
+using test::WriteFile;
+
+constexpr std::uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kYellow = 0xFFFF00,
+                        kRed = 0xFF0000, kWhite = 0xFFFFFF, kBlack = 0x000000,
+                        kFuchsia = 0xFF00FF;
+// 0x808080 as it shows after the 16-bit precision of loading.
+constexpr std::uint32_t kGrey = 0x848284;
+
+// Draws no text: these skins have no text parts.
+class NoText : public TextRenderer {
+public:
+    int Dpi() const override { return 96; }
+    void DrawText(Bitmap&, int, int, const AnsiString&, int, const AnsiString&, Color) override {}
+};
+
+// Window "A" (in front) 100 by 80 at (10, 10): a blue frame with a button at (10, 10) of 20
+// by 10 (green; hover yellow; pressed red) and a hover-only part at (40, 10) (white; hover
+// black). Window "B" 60 by 60 at (50, 40): grey.
+const char* const kDefinitions =
+    "//Session test\n"
+    "-%skin%\n"
+    "chip,32,8\n"
+    "frame_a,100,80\n"
+    "btn,20,10\nbtn_h,20,10\nbtn_p,20,10\n"
+    "ho,20,10\nho_h,20,10\n"
+    "frame_b,60,60\n"
+    "@chip\n"
+    ".A=100,80,10,10,3\n"
+    ".B=60,60,50,40,1\n"
+    "*A\n"
+    "frame_a,0,0,0,NONFILE,NONFILE,0,0,\n"
+    "btn,10,10,0,btn_h,btn_p,0,0,\n"
+    "ho,40,10,0,ho_h,NONFILE,0,0,\n"
+    "*B\n"
+    "frame_b,0,0,0,NONFILE,NONFILE,0,0,\n";
+
+class SessionTest : public testing::Test {
+protected:
+    SessionTest() {
+        WriteFile(dir / "setting.txt", kDefinitions);
+        WriteFile(Skin() + "/chip.bmp", SolidBmp(32, 8, 0x336699));
+        WriteFile(Skin() + "/frame_a.bmp", SolidBmp(100, 80, kBlue));
+        WriteFile(Skin() + "/btn.bmp", SolidBmp(20, 10, kGreen));
+        WriteFile(Skin() + "/btn_h.bmp", SolidBmp(20, 10, kYellow));
+        WriteFile(Skin() + "/btn_p.bmp", SolidBmp(20, 10, kRed));
+        WriteFile(Skin() + "/ho.bmp", SolidBmp(20, 10, kWhite));
+        WriteFile(Skin() + "/ho_h.bmp", SolidBmp(20, 10, kBlack));
+        WriteFile(Skin() + "/frame_b.bmp", SolidBmp(60, 60, 0x808080));
+    }
+
+    std::string Skin() const { return dir / "skin"; }
+
+    // Loads the skin and shows the usual set on a 200 by 150 scene.
+    void Load() {
+        session.SetSkinFolder(Skin() + "//");
+        LoadObserver quiet;
+        ASSERT_EQ(session.Load(quiet).Result, LoadResult::Outcome::Loaded);
+        session.SetSceneSize(200, 150);
+        session.ApplySet(9);
+    }
+
+    std::uint32_t At(int x, int y) const { return session.Scene().At(x, y) & 0xFFFFFF; }
+    const vWindow& Window(int w) const { return session.Model().WindowList.at(w); }
+
+    test::TempDir dir;
+    NoText text;
+    SkinSession session{SessionPaths{dir / "", dir / "setting.txt", dir / "quillon.ini"}, text};
+};
+
+TEST_F(SessionTest, LoadsAndComposesTheUsualSet) {
+    Load();
+    EXPECT_EQ(session.Model().SkinDir, Skin() + "/");
+    EXPECT_EQ(session.SkinFolderName(), "skin");
+    EXPECT_TRUE(session.Findings().empty());
+    EXPECT_EQ(At(12, 12), kBlue);
+    EXPECT_EQ(At(25, 25), kGreen);
+    EXPECT_EQ(At(55, 25), kWhite);
+    EXPECT_EQ(At(80, 95), kGrey);    // B, below A
+    EXPECT_EQ(At(105, 85), kBlue);   // A in front of B
+    EXPECT_EQ(At(190, 140), kFuchsia);
+}
+
+TEST_F(SessionTest, HitTestingTable) {
+    Load();
+    struct Case {
+        const char* name;
+        int x, y;
+        int window;
+        PointerMode mode;
+        int part;            // NoPart when none gives feedback
+        PointerMode shown;   // the mode the part shows
+    };
+    const Case cases[] = {
+        {"outside every window", 5, 5, NoWindow, PointerMode::Hover, NoPart, PointerMode::Hover},
+        {"A's frame", 12, 12, 0, PointerMode::Hover, NoPart, PointerMode::Hover},
+        {"button, hover", 25, 25, 0, PointerMode::Hover, 1, PointerMode::Hover},
+        {"button, press", 25, 25, 0, PointerMode::Press, 1, PointerMode::Press},
+        // A part's first row and column do not count.
+        {"button's first column", 20, 25, 0, PointerMode::Hover, NoPart, PointerMode::Hover},
+        {"button's first row", 25, 20, 0, PointerMode::Hover, NoPart, PointerMode::Hover},
+        {"button's last column", 39, 25, 0, PointerMode::Hover, 1, PointerMode::Hover},
+        {"button's right edge", 40, 25, 0, PointerMode::Hover, NoPart, PointerMode::Hover},
+        // A hover-only part answers a press with its hover picture.
+        {"hover-only, press", 55, 25, 0, PointerMode::Press, 2, PointerMode::Hover},
+        {"B under A", 60, 50, 0, PointerMode::Hover, NoPart, PointerMode::Hover},
+        {"B alone", 80, 95, 1, PointerMode::Hover, NoPart, PointerMode::Hover},
+        {"A's last pixel", 109, 89, 0, PointerMode::Hover, NoPart, PointerMode::Hover},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = WindowAt(session.Model(), c.x, c.y);
+        EXPECT_EQ(w, c.window);
+        if (w == NoWindow) continue;
+        PointerMode mode = c.mode;
+        EXPECT_EQ(FeedbackPartAt(Window(w), c.x - Window(w).Left, c.y - Window(w).Top, mode),
+                  c.part);
+        EXPECT_EQ(mode, c.shown);
+    }
+}
+
+TEST_F(SessionTest, FeedbackTable) {
+    Load();
+    struct Step {
+        const char* name;
+        enum { Move, MoveHeld, Down, Up, RightDown, RightUp } event;
+        int x, y;
+        std::uint32_t button, hoverOnly;  // what the two parts show afterwards
+    };
+    const Step steps[] = {
+        {"hover the button", Step::Move, 25, 25, kYellow, kWhite},
+        {"leave it for the frame", Step::Move, 12, 12, kGreen, kWhite},
+        {"hover the hover-only part", Step::Move, 55, 25, kGreen, kBlack},
+        {"press the button", Step::Down, 25, 25, kRed, kWhite},
+        {"release over it", Step::Up, 25, 25, kYellow, kWhite},
+        {"press with the button held in", Step::MoveHeld, 26, 25, kRed, kWhite},
+        {"release", Step::Up, 26, 25, kYellow, kWhite},
+        {"press the hover-only part", Step::Down, 55, 25, kGreen, kBlack},
+        // Off every window the last feedback stays as it is.
+        {"leave the skin", Step::Move, 150, 140, kGreen, kBlack},
+        {"right press on the button", Step::RightDown, 25, 25, kRed, kWhite},
+        // The right button's release draws the window afresh.
+        {"right release", Step::RightUp, 25, 25, kGreen, kWhite},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        switch (s.event) {
+            case Step::Move: session.PointerMove(s.x, s.y, false); break;
+            case Step::MoveHeld: session.PointerMove(s.x, s.y, true); break;
+            case Step::Down: session.PointerDown(s.x, s.y, false); break;
+            case Step::Up: session.PointerUp(s.x, s.y, false); break;
+            case Step::RightDown: session.PointerDown(s.x, s.y, true); break;
+            case Step::RightUp: session.PointerUp(s.x, s.y, true); break;
+        }
+        EXPECT_EQ(At(25, 25), s.button);
+        EXPECT_EQ(At(55, 25), s.hoverOnly);
+        EXPECT_EQ(session.DragWindow(), NoWindow);
+    }
+}
+
+TEST_F(SessionTest, DraggingTable) {
+    Load();
+    struct Case {
+        const char* name;
+        int fromX, fromY, toX, toY;
+        bool right;
+        int window;          // the window dragged, or NoWindow
+        int left, top;       // where window `window` (or A) ends
+    };
+    const Case cases[] = {
+        {"A by its frame", 12, 12, 42, 32, false, 0, 40, 30},
+        {"B to the front and away", 80, 95, 90, 105, false, 1, 60, 50},
+        {"off the left edge", 12, 12, -20, 12, false, 0, -22, 10},
+        {"a button never drags", 25, 25, 60, 60, false, NoWindow, 10, 10},
+        {"the right button never drags", 12, 12, 60, 60, true, NoWindow, 10, 10},
+        {"nothing under the pointer", 190, 5, 60, 60, false, NoWindow, 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.ApplySet(9);
+        session.PointerDown(c.fromX, c.fromY, c.right);
+        EXPECT_EQ(session.DragWindow(), c.window);
+        session.PointerMove(c.toX, c.toY, true);
+        session.PointerUp(c.toX, c.toY, c.right);
+        EXPECT_EQ(session.DragWindow(), NoWindow);
+        EXPECT_EQ(session.Drag().DragBackground, nullptr);
+        const vWindow& moved = Window(c.window == NoWindow ? 0 : c.window);
+        EXPECT_EQ(moved.Left, c.left);
+        EXPECT_EQ(moved.Top, c.top);
+        if (c.window != NoWindow) {
+            // Drawn at its new place, with what lies beneath at the old one.
+            EXPECT_EQ(session.Model().WindowOrder.front(), static_cast<unsigned>(c.window));
+            if (moved.Left >= 0) EXPECT_NE(At(moved.Left + 2, moved.Top + 2), kFuchsia);
+        }
+    }
+    // After A went to (40, 30), (12, 12) shows the backdrop again.
+    session.ApplySet(9);
+    session.PointerDown(12, 12, false);
+    session.PointerMove(42, 32, true);
+    EXPECT_EQ(At(12, 12), kFuchsia);
+    EXPECT_EQ(At(42, 32), kBlue);
+}
+
+TEST_F(SessionTest, ShowingAndHidingWindows) {
+    Load();
+    session.ShowWindow(0, false);
+    EXPECT_FALSE(Window(0).Visible);
+    EXPECT_EQ(At(12, 12), kFuchsia);
+    EXPECT_EQ(At(60, 50), kGrey);  // B shows where A was
+    session.ShowWindow(0, true);
+    EXPECT_EQ(At(60, 50), kBlue);
+    session.ShowWindow(7, true);  // no such window: nothing happens
+    session.ShowWindow(-1, true);
+    EXPECT_EQ(At(12, 12), kBlue);
+}
+
+TEST_F(SessionTest, SavingASetIsOneSectionInOneWrite) {
+    Load();
+    session.PointerDown(12, 12, false);
+    session.PointerMove(22, 12, true);
+    session.PointerUp(22, 12, false);
+    EXPECT_EQ(session.SaveSet(2), SaveSetResult::Saved);
+    EXPECT_EQ(test::ReadFile(dir / "quillon.ini"), "[Set3]\r\nA=20,10,1\r\nB=50,40,1\r\n");
+    EXPECT_EQ(session.SaveSet(9), SaveSetResult::DefinitionSet);
+    EXPECT_EQ(session.SaveSet(10), SaveSetResult::DefinitionSet);
+
+    // A failed write keeps the file as it was.
+    {
+        test::FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_EQ(session.SaveSet(4), SaveSetResult::WriteFailed);
+    }
+    EXPECT_EQ(test::ReadFile(dir / "quillon.ini"), "[Set3]\r\nA=20,10,1\r\nB=50,40,1\r\n");
+
+    // The saved set comes back with the definitions.
+    SkinSession again{SessionPaths{dir / "", dir / "setting.txt", dir / "quillon.ini"}, text};
+    ASSERT_EQ(again.ReadDefinitionsFile().Result, DefinitionReadResult::Outcome::Ok);
+    EXPECT_EQ(again.Model().LayoutSets[2].at("A"), (WindowDataSet{20, 10, true}));
+}
+
+TEST_F(SessionTest, LoadOutcomesAndFindings) {
+    // A broken line: the definitions are read, the load stops.
+    WriteFile(dir / "setting.txt", "//T\n.A=1,2,3\n");
+    session.SetSkinFolder(Skin());
+    LoadObserver quiet;
+    LoadResult result = session.Load(quiet);
+    EXPECT_EQ(result.Result, LoadResult::Outcome::DefinitionError);
+    EXPECT_TRUE(result.DefinitionsRead);
+    EXPECT_EQ(result.Definitions.LineIndex, 1);
+
+    // Findings in the order of the check, and reported as they are made.
+    WriteFile(dir / "setting.txt",
+              "//T\n-%skin%\nchip,32,8\ngone,5,5\nloose,\nbig,10,10\n@chip\n.A=1,1\n");
+    WriteFile(Skin() + "/big.bmp", SolidBmp(12, 10, 0, 8));
+    WriteFile(Skin() + "/THUMBS.DB", "x");
+    struct Recorder : LoadObserver {
+        std::vector<Finding::Kind> kinds;
+        int steps = 0;
+        void ProgressStep() override { ++steps; }
+        void Found(const Finding& f) override { kinds.push_back(f.Problem); }
+    } recorder;
+    result = session.Load(recorder);
+    ASSERT_EQ(result.Result, LoadResult::Outcome::Loaded);
+    EXPECT_TRUE(result.DefinitionsRead);
+    const std::vector<Finding::Kind> expected = {Finding::Kind::Unreadable, Finding::Kind::Size,
+                                                 Finding::Kind::Stray};
+    EXPECT_EQ(recorder.kinds, expected);
+    EXPECT_EQ(recorder.steps, 4);
+    ASSERT_EQ(session.Findings().size(), 3u);
+    EXPECT_EQ(session.Findings()[0].File.Name, "gone");
+    EXPECT_EQ(session.Findings()[1].Width, 12);
+    EXPECT_EQ(session.Findings()[2].Path, Skin() + "/THUMBS.DB");
+
+    // A reload keeps the definitions already read.
+    EXPECT_FALSE(session.Load(quiet).DefinitionsRead);
+
+    // A colour chip that names no picture.
+    WriteFile(dir / "setting.txt", "//T\n-%skin%\n@BUFFEREXPORT\n");
+    SkinSession chipless{SessionPaths{dir / "", dir / "setting.txt", dir / "quillon.ini"}, text};
+    chipless.SetSkinFolder(Skin());
+    EXPECT_EQ(chipless.Load(quiet).Result, LoadResult::Outcome::NoColorChip);
+    EXPECT_FALSE(chipless.Model().SkinLoaded);
+}
+
+TEST_F(SessionTest, PartsThatCannotBeDrawnNameTheirLine) {
+    WriteFile(dir / "setting.txt", std::string(kDefinitions) + "chip,0,0,12,NONFILE,NONFILE,0,0,\n");
+    Load();
+    const std::vector<DrawError> undrawable = session.UndrawableParts();
+    ASSERT_EQ(undrawable.size(), 1u);
+    EXPECT_EQ(undrawable[0].WindowName, "B");
+    EXPECT_EQ(undrawable[0].Line, 20);
+    // Drawing meets it too, and the skin is no longer loaded.
+    ASSERT_EQ(session.DrawErrors().size(), 1u);
+    EXPECT_EQ(session.DrawErrors()[0].Line, 20);
+    EXPECT_EQ(session.DrawErrors()[0].Part, 1);
+    EXPECT_FALSE(session.Model().SkinLoaded);
+}
+
+TEST(SessionFolders, States) {
+    test::TempDir dir;
+    WriteFile(dir / "file", "x");
+    std::filesystem::create_directory(dir / "folder");
+    EXPECT_EQ(SkinSession::CheckFolder(dir / "folder"), FolderState::Ok);
+    EXPECT_EQ(SkinSession::CheckFolder(dir / "folder/"), FolderState::Ok);
+    EXPECT_EQ(SkinSession::CheckFolder(dir / "none"), FolderState::Missing);
+    EXPECT_EQ(SkinSession::CheckFolder(""), FolderState::Missing);
+    EXPECT_EQ(SkinSession::CheckFolder(dir / "file"), FolderState::NotAFolder);
+}
+
+}  // namespace
+}  // namespace quillon
