@@ -17,8 +17,9 @@ public:
     }
 
     bool MascotOn() const override { return mascot_; }
-    void ShowMessage(const AnsiString& text) override {
-        if (text.empty()) std::abort();
+    // Only a part of a window can have a mode no drawing knows.
+    void UnknownMode(int window, int part) override {
+        if (window < 0 || part < 0) std::abort();
         ++Messages;
     }
     // A changed area is always inside the scene and never empty.

@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "FakeScene.h"
-#include "definition/Messages.h"
 
 using namespace quillon;
 
@@ -106,7 +105,7 @@ void MakeModel(FuzzedDataProvider& in, SkinModel& model) {
                               : Coordinate(in, 60);
             window.Parts.push_back(part);
         }
-        WindowList.push_back(std::move(window));
+        model.WindowList.push_back(std::move(window));
         // Mostly the bitmap the definition makes; sometimes none, or one of another size.
         switch (in.ConsumeIntegralInRange(0, 5)) {
             case 0:
@@ -118,7 +117,8 @@ void MakeModel(FuzzedDataProvider& in, SkinModel& model) {
             case 2:
                 break;  // fewer bitmaps than windows
             default: {
-                auto b = std::make_unique<Bitmap>(WindowList.back().Width, WindowList.back().Height,
+                auto b = std::make_unique<Bitmap>(model.WindowList.back().Width,
+                                                  model.WindowList.back().Height,
                                                   ColorToPixel(clFuchsia));
                 b->Transparent = true;
                 model.WindowBitmaps.push_back(std::move(b));
@@ -148,14 +148,8 @@ void MakeModel(FuzzedDataProvider& in, SkinModel& model) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    InitMessageTable();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    WindowList.clear();
     SkinModel model;
     Bitmap scene(in.ConsumeIntegralInRange(0, 80), in.ConsumeIntegralInRange(0, 60), 0x0A0B0C);
     Bitmap layer;
@@ -177,13 +171,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             compositor.RedrawAllWindows();
             continue;
         }
-        const int window = Index(in, static_cast<int>(WindowList.size()));
-        const int parts = window >= 0 && static_cast<std::size_t>(window) < WindowList.size()
-                              ? static_cast<int>(WindowList[window].Parts.size())
+        const std::vector<vWindow>& windows = model.WindowList;
+        const int window = Index(in, static_cast<int>(windows.size()));
+        const int parts = window >= 0 && static_cast<std::size_t>(window) < windows.size()
+                              ? static_cast<int>(windows[window].Parts.size())
                               : 2;
         const int part = in.ConsumeBool() ? AllParts : Index(in, parts);
         const bool rebuild = in.ConsumeBool();
-        const int state = in.ConsumeIntegralInRange(-3, 3);
+        // States beyond the named ones too: a caller's mistake must not reach memory.
+        const auto state = static_cast<PartState>(in.ConsumeIntegralInRange(-3, 3));
         compositor.DrawWindow(window, part, rebuild, state);
     }
 
@@ -195,6 +191,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    WindowList.clear();
     return 0;
 }

@@ -24,12 +24,12 @@ void CheckFailedReading(const DefinitionReadResult& result, const std::vector<An
             std::abort();
         }
     }
-    if (DefinitionErrorMessage(result).empty()) std::abort();
+    if (DefinitionErrorMessage(result, Messages::Designed()).empty()) std::abort();
 }
 
-std::uint64_t WindowPixels() {
+std::uint64_t WindowPixels(const SkinModel& model) {
     std::uint64_t total = 0;
-    for (const vWindow& w : WindowList) {
+    for (const vWindow& w : model.WindowList) {
         if (w.Width < 0 || w.Height < 0 || w.Width > MaxWindowSide || w.Height > MaxWindowSide) {
             std::abort();
         }
@@ -39,7 +39,7 @@ std::uint64_t WindowPixels() {
 }
 
 void Compose(SkinModel& model) {
-    for (vWindow& w : WindowList) {
+    for (vWindow& w : model.WindowList) {
         const auto it = model.LayoutSets[9].find(w.Name);
         if (it == model.LayoutSets[9].end()) std::abort();
         w.Left = it->second.Left;
@@ -53,7 +53,7 @@ void Compose(SkinModel& model) {
     fuzz::SquareText text;
     Compositor compositor(model, scene, layer, host, text);
     compositor.RedrawAllWindows();
-    for (std::size_t w = 0; w < WindowList.size() && w < 4; ++w) {
+    for (std::size_t w = 0; w < model.WindowList.size() && w < 4; ++w) {
         compositor.DrawWindow(static_cast<int>(w), 0, false, StateHover);
         compositor.DrawWindow(static_cast<int>(w), AllParts, true, StateNormal);
     }
@@ -61,11 +61,6 @@ void Compose(SkinModel& model) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    InitMessageTable();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -75,21 +70,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DefinitionReadResult result = ReadDefinitionLines(lines, model, menu);
     if (result.Result != DefinitionReadResult::Outcome::Ok) {
         CheckFailedReading(result, lines, model);
-        WindowList.clear();
         return 0;
     }
     for (const ShowMenuEntry& entry : menu) {
         if (entry.ItemKind == ShowMenuEntry::Kind::Window &&
-            (entry.Tag < 0 || static_cast<std::size_t>(entry.Tag) >= WindowList.size())) {
+            (entry.Tag < 0 || static_cast<std::size_t>(entry.Tag) >= model.WindowList.size())) {
             std::abort();
         }
     }
-    const std::uint64_t pixels = WindowPixels();
+    const std::uint64_t pixels = WindowPixels(model);
     if (pixels <= fuzz::MaxFuzzWindowPixels) {
         CreateWindowBitmaps(model);
-        if (model.WindowBitmaps.size() != WindowList.size()) std::abort();
+        if (model.WindowBitmaps.size() != model.WindowList.size()) std::abort();
         if (pixels <= (1u << 20)) Compose(model);
     }
-    WindowList.clear();
     return 0;
 }
