@@ -107,13 +107,14 @@ void TZoomForm::FormHide() { SaveINI(); }
 void TZoomForm::SaveINI() {
     const QRect frame = frameGeometry();
     try {
-        ProfileFile ini(host_->SettingsPath());
-        ini.WriteInteger(kSection, "ZTop", frame.top());
-        ini.WriteInteger(kSection, "ZLeft", frame.left());
-        ini.WriteInteger(kSection, "ZWidth", frame.width());
-        ini.WriteInteger(kSection, "ZHeight", frame.height());
-        ini.WriteInteger(kSection, "zoom", ZoomFactor);
-        ini.WriteBool(kSection, "ZWtop", W1->isChecked());
+        ProfileFile(host_->SettingsPath()).Update([&](ProfileFile& ini) {
+            ini.WriteInteger(kSection, "ZTop", frame.top());
+            ini.WriteInteger(kSection, "ZLeft", frame.left());
+            ini.WriteInteger(kSection, "ZWidth", frame.width());
+            ini.WriteInteger(kSection, "ZHeight", frame.height());
+            ini.WriteInteger(kSection, "zoom", ZoomFactor);
+            ini.WriteBool(kSection, "ZWtop", W1->isChecked());
+        });
     } catch (const ProfileWriteError&) {
         host_->DialogSeam().ShowMessage(Utf8ToCp932(kZoomWriteError));
     }
