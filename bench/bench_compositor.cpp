@@ -59,7 +59,7 @@ struct Skin {
     }
 
     int AddWindow(int left, int top, int w, int h, std::vector<Data> parts) {
-        Model.WindowList.push_back(vWindow{"w", std::move(parts), left, top, w, h, true});
+        Model.WindowList.push_back(vWindow{"w", std::move(parts), left, top, w, h, true, 0, {}});
         auto b = std::make_unique<Bitmap>(w, h, Fuchsia);
         b->Transparent = true;
         Model.WindowBitmaps.push_back(std::move(b));

@@ -35,6 +35,9 @@ Messages Messages::Designed() {
         "画像を書き込めません",
         "背景の画像が読めません",
         "ウィンドウ",
+        "変更に追従(&F)",
+        "画像が読めません",
+        "件の指摘",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

@@ -18,6 +18,9 @@ enum class MoreText {
     PictureUnwritable,
     BackdropUnreadable,
     InWindow,
+    FollowChanges,
+    PictureUnreadable,
+    FindingsCount,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

@@ -52,9 +52,10 @@ struct FileNameSize {
     friend bool operator==(const FileNameSize&, const FileNameSize&) = default;
 };
 
-// One loaded picture.
+// One loaded picture. A loaded picture is never changed, so a reload shares it with the
+// state before when its file has not changed.
 struct SkinFile {
-    std::unique_ptr<::quillon::Bitmap> Bitmap;
+    std::shared_ptr<::quillon::Bitmap> Bitmap;
     Rect Bounds;
 };
 

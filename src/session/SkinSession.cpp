@@ -2,7 +2,12 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 
+#include <algorithm>
+#include <list>
+#include <map>
+#include <optional>
 #include <utility>
 
 #include "layout/LayoutSetFile.h"
@@ -53,7 +58,108 @@ private:
     std::function<void(Finding)> report_;
 };
 
+// File times come from a coarse clock: a file written within this long before it was read
+// may be written again with the same time and size, so such a stamp proves nothing.
+constexpr long long kRacyNanoseconds = 50'000'000;
+
+long long NowNanoseconds() {
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+bool Racy(const FileStamp& stamp) {
+    const long long modified = stamp.ModifiedSeconds * 1'000'000'000 + stamp.ModifiedNanoseconds;
+    const long long changed = stamp.ChangedSeconds * 1'000'000'000 + stamp.ChangedNanoseconds;
+    return std::max(modified, changed) + kRacyNanoseconds >= NowNanoseconds();
+}
+
+FileStamp StampOf(const std::string& path) {
+    FileStamp stamp;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return stamp;
+    stamp.Device = st.st_dev;
+    stamp.Inode = st.st_ino;
+    stamp.Size = st.st_size;
+    stamp.ModifiedSeconds = st.st_mtim.tv_sec;
+    stamp.ModifiedNanoseconds = st.st_mtim.tv_nsec;
+    stamp.ChangedSeconds = st.st_ctim.tv_sec;
+    stamp.ChangedNanoseconds = st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+// Old window index -> new window index, matching windows by name and, among windows of one
+// name, by their order in the definitions.
+std::vector<int> MatchWindows(const std::vector<vWindow>& before, const std::vector<vWindow>& after) {
+    std::map<AnsiString, std::vector<int>> byName;
+    for (std::size_t w = after.size(); w-- > 0;) byName[after[w].Name].push_back(static_cast<int>(w));
+    std::vector<int> match(before.size(), NoWindow);
+    for (std::size_t w = 0; w < before.size(); ++w) {
+        auto it = byName.find(before[w].Name);
+        if (it == byName.end() || it->second.empty()) continue;
+        match[w] = it->second.back();
+        it->second.pop_back();
+    }
+    return match;
+}
+
 }  // namespace
+
+// Reads each picture through LoadImageFile and notes where it came from; during a reload it
+// gives back a picture whose file has not changed instead of decoding it again.
+class SkinSession::RecordingSource : public PictureSource {
+public:
+    struct Earlier {
+        const PictureRecord* Record;
+        const SkinFile* File;
+    };
+    RecordingSource(std::vector<PictureRecord>& records,
+                    const std::map<std::string, Earlier>* kept)
+        : records_(records), kept_(kept) {}
+
+    void Load(SkinFile& slot, const std::string& path, const FileNameSize& file,
+              CaseInsensitiveLookup& lookup) override {
+        PictureRecord record;
+        record.Path = lookup.Resolve(PictureFilePath(path));
+        record.Stamp = StampOf(record.Path);
+        record.Trusted = !Racy(record.Stamp);
+        record.Declared = file.Width != 0 && file.Height != 0;
+        if (kept_) {
+            auto it = kept_->find(record.Path);
+            if (it != kept_->end() && it->second.Record->Trusted &&
+                it->second.Record->Stamp == record.Stamp && record.Stamp.Size >= 0) {
+                slot = *it->second.File;
+                record.Findings = it->second.Record->Findings;
+                record.Loaded = true;
+                records_.push_back(record);
+                ++Kept;
+                if (record.Findings != 0) throw LoadFindings(record.Findings);
+                return;
+            }
+        }
+        ++Decoded;
+        try {
+            LoadImageFile(slot, path, file.Width, file.Height, &lookup);
+            record.Loaded = true;
+        } catch (const LoadFindings& findings) {
+            record.Loaded = true;
+            record.Findings = findings.Value;
+            records_.push_back(record);
+            throw;
+        } catch (...) {
+            records_.push_back(record);
+            throw;
+        }
+        records_.push_back(record);
+    }
+
+    int Decoded = 0;
+    int Kept = 0;
+
+private:
+    std::vector<PictureRecord>& records_;
+    const std::map<std::string, Earlier>* kept_;
+};
 
 const char* FindingKindName(Finding::Kind kind) {
     switch (kind) {
@@ -114,16 +220,16 @@ void SkinSession::Report(LoadObserver& observer, Finding finding) {
     observer.Found(findings_.back());
 }
 
-void SkinSession::CheckStrayFiles(LoadObserver& observer) {
+std::optional<Finding> SkinSession::StrayFile(const SkinModel& model) {
     CaseInsensitiveLookup lookup;
-    for (const std::string& folder : {model_.SkinDir, model_.SkinBasicDir}) {
+    for (const std::string& folder : {model.SkinDir, model.SkinBasicDir}) {
         const std::string path = folder + "Thumbs.db";
         if (lookup.IsFile(path)) {
-            Report(observer, {Finding::Kind::Stray, {"Thumbs.db", 0, 0}, 0, 0, 0,
-                              lookup.Resolve(path)});
-            return;
+            return Finding{Finding::Kind::Stray, {"Thumbs.db", 0, 0}, 0, 0, 0,
+                           lookup.Resolve(path)};
         }
     }
+    return std::nullopt;
 }
 
 LoadResult SkinSession::Load(LoadObserver& observer) {
@@ -141,13 +247,15 @@ LoadResult SkinSession::Load(LoadObserver& observer) {
         }
     }
     model_.ExeDir = paths_.ExeDir;
+    pictures_.clear();
     {
         CaseInsensitiveLookup lookup;
         FindingCollector collector(model_, observer,
                                    [&](Finding f) { Report(observer, std::move(f)); });
-        LoadSkinPictures(model_, collector, lookup);
+        RecordingSource source(pictures_, nullptr);
+        LoadSkinPictures(model_, collector, lookup, &source);
     }
-    CheckStrayFiles(observer);
+    if (std::optional<Finding> stray = StrayFile(model_)) Report(observer, std::move(*stray));
     try {
         SampleChipColors(model_);
     } catch (const PlatformError&) {
@@ -156,6 +264,127 @@ LoadResult SkinSession::Load(LoadObserver& observer) {
     }
     model_.SkinLoaded = true;
     return result;
+}
+
+ReloadResult SkinSession::ReloadInPlace(int checkedSet, LoadObserver& observer) {
+    ReloadResult result;
+    std::vector<AnsiString> lines;
+    try {
+        lines = LoadLines(paths_.Definitions, TextEncoding::Definition);
+    } catch (const std::exception& e) {
+        result.Result = ReloadResult::Outcome::DefinitionsUnreadable;
+        result.Detail = e.what();
+        return result;
+    }
+    SkinModel next;
+    std::vector<ShowMenuEntry> menu;
+    result.Definitions = ReadDefinitionLines(lines, next, menu);
+    if (result.Definitions.Result != DefinitionReadResult::Outcome::Ok) {
+        result.Result = ReloadResult::Outcome::DefinitionError;
+        return result;
+    }
+    CreateWindowBitmaps(next);
+    // The user's sets in memory are what the Set menu applies; the file may lag behind.
+    for (int s = 0; s < FirstDefinitionSet; ++s) {
+        next.LayoutSets[static_cast<std::size_t>(s)] = model_.LayoutSets[static_cast<std::size_t>(s)];
+    }
+    next.SkinDir = model_.SkinDir;
+    next.SkinBasicDir = model_.SkinBasicDir;
+    next.ExeDir = paths_.ExeDir;
+
+    std::map<std::string, RecordingSource::Earlier> kept;
+    for (std::size_t i = 0; i < pictures_.size() && i < model_.SkinFiles.size(); ++i) {
+        if (!pictures_[i].Loaded) continue;
+        kept.try_emplace(pictures_[i].Path,
+                         RecordingSource::Earlier{&pictures_[i], &model_.SkinFiles[i]});
+    }
+    std::vector<PictureRecord> records;
+    std::vector<Finding> found;
+    RecordingSource source(records, &kept);
+    {
+        CaseInsensitiveLookup lookup;
+        FindingCollector collector(next, observer,
+                                   [&](Finding f) { found.push_back(std::move(f)); });
+        LoadSkinPictures(next, collector, lookup, &source);
+    }
+    result.Decoded = source.Decoded;
+    result.Kept = source.Kept;
+    // A picture that loaded before and fails now is most likely caught half written; a
+    // declared picture that fails is missing. Either keeps the last good scene.
+    for (const PictureRecord& record : records) {
+        if (record.Loaded) continue;
+        if (kept.contains(record.Path) || record.Declared) {
+            result.Result = ReloadResult::Outcome::PictureFailed;
+            result.Detail = record.Path;
+            return result;
+        }
+    }
+    if (std::optional<Finding> stray = StrayFile(next)) found.push_back(std::move(*stray));
+    try {
+        SampleChipColors(next);
+    } catch (const PlatformError&) {
+        result.Result = ReloadResult::Outcome::NoColorChip;
+        return result;
+    }
+
+    // Every window stays where it is; a new one takes its place from the checked set.
+    const std::vector<int> match = MatchWindows(model_.WindowList, next.WindowList);
+    std::vector<bool> placed(next.WindowList.size(), false);
+    std::list<unsigned> order;
+    for (unsigned w : model_.WindowOrder) {
+        if (w >= match.size() || match[w] == NoWindow) continue;
+        const vWindow& before = model_.WindowList[w];
+        vWindow& after = next.WindowList[static_cast<std::size_t>(match[w])];
+        after.Left = before.Left;
+        after.Top = before.Top;
+        after.Visible = before.Visible;
+        placed[static_cast<std::size_t>(match[w])] = true;
+        order.push_back(static_cast<unsigned>(match[w]));
+    }
+    for (std::size_t w = 0; w < next.WindowList.size(); ++w) {
+        if (placed[w]) continue;
+        vWindow& window = next.WindowList[w];
+        if (checkedSet >= 0 && checkedSet < LayoutSetCount) {
+            const WindowDataSet& place =
+                next.LayoutSets[static_cast<std::size_t>(checkedSet)][window.Name];
+            window.Left = place.Left;
+            window.Top = place.Top;
+            window.Visible = place.Visible;
+        }
+        order.push_back(static_cast<unsigned>(w));
+    }
+    next.WindowOrder = std::move(order);
+
+    EndDrag(drag_);
+    pointer_ = {};
+    next.Backdrop = std::move(model_.Backdrop);
+    next.SkinLoaded = true;
+    model_ = std::move(next);
+    showMenu_ = std::move(menu);
+    pictures_ = std::move(records);
+    findings_ = std::move(found);
+    for (const Finding& finding : findings_) observer.Found(finding);
+    if (model_.Backdrop) {
+        CopyRect(scene_, 0, 0, *model_.Backdrop,
+                 {0, 0, model_.Backdrop->Width(), model_.Backdrop->Height()});
+    }
+    ShowScene({0, 0, scene_.Width(), scene_.Height()});
+    RedrawAllWindows();
+    return result;
+}
+
+std::vector<std::string> SkinSession::WatchedPaths() const {
+    std::vector<std::string> paths{paths_.Definitions};
+    const std::string& definitions = paths_.Definitions;
+    paths.push_back(definitions.substr(0, definitions.find_last_of('/') + 1));
+    for (const std::string& folder : PictureFolders(model_)) paths.push_back(folder);
+    // A picture rewritten in place changes no folder.
+    for (const PictureRecord& picture : pictures_) {
+        if (picture.Stamp.Size >= 0) paths.push_back(picture.Path);
+    }
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    return paths;
 }
 
 std::vector<DrawError> SkinSession::UndrawableParts() const {

@@ -5,6 +5,7 @@
 // drive a session and nothing else, so that every rule lives here or below.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,32 @@ struct LoadResult {
     DefinitionReadResult Definitions;
 };
 
+// What reading a changed skin again came to. Anything but Reloaded leaves the session as
+// it was: the last good scene stays.
+struct ReloadResult {
+    enum class Outcome {
+        Reloaded,
+        DefinitionsUnreadable,  // Detail: why
+        DefinitionError,        // see Definitions
+        PictureFailed,          // Detail: the picture's file (a picture that loaded before)
+        NoColorChip
+    };
+    Outcome Result = Outcome::Reloaded;
+    DefinitionReadResult Definitions;
+    std::string Detail;
+    // How many pictures were decoded again, and how many kept as they were.
+    int Decoded = 0;
+    int Kept = 0;
+};
+
+// The identity of a file as it was read: a rewrite, a rename over it or a touch changes it.
+struct FileStamp {
+    unsigned long long Device = 0, Inode = 0;
+    long long Size = -1, ModifiedSeconds = 0, ModifiedNanoseconds = 0, ChangedSeconds = 0,
+              ChangedNanoseconds = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 // What saving a layout set came to.
 enum class SaveSetResult { Saved, DefinitionSet, WriteFailed };
 
@@ -113,6 +140,16 @@ public:
     // Parts that no drawing could show (a mode the compositor does not know), in
     // definition order; the command line refuses such a skin before drawing it.
     std::vector<DrawError> UndrawableParts() const;
+    // Reads the definitions and the pictures again for an author who is editing them, and
+    // shows them in place: only pictures whose file changed are decoded; every window stays
+    // where it is, a new window takes its place from set checkedSet, a removed one goes.
+    // The backdrop, the mascot mark and the user's sets in memory stay. A failure changes
+    // nothing (see ReloadResult).
+    ReloadResult ReloadInPlace(int checkedSet, LoadObserver& observer);
+    // The files and folders whose changes a reload would see: the definition file, its
+    // folder, every folder the pictures are read from and every picture file read.
+    std::vector<std::string> WatchedPaths() const;
+
     // Frees the pictures and the window bitmaps, as closing the program does.
     void Unload();
 
@@ -156,8 +193,20 @@ private:
     void ProgressStep() override;
     void ProgressEnd() override;
 
+    // Where a picture of SkinFiles came from, index for index.
+    struct PictureRecord {
+        std::string Path;  // the file read, as found
+        FileStamp Stamp;
+        int Findings = 0;
+        bool Loaded = false;
+        bool Declared = false;  // the definitions give its size
+        bool Trusted = false;   // the stamp was old enough to tell a later change
+    };
+    class RecordingSource;
+
     void Report(LoadObserver& observer, Finding finding);
-    void CheckStrayFiles(LoadObserver& observer);
+    // A Thumbs.db in the skin folder or its basic_interface folder.
+    static std::optional<Finding> StrayFile(const SkinModel& model);
     void ShowScene(const Rect& area);
 
     SessionPaths paths_;
@@ -173,6 +222,7 @@ private:
     DragState drag_;
     std::vector<Finding> findings_;
     std::vector<DrawError> drawErrors_;
+    std::vector<PictureRecord> pictures_;
 };
 
 }  // namespace quillon

@@ -56,6 +56,10 @@ void ConvertTo16BitPrecision(Bitmap& bitmap) {
     }
 }
 
+std::string PictureFilePath(const std::string& path) {
+    return path.find(".jpg") != std::string::npos ? path : path + ".bmp";
+}
+
 void LoadImageFile(SkinFile& slot, const std::string& path, int expectedWidth, int expectedHeight,
                    CaseInsensitiveLookup* lookup) {
     // The old picture goes before the new one is read, so both are never held at once.
@@ -65,7 +69,7 @@ void LoadImageFile(SkinFile& slot, const std::string& path, int expectedWidth, i
     const bool jpeg = path.find(".jpg") != std::string::npos;
     std::unique_ptr<Bitmap> picture;
     try {
-        picture = ReadPicture(jpeg ? path : path + ".bmp", jpeg, lookup);
+        picture = ReadPicture(PictureFilePath(path), jpeg, lookup);
     } catch (...) {
         // Whatever kept the file from being read or decoded, the caller only needs to
         // know that it could not be.

@@ -42,6 +42,10 @@ std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes);
 // per channel; the fourth byte becomes 0.
 void ConvertTo16BitPrecision(Bitmap& bitmap);
 
+// The file a declared picture is read from: a name holding ".jpg" as it stands, any other
+// with ".bmp" added.
+std::string PictureFilePath(const std::string& path);
+
 // path is a file-system path: a JPEG when it contains ".jpg" (exact bytes), otherwise a
 // Windows bitmap read from path + ".bmp". When lookup is given, the file is found through
 // it without regard to case. Throws BMPFileError, or LoadFindings after a complete load.

@@ -41,7 +41,8 @@ void ResolveFolderTemplate(const AnsiString& folderTemplate, const std::string& 
     ResolvePlaceholder(fsTemplate, "%execdir%", exeDir, working);
 }
 
-void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLookup& lookup) {
+void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLookup& lookup,
+                      PictureSource* source) {
     model.SkinFiles.clear();
     host.ProgressStart(DeclaredFileCount(model));
     // A first template without placeholder looks in the skin folder itself.
@@ -58,7 +59,11 @@ void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLooku
             SkinFile& slot = model.SkinFiles.emplace_back();
             const std::string path = working + Cp932PathToFs(file.Name);
             try {
-                LoadImageFile(slot, path, file.Width, file.Height, &lookup);
+                if (source) {
+                    source->Load(slot, path, file, lookup);
+                } else {
+                    LoadImageFile(slot, path, file.Width, file.Height, &lookup);
+                }
             } catch (const BMPFileError&) {
                 host.OpenFailure(file);
             } catch (const LoadFindings& findings) {
@@ -67,6 +72,16 @@ void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLooku
             host.ProgressStep();
         }
     }
+}
+
+std::vector<std::string> PictureFolders(const SkinModel& model) {
+    std::vector<std::string> folders;
+    std::string working = model.SkinDir;
+    for (const AnsiString& folderTemplate : model.FolderList) {
+        ResolveFolderTemplate(folderTemplate, model.SkinDir, model.ExeDir, working);
+        folders.push_back(working);
+    }
+    return folders;
 }
 
 void SampleChipColors(SkinModel& model) {

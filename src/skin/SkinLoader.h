@@ -1,6 +1,7 @@
 #pragma once
 // Loading the pictures of a skin folder against the definition.
 #include <string>
+#include <vector>
 
 #include "definition/SkinModel.h"
 
@@ -20,6 +21,15 @@ public:
     virtual void Findings(const FileNameSize& file, int findings) = 0;
 };
 
+// Where the loader gets each picture: by default from its file; a reload may give one it
+// has already (the file unchanged). Throws as LoadImageFile does.
+class PictureSource {
+public:
+    virtual ~PictureSource() = default;
+    virtual void Load(SkinFile& slot, const std::string& path, const FileNameSize& file,
+                      CaseInsensitiveLookup& lookup) = 0;
+};
+
 // The number of declared files over the folders up to the last one with files.
 int DeclaredFileCount(const SkinModel& model);
 
@@ -30,8 +40,14 @@ void ResolveFolderTemplate(const AnsiString& folderTemplate, const std::string& 
                            const std::string& exeDir, std::string& working);
 
 // Frees the previous pictures and loads every declared file, in file-index order, into
-// SkinFiles; failures and findings go to the host and loading goes on.
-void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLookup& lookup);
+// SkinFiles; failures and findings go to the host and loading goes on. Pictures come from
+// source when one is given.
+void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLookup& lookup,
+                      PictureSource* source = nullptr);
+
+// The folder each folder section of the definitions reads its files from (ending in "/"),
+// in section order, as LoadSkinPictures resolves them.
+std::vector<std::string> PictureFolders(const SkinModel& model);
 
 // Samples the sixteen chip colours. Throws PlatformError when ColorChipIndex names no
 // picture; a sample outside the chip picture reads black.

@@ -2,6 +2,8 @@
 // of a full redraw, and the message for a part that cannot be drawn.
 #include <QProgressBar>
 
+#include "platform/Paths.h"
+#include "text/QtText.h"
 #include "ui/QuillonForm.h"
 #include "ui/ZoomForm.h"
 
@@ -21,7 +23,15 @@ void TQuillonForm::ProgressEnd() {
     redrawBar_ = nullptr;
 }
 
-void TQuillonForm::UnknownMode(const DrawError&) {
+void TQuillonForm::UnknownMode(const DrawError& error) {
+    if (liveReloading_) {
+        // Said once the reload ends, with the place the message itself does not name.
+        QString text = ToQString(UnknownModeMessage(texts_));
+        text.replace(QLatin1Char('\n'), QStringLiteral(": "));
+        drawProblem_ = PathToQString(LastPathComponent(session_->Paths().Definitions)) +
+                       QStringLiteral(":%1: ").arg(error.Line) + text;
+        return;
+    }
     DialogSeam().ShowMessage(UnknownModeMessage(texts_));
 }
 

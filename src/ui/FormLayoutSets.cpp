@@ -38,12 +38,16 @@ void TQuillonForm::ApplyCheckedSet() {
     }
 }
 
-void TQuillonForm::S2Click() {
+int TQuillonForm::CheckedSet() const {
     const QList<QAction*> items = S1->actions();
-    int s = -1;
-    for (qsizetype i = kFirstSetItem; i < items.size() && s < 0; ++i) {
-        if (items[i]->isChecked()) s = Tag(items[i]);
+    for (qsizetype i = kFirstSetItem; i < items.size(); ++i) {
+        if (items[i]->isChecked()) return Tag(items[i]);
     }
+    return -1;
+}
+
+void TQuillonForm::S2Click() {
+    const int s = CheckedSet();
     if (s < 0) return;
     switch (session_->SaveSet(s)) {
         case SaveSetResult::DefinitionSet: DialogSeam().ShowMessage(texts_[3]); break;

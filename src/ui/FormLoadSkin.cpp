@@ -52,6 +52,11 @@ void TQuillonForm::LoadSkin() {
         result = session_->Load(observer);
     }
     if (result.DefinitionsRead) RebuildShowMenu();
+    // From now on the files of this skin are followed, also after a failed load: the
+    // author may be about to mend what failed.
+    following_ = true;
+    ShowReloadProblem({});
+    WatchSkin();
     switch (result.Result) {
         case LoadResult::Outcome::DefinitionError:
             DialogSeam().ShowMessage(DefinitionErrorMessage(result.Definitions, texts_));

@@ -84,6 +84,7 @@ TQuillonForm::TQuillonForm(FormEnvironment environment) {
 
     // Steps 10 to 12.
     PlaceControls();
+    CreateFollower();
     session_->SetSceneSize(ImageBack->width(), ImageBack->height());
     ImageBack->Show(&session_->Scene());
     setAcceptDrops(true);
@@ -176,6 +177,9 @@ void TQuillonForm::CreateMenus() {
     M2 = AddItem(O1, "ﾑﾅｯｸたん(&M)", QKeySequence(Qt::CTRL | Qt::Key_M));
     M2->setCheckable(true);
     H2 = AddItem(O1, "表示文字(&D)", QKeySequence(Qt::CTRL | Qt::Key_D));
+    Follow1 = AddItem(O1, "変更に追従(&F)", QKeySequence());
+    Follow1->setCheckable(true);
+    Follow1->setChecked(true);
     H1->setEnabled(false);
     M2->setEnabled(false);
 
@@ -203,7 +207,8 @@ void TQuillonForm::CreateMenus() {
 
     const std::pair<QAction*, const char*> names[] = {
         {Open1, "Open1"}, {W1, "W1"}, {N1, "N1"},   {Exit1, "Exit1"},   {H1, "H1"},
-        {N256C1, "N256C1"}, {M2, "M2"}, {H2, "H2"}, {Z1, "Z1"}, {R1, "R1"}};
+        {N256C1, "N256C1"}, {M2, "M2"}, {H2, "H2"}, {Follow1, "Follow1"}, {Z1, "Z1"},
+        {R1, "R1"}};
     for (const auto& [item, name] : names) item->setObjectName(QString::fromLatin1(name));
 }
 
@@ -259,6 +264,7 @@ void TQuillonForm::ConnectHandlers() {
     Connect(N256C1, &TQuillonForm::N256C1Click);
     Connect(M2, &TQuillonForm::M2Click);
     Connect(H2, &TQuillonForm::H2Click);
+    Connect(Follow1, &TQuillonForm::Follow1Click);
     Connect(Z1, &TQuillonForm::Z1Click);
     Connect(R1, &TQuillonForm::R1Click);
     Connect(S2, &TQuillonForm::S2Click);
@@ -302,6 +308,7 @@ void TQuillonForm::ReadMainSection() {
     RememberedDir2 = ini.ReadString("Main", "OpenDir2", DefaultOpenDir2());
     M2->setChecked(ini.ReadBool("Main", "Text", false));
     N256C1->setChecked(ini.ReadBool("Main", "Check", false));
+    Follow1->setChecked(ini.ReadBool("Main", "Follow", true));
     LanguageName = ini.ReadString("Main", "Language", LanguageName);
 }
 
@@ -358,6 +365,7 @@ void TQuillonForm::FormClose() {
             ini.WriteString("Main", "OpenDir2", RememberedDir2);
             ini.WriteBool("Main", "Text", M2->isChecked());
             ini.WriteBool("Main", "Check", N256C1->isChecked());
+            ini.WriteBool("Main", "Follow", Follow1->isChecked());
             ini.WriteInteger("Main", "ZTop", zoom.top());
             ini.WriteInteger("Main", "ZLeft", zoom.left());
             ini.WriteInteger("Main", "ZWidth", zoom.width());

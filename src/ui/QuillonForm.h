@@ -19,7 +19,9 @@
 #include "ui/ImageControl.h"
 #include "ui/ZoomHost.h"
 
+class QFileSystemWatcher;
 class QProgressBar;
+class QTimer;
 
 namespace quillon {
 
@@ -80,6 +82,7 @@ public:
     QAction* N256C1 = nullptr;
     QAction* M2 = nullptr;
     QAction* H2 = nullptr;
+    QAction* Follow1 = nullptr;
     QAction* Z1 = nullptr;
     QAction* R1 = nullptr;
     QMenu* Show1 = nullptr;
@@ -139,11 +142,22 @@ public:
     // Advances the bar by one and shows it at once, without running the event loop.
     static void StepProgressBar(QProgressBar* bar);
 
+    // Following the skin's files while its author edits them.
+    void Follow1Click();
+    // Reads the changed skin again in place; a failure shows in ReloadMessage.
+    void LiveReload();
+    // A line over the top of the scene that tells what a reload could not do.
+    QLabel* ReloadMessage = nullptr;
+    // Reloads begun by changes of the files (for the tests and the curious).
+    int LiveReloads = 0;
+
     // Scene and layout.
     void H1Click();
     void M2Click();
     void NSetClick(QAction* item);
     void ApplyCheckedSet();
+    // The tag of the checked set item, or -1.
+    int CheckedSet() const;
     void S2Click();
     void NShowWindowClick(QAction* item);
     void ImageBackMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -173,6 +187,11 @@ private:
     void Connect(QAction* action, void (TQuillonForm::*handler)());
 
     void MagnifyAt(int x, int y);
+    void CreateFollower();
+    // Watches the definition file and the picture folders of the skin shown.
+    void WatchSkin();
+    void SkinFilesChanged();
+    void ShowReloadProblem(const QString& text);
     // Builds the View menu from the items the definitions lay out.
     void RebuildShowMenu();
     // Shows the check marks of the View menu as the windows stand.
@@ -190,6 +209,15 @@ private:
     std::unique_ptr<TextRenderer> textRenderer_;
     std::unique_ptr<SkinSession> session_;
     QProgressBar* redrawBar_ = nullptr;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* reloadTimer_ = nullptr;
+    // A skin has loaded since the folder was chosen: there is something to follow.
+    bool following_ = false;
+    // A picture that failed to decode gets one more try before it is reported.
+    bool retrying_ = false;
+    // Messages met while a live reload draws go to ReloadMessage, not to message boxes.
+    bool liveReloading_ = false;
+    QString drawProblem_;
     std::string executablePath_;
     std::string companionDir_;
     std::string settingsPath_;

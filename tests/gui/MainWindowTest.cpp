@@ -81,7 +81,8 @@ TEST(MainWindow, MenuTableAsDesigned) {
     const QList<QAction*> file = form.File1->actions();
     ASSERT_EQ(file.size(), 4);
     EXPECT_TRUE(file[2]->isSeparator());
-    EXPECT_EQ(form.O1->actions(), (QList<QAction*>{form.H1, form.N256C1, form.M2, form.H2}));
+    EXPECT_EQ(form.O1->actions(),
+              (QList<QAction*>{form.H1, form.N256C1, form.M2, form.H2, form.Follow1}));
     const QList<QAction*> set = form.S1->actions();
     ASSERT_EQ(set.size(), 13);
     EXPECT_EQ(set[0], form.S2);
@@ -215,8 +216,8 @@ TEST(MainWindow, SettingsReadInAnyLetterCaseAndRoundTrip) {
             keys.push_back(line.substr(0, line.find('=')));
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"top", "LEFT", "width", "Height", "opendir1",
-                                              "OpenDir2", "text", "CHECK", "language", "ZTop",
-                                              "ZLeft", "ZWidth", "ZHeight"}));
+                                              "OpenDir2", "text", "CHECK", "language", "Follow",
+                                              "ZTop", "ZLeft", "ZWidth", "ZHeight"}));
 
     TQuillonForm& again = f.Start();
     EXPECT_EQ(again.frameGeometry().topLeft(), QPoint(60, 40));

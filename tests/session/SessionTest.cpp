@@ -206,7 +206,9 @@ TEST_F(SessionTest, DraggingTable) {
         if (c.window != NoWindow) {
             // Drawn at its new place, with what lies beneath at the old one.
             EXPECT_EQ(session.Model().WindowOrder.front(), static_cast<unsigned>(c.window));
-            if (moved.Left >= 0) EXPECT_NE(At(moved.Left + 2, moved.Top + 2), kFuchsia);
+            if (moved.Left >= 0) {
+                EXPECT_NE(At(moved.Left + 2, moved.Top + 2), kFuchsia);
+            }
         }
     }
     // After A went to (40, 30), (12, 12) shows the backdrop again.
