@@ -68,10 +68,10 @@ long long NowNanoseconds() {
     return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// Every write sets the change time, which no program can set back.
 bool Racy(const FileStamp& stamp) {
-    const long long modified = stamp.ModifiedSeconds * 1'000'000'000 + stamp.ModifiedNanoseconds;
     const long long changed = stamp.ChangedSeconds * 1'000'000'000 + stamp.ChangedNanoseconds;
-    return std::max(modified, changed) + kRacyNanoseconds >= NowNanoseconds();
+    return changed + kRacyNanoseconds >= NowNanoseconds();
 }
 
 FileStamp StampOf(const std::string& path) {

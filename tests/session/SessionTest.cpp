@@ -2,7 +2,10 @@
 // showing windows and saving sets.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -312,6 +315,69 @@ TEST_F(SessionTest, PartsThatCannotBeDrawnNameTheirLine) {
     EXPECT_EQ(session.DrawErrors()[0].Line, 20);
     EXPECT_EQ(session.DrawErrors()[0].Part, 1);
     EXPECT_FALSE(session.Model().SkinLoaded);
+}
+
+TEST_F(SessionTest, AReloadDecodesOnlyWhatChangedAndKeepsEveryPlace) {
+    // A file written a moment before it is read may change again with the same time: the
+    // reload decodes it again. These are old enough to be trusted.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Load();
+    session.PointerDown(12, 12, false);
+    session.PointerMove(112, 12, true);
+    session.PointerUp(112, 12, false);
+    session.ShowWindow(1, false);
+    LoadObserver quiet;
+
+    ReloadResult result = session.ReloadInPlace(9, quiet);
+    ASSERT_EQ(result.Result, ReloadResult::Outcome::Reloaded);
+    EXPECT_EQ(result.Decoded, 0);
+    EXPECT_EQ(result.Kept, 8);
+
+    WriteFile(Skin() + "/btn.bmp", SolidBmp(20, 10, kWhite));
+    result = session.ReloadInPlace(9, quiet);
+    ASSERT_EQ(result.Result, ReloadResult::Outcome::Reloaded);
+    EXPECT_EQ(result.Decoded, 1);
+    EXPECT_EQ(result.Kept, 7);
+    EXPECT_EQ(Window(0).Left, 110);
+    EXPECT_FALSE(Window(1).Visible);
+    EXPECT_EQ(At(125, 25), kWhite);
+    EXPECT_EQ(At(12, 12), kFuchsia);
+
+    // A broken line, a picture that no longer reads, a missing declared picture: nothing
+    // changes, and each says what failed.
+    const std::string good = test::ReadFile(dir / "setting.txt");
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        ReloadResult::Outcome outcome;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"broken line", [&] { WriteFile(dir / "setting.txt", good + ".C=1,2,3\n"); },
+         ReloadResult::Outcome::DefinitionError, ""},
+        {"half-written picture", [&] { WriteFile(Skin() + "/ho.bmp", "BM\x10"); },
+         ReloadResult::Outcome::PictureFailed, Skin() + "/ho.bmp"},
+        {"missing picture", [&] { std::filesystem::remove(Skin() + "/frame_b.bmp"); },
+         ReloadResult::Outcome::PictureFailed, Skin() + "/frame_b.bmp"},
+        {"unreadable definitions", [&] { std::filesystem::remove(dir / "setting.txt"); },
+         ReloadResult::Outcome::DefinitionsUnreadable, ""},
+    };
+    const std::string ho = test::ReadFile(Skin() + "/ho.bmp");
+    const std::string frameB = test::ReadFile(Skin() + "/frame_b.bmp");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir / "setting.txt", good);
+        WriteFile(Skin() + "/ho.bmp", ho);
+        WriteFile(Skin() + "/frame_b.bmp", frameB);
+        c.damage();
+        result = session.ReloadInPlace(9, quiet);
+        EXPECT_EQ(result.Result, c.outcome);
+        if (!c.detail.empty()) EXPECT_EQ(result.Detail, c.detail);
+        EXPECT_TRUE(session.Model().SkinLoaded);
+        EXPECT_EQ(Window(0).Left, 110);
+        EXPECT_EQ(At(125, 25), kWhite);
+        EXPECT_EQ(At(55 + 100, 25), kWhite);  // the hover-only part, moved with A
+    }
 }
 
 TEST(SessionFolders, States) {
