@@ -197,11 +197,15 @@ void SyncFolderOf(const std::string& path) {
 }  // namespace
 
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
+    // A settings file that cannot be read is an empty one: every key has a default.
     try {
-        lines_ = SplitLines(ReadFileBytes(path_));
-    } catch (const std::exception&) {
-        // A settings file that cannot be read is an empty one: every key has a default.
+        lines_ = SplitLines(ReadFileBytes(path_, MaxTextFileBytes));
+    } catch (const FileReadError& e) {
         lines_.clear();
+        if (e.Problem() != FileProblem::Missing) readFailure_ = e.what();
+    } catch (const std::exception& e) {
+        lines_.clear();
+        readFailure_ = "Cannot read file \"" + path_ + "\": " + e.what();
     }
 }
 
@@ -301,11 +305,24 @@ void ProfileFile::WriteBool(std::string_view section, std::string_view key, bool
 }
 
 void ProfileFile::Save() const {
+    if (ReadFailed()) {
+        throw ProfileWriteError("The settings file \"" + path_ +
+                                "\" is not written, so that what it holds is kept: " +
+                                readFailure_);
+    }
     const std::string target = ReplacedFile(path_);
     auto fail = [&](int err) {
         return ProfileWriteError("Cannot write the settings file \"" + path_ +
                                  "\": " + std::strerror(err));
     };
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    // The mode bits, not access(): the superuser may write anything, but a file marked
+    // read-only is the user's wish, as on Windows.
+    if (exists && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+        throw ProfileWriteError("Cannot write the settings file \"" + path_ +
+                                "\": the file is read-only");
+    }
 
     // Written with CR LF, as the Windows profile functions write, so the file can go
     // back and forth between the two systems.
@@ -321,8 +338,7 @@ void ProfileFile::Save() const {
     TempFile temp(target);
     if (!temp.Created()) throw fail(errno);
 
-    struct stat st {};
-    mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : ModeForNewFile();
+    mode_t mode = exists ? (st.st_mode & 07777) : ModeForNewFile();
     // A file system without permissions refuses this; the content still matters more.
     (void)::fchmod(temp.Fd(), mode);
 
