@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,27 +17,30 @@ bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 bool IsOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/'; }
 
-// Splits the text at operators; the last byte is never taken as an operator, so a
-// trailing operator stays part of the last operand.
-std::vector<std::string> Tokenise(std::string_view text) {
-    std::vector<std::string> tokens;
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        if (rest.size() < 2) {
-            tokens.emplace_back(rest);
-            break;
-        }
-        std::size_t i = 0;
-        while (i + 1 < rest.size() && !IsOperator(rest[i])) ++i;
-        if (i + 1 == rest.size()) {
-            tokens.emplace_back(rest);
-            break;
-        }
-        tokens.emplace_back(rest.substr(0, i));
-        tokens.emplace_back(1, rest[i]);
-        rest.remove_prefix(i + 1);
+// An operand as written, until it has been computed.
+struct Operand {
+    std::string_view Text;
+    std::optional<int> Value;
+};
+
+// Parsed only when an operator needs it, so that the first error met is the one a
+// reduction from the left meets.
+int ValueOf(const Operand& operand) {
+    return operand.Value ? *operand.Value : StrToInt(operand.Text);
+}
+
+// Splits the text at operators into operands and the operators between them; the last
+// byte is never taken as an operator, so a trailing operator stays part of the last
+// operand.
+void Tokenise(std::string_view text, std::vector<Operand>& operands, std::vector<char>& ops) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (!IsOperator(text[i])) continue;
+        operands.push_back({text.substr(start, i - start), std::nullopt});
+        ops.push_back(text[i]);
+        start = i + 1;
     }
-    return tokens;
+    if (!text.empty()) operands.push_back({text.substr(start), std::nullopt});
 }
 
 int Apply(char op, int a, int b) {
@@ -55,21 +59,11 @@ int Apply(char op, int a, int b) {
     }
 }
 
-// One pass over the tokens for the two operators of one level of precedence.
-void Reduce(std::vector<std::string>& tokens, char op1, char op2) {
-    std::size_t i = 1;
-    while (i + 1 < tokens.size()) {
-        const std::string& t = tokens[i];
-        if (t.size() == 1 && (t[0] == op1 || t[0] == op2)) {
-            int value = Apply(t[0], StrToInt(tokens[i - 1]), StrToInt(tokens[i + 1]));
-            tokens[i - 1] = std::to_string(value);
-            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i),
-                         tokens.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-            i = 1;
-        } else {
-            ++i;
-        }
-    }
+// Left operand and operator, then the right operand: the left operand becomes the result.
+void Fold(Operand& left, char op, const Operand& right) {
+    const int a = ValueOf(left);
+    const int b = ValueOf(right);
+    left.Value = Apply(op, a, b);
 }
 
 }  // namespace
@@ -123,11 +117,26 @@ void RemoveBlanks(AnsiString& line) {
 }
 
 int EvalExpression(std::string_view text) {
-    std::vector<std::string> tokens = Tokenise(text);
-    if (tokens.empty()) return 0;
-    Reduce(tokens, '*', '/');
-    Reduce(tokens, '+', '-');
-    return StrToInt(tokens[0]);
+    // Two passes from the left, one per level of precedence, each linear in the terms:
+    // a window line may hold a very long expression.
+    std::vector<Operand> operands;
+    std::vector<char> ops;
+    Tokenise(text, operands, ops);
+    if (operands.empty()) return 0;
+
+    std::vector<Operand> terms{operands.front()};
+    std::vector<char> signs;
+    for (std::size_t k = 0; k < ops.size(); ++k) {
+        if (ops[k] == '*' || ops[k] == '/') {
+            Fold(terms.back(), ops[k], operands[k + 1]);
+        } else {
+            signs.push_back(ops[k]);
+            terms.push_back(operands[k + 1]);
+        }
+    }
+    Operand sum = terms.front();
+    for (std::size_t k = 0; k < signs.size(); ++k) Fold(sum, signs[k], terms[k + 1]);
+    return ValueOf(sum);
 }
 
 }  // namespace quillon
