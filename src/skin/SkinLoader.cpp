@@ -46,6 +46,9 @@ void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLooku
     host.ProgressStart(DeclaredFileCount(model));
     // A first template without placeholder looks in the skin folder itself.
     std::string working = model.SkinDir;
+    // All pictures of the skin together: a skin of small files claiming huge pictures
+    // must not take all memory.
+    PixelBudget budget;
     const int last = LastFolderWithFiles(model);
     for (int folder = 0; folder <= last; ++folder) {
         if (static_cast<std::size_t>(folder) < model.FolderList.size()) {
@@ -58,7 +61,7 @@ void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLooku
             SkinFile& slot = model.SkinFiles.emplace_back();
             const std::string path = working + Cp932PathToFs(file.Name);
             try {
-                LoadImageFile(slot, path, file.Width, file.Height, &lookup);
+                LoadImageFile(slot, path, file.Width, file.Height, &lookup, &budget);
             } catch (const BMPFileError&) {
                 host.OpenFailure(file);
             } catch (const LoadFindings& findings) {

@@ -30,7 +30,8 @@ void ResolveFolderTemplate(const AnsiString& folderTemplate, const std::string& 
                            const std::string& exeDir, std::string& working);
 
 // Frees the previous pictures and loads every declared file, in file-index order, into
-// SkinFiles; failures and findings go to the host and loading goes on.
+// SkinFiles; failures and findings go to the host and loading goes on. The decoded
+// pictures together may take at most SkinPixelBudget pixels.
 void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLookup& lookup);
 
 // Samples the sixteen chip colours. Throws PlatformError when ColorChipIndex names no
