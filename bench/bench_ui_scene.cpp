@@ -25,7 +25,7 @@ namespace {
 struct NullLoadHost : SkinLoadHost {
     void ProgressStart(int) override {}
     void ProgressStep() override {}
-    void OpenFailure(const FileNameSize&) override {}
+    void OpenFailure(const FileNameSize&, LoadFailure) override {}
     void Findings(const FileNameSize&, int) override {}
 };
 

@@ -195,6 +195,7 @@ public:
         std::string Problem;  // unreadable, depth, size, stray
         int Bpp = 0, Width = 0, Height = 0, ExpectedWidth = 0, ExpectedHeight = 0;
         std::string Path;
+        std::string Reason;  // why the file is unreadable
     };
     std::vector<Finding> Reported;
     std::string StrayFile;
@@ -203,17 +204,17 @@ public:
 private:
     void ProgressStart(int) override {}
     void ProgressStep() override {}
-    void OpenFailure(const FileNameSize& file) override {
+    void OpenFailure(const FileNameSize& file, LoadFailure reason) override {
         // A file without an expected size may be missing, as in the window's check.
         if (file.Width == 0 || file.Height == 0) return;
         Reported.push_back({Cp932ToUtf8(file.Name), "unreadable", 0, 0, 0, file.Width,
-                            file.Height, {}});
+                            file.Height, {}, LoadFailureText(reason)});
     }
     void Findings(const FileNameSize& file, int findings) override {
         const Bitmap* picture = Model.SkinFiles.back().Bitmap.get();
         Finding f{Cp932ToUtf8(file.Name), {}, picture ? picture->BitsPerPixel : 0,
                   picture ? picture->Width() : 0, picture ? picture->Height() : 0,
-                  file.Width, file.Height, {}};
+                  file.Width, file.Height, {}, {}};
         if (findings & FindingDepth) {
             f.Problem = "depth";
             Reported.push_back(f);
@@ -316,7 +317,7 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
     if (!skin.Load(err)) return ExitUnreadable;
     auto findings = skin.Reported;
     if (!skin.StrayFile.empty()) {
-        findings.push_back({"Thumbs.db", "stray", 0, 0, 0, 0, 0, skin.StrayFile});
+        findings.push_back({"Thumbs.db", "stray", 0, 0, 0, 0, 0, skin.StrayFile, {}});
     }
     if (command.Json) {
         out << "[";
@@ -330,6 +331,7 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
                 out << ", \"expectedWidth\": " << f.ExpectedWidth
                     << ", \"expectedHeight\": " << f.ExpectedHeight;
             }
+            if (f.Problem == "unreadable") out << ", \"reason\": " << JsonString(f.Reason);
             if (f.Problem == "stray") out << ", \"path\": " << JsonString(f.Path);
             out << "}";
         }
@@ -343,7 +345,8 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
                     << 'x' << f.ExpectedHeight;
             }
             if (f.Problem == "unreadable") {
-                out << "expected=" << f.ExpectedWidth << 'x' << f.ExpectedHeight;
+                out << "expected=" << f.ExpectedWidth << 'x' << f.ExpectedHeight
+                    << " reason=" << f.Reason;
             }
             if (f.Problem == "stray") out << "path=" << f.Path;
             out << '\n';

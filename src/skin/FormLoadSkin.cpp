@@ -19,7 +19,9 @@ public:
 
     void ProgressStart(int maximum) override { bar_ = form_.CreateProgressBar(maximum); }
     void ProgressStep() override { TQuillonForm::StepProgressBar(bar_); }
-    void OpenFailure(const FileNameSize& file) override { form_.ReportOpenFailure(file); }
+    void OpenFailure(const FileNameSize& file, LoadFailure) override {
+        form_.ReportOpenFailure(file);
+    }
     void Findings(const FileNameSize& file, int findings) override {
         form_.ReportFindings(file, findings);
     }

@@ -107,6 +107,8 @@ void LoadImageFile(SkinFile& slot, const std::string& path, int expectedWidth, i
     slot.Bitmap.reset();
     slot.Bitmap = std::make_unique<Bitmap>();
 
+    // Cut at a NUL byte, the name would open another file.
+    if (path.find('\0') != std::string::npos) throw BMPFileError(LoadFailure::NameUnreachable);
     const bool jpeg = path.find(".jpg") != std::string::npos;
     std::unique_ptr<Bitmap> picture;
     try {

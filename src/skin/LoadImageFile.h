@@ -55,8 +55,8 @@ constexpr std::uint64_t MaxJpegPasses = 10;
 constexpr std::uint64_t SkinPixelBudget = 64ull << 20;
 
 // Throws BMPFileError when a picture of width x height from a file of fileBytes bytes
-// is over the limits above (TooLarge), over pixelsLeft (OverBudget), or, when its format
-// allows absurd ratios (compressed), has too many pixels for its file (TooCostly).
+// is over the limits above (TooLarge), has too many pixels for its file when its format
+// allows absurd ratios (compressed: TooCostly), or is over pixelsLeft (OverBudget).
 void CheckPictureCost(std::uint64_t width, std::uint64_t height, std::uint64_t fileBytes,
                       bool compressed, std::uint64_t pixelsLeft);
 

@@ -1,8 +1,11 @@
 #pragma once
 // Loading the pictures of a skin folder against the definition.
+#include <cstdint>
 #include <string>
 
 #include "definition/SkinModel.h"
+#include "skin/LoadFailure.h"
+#include "skin/LoadImageFile.h"
 
 namespace quillon {
 
@@ -14,8 +17,8 @@ public:
     virtual ~SkinLoadHost() = default;
     virtual void ProgressStart(int maximum) = 0;
     virtual void ProgressStep() = 0;
-    // A declared file could not be opened or decoded.
-    virtual void OpenFailure(const FileNameSize& file) = 0;
+    // A declared file could not be opened or decoded, for the reason given.
+    virtual void OpenFailure(const FileNameSize& file, LoadFailure reason) = 0;
     // A declared file loaded with findings (FindingDepth, FindingSize).
     virtual void Findings(const FileNameSize& file, int findings) = 0;
 };
@@ -31,8 +34,9 @@ void ResolveFolderTemplate(const AnsiString& folderTemplate, const std::string& 
 
 // Frees the previous pictures and loads every declared file, in file-index order, into
 // SkinFiles; failures and findings go to the host and loading goes on. The decoded
-// pictures together may take at most SkinPixelBudget pixels.
-void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLookup& lookup);
+// pictures together may take at most pixelBudget pixels.
+void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLookup& lookup,
+                      std::uint64_t pixelBudget = SkinPixelBudget);
 
 // Samples the sixteen chip colours. Throws PlatformError when ColorChipIndex names no
 // picture; a sample outside the chip picture reads black.
