@@ -1,5 +1,6 @@
 #include "platform/Profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <utility>
 
@@ -194,6 +196,30 @@ void SyncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
+// Temporary files of writes that were killed before their rename: named as TempFile
+// names them, regular, and older than any running write could be.
+void RemoveLeftovers(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string prefix =
+        (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp-";
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) return;
+    const time_t oldest = ::time(nullptr) - ProfileFile::LeftoverAgeSeconds;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_mtime >= oldest) {
+            continue;
+        }
+        // Another program's file of this name is no worse off: it would be a leftover too.
+        ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
+}
+
 }  // namespace
 
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
@@ -323,6 +349,7 @@ void ProfileFile::Save() const {
         throw ProfileWriteError("Cannot write the settings file \"" + path_ +
                                 "\": the file is read-only");
     }
+    RemoveLeftovers(target);
 
     // Written with CR LF, as the Windows profile functions write, so the file can go
     // back and forth between the two systems.

@@ -55,6 +55,10 @@ public:
     bool ReadFailed() const { return !readFailure_.empty(); }
     const std::string& ReadFailure() const { return readFailure_; }
 
+    // A write that was killed leaves its temporary file (path + ".tmp-" + 6 characters)
+    // behind; one older than this is no longer any write's and goes at the next save.
+    static constexpr int LeftoverAgeSeconds = 600;
+
 private:
     ProfileFile() = default;
     std::optional<AnsiString> Find(std::string_view section, std::string_view key) const;

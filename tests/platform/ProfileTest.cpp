@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -444,6 +445,52 @@ TEST(ProfileReadOnlyTest, AFileMarkedReadOnlyIsNotReplacedEvenByTheSuperuser) {
         EXPECT_EQ(test::ReadFile(path), "[Main]\r\nTop=1\r\nLeft=2\r\n");
         fs::remove(path);
     }
+}
+
+TEST(ProfileLeftoverTest, TemporariesOfKilledWritesGoAtTheNextWrite) {
+    test::TempDir dir;
+    const std::string path = dir / "quillon.ini";
+    test::WriteFile(path, "[Main]\nTop=1\n");
+    const std::string full(100000, 'x');  // as a write that was killed left it
+    struct Leftover {
+        std::string name;
+        int ageSeconds;
+        bool folder;
+        bool removed;
+    };
+    const int old = ProfileFile::LeftoverAgeSeconds + 60;
+    const Leftover leftovers[] = {
+        {"quillon.ini.tmp-a1B2c3", old, false, true},
+        {"quillon.ini.tmp-ZZZZZZ", 7 * 24 * 3600, false, true},
+        {"quillon.ini.tmp-d4E5f6", 5, false, false},       // a write may be running
+        {"quillon.ini.tmp-abcdefg", old, false, false},    // not the program's pattern
+        {"quillon.ini.tmp-abcde", old, false, false},
+        {"other.ini.tmp-a1B2c3", old, false, false},       // another file's
+        {"quillon.ini.tmp-folder", old, true, false},      // not a regular file
+    };
+    const auto now = fs::file_time_type::clock::now();
+    for (const Leftover& l : leftovers) {
+        if (l.folder) {
+            fs::create_directory(dir / l.name);
+        } else {
+            test::WriteFile(dir / l.name, full);
+        }
+        fs::last_write_time(dir / l.name, now - std::chrono::seconds(l.ageSeconds));
+    }
+    ProfileFile profile(path);
+    profile.WriteInteger("Main", "Left", 2);
+    for (const Leftover& l : leftovers) {
+        SCOPED_TRACE(l.name);
+        EXPECT_EQ(fs::exists(dir / l.name), !l.removed);
+    }
+    EXPECT_EQ(test::ReadFile(path), "[Main]\r\nTop=1\r\nLeft=2\r\n");
+
+    // A write that is refused touches nothing, leftovers included.
+    test::WriteFile(dir / "quillon.ini.tmp-q1w2e3", full);
+    fs::last_write_time(dir / "quillon.ini.tmp-q1w2e3", now - std::chrono::seconds(old));
+    fs::permissions(path, fs::perms::owner_read);
+    EXPECT_THROW(profile.WriteInteger("Main", "Left", 3), ProfileWriteError);
+    EXPECT_TRUE(fs::exists(dir / "quillon.ini.tmp-q1w2e3"));
 }
 
 }  // namespace
