@@ -245,7 +245,8 @@ std::unique_ptr<Bitmap> DecodeBmp(std::span<const std::uint8_t> bytes, std::uint
     return DecodeUncompressed(file, layout);
 }
 
-std::uint64_t BmpBytesUsed(std::span<const std::uint8_t> head) {
+std::uint64_t BmpBytesUsed(std::span<const std::uint8_t> head, std::uint64_t fileSize,
+                           std::uint64_t pixelsLeft) {
     constexpr std::uint64_t All = UINT64_MAX;
     const Fields file(head);
     if (!file.Holds(0, FileHeaderSize + 4)) return All;
@@ -253,22 +254,31 @@ std::uint64_t BmpBytesUsed(std::span<const std::uint8_t> head) {
     if (!KnownHeaderSize(headerSize) || !file.Holds(FileHeaderSize, headerSize)) return All;
     std::int64_t width = 0;
     std::int64_t height = 0;
-    std::uint64_t bitsPerPixel = 0;
+    std::uint32_t planes = 0;
+    int bitsPerPixel = 0;
     std::uint32_t compression = BiRgb;
     if (headerSize == CoreHeaderSize) {
         width = file.U16(18);
         height = file.U16(20);
-        bitsPerPixel = file.U16(24);
+        planes = file.U16(22);
+        bitsPerPixel = static_cast<int>(file.U16(24));
     } else {
         width = static_cast<std::int32_t>(file.U32(18));
         height = static_cast<std::int32_t>(file.U32(22));
-        bitsPerPixel = file.U16(28);
+        planes = file.U16(26);
+        bitsPerPixel = static_cast<int>(file.U16(28));
         compression = file.U32(30);
     }
-    if (height < 0) height = -height;
-    if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide) return All;
+    // A header DecodeBmp finds damaged is left to it.
+    const bool topDown = height < 0;
+    if (topDown) height = -height;
+    if (width <= 0 || height <= 0 || planes != 1 || !KnownDepth(bitsPerPixel) ||
+        !CompressionFits(compression, bitsPerPixel, topDown)) {
+        return All;
+    }
     const std::uint64_t w = static_cast<std::uint64_t>(width);
     const std::uint64_t h = static_cast<std::uint64_t>(height);
+    CheckPictureCost(w, h, fileSize, IsRunLength(compression), pixelsLeft);
     const std::uint64_t pixelOffset = file.U32(10);
     if (IsRunLength(compression)) {
         // Every code that matters moves on by at least one pixel or row: at most four
@@ -276,7 +286,7 @@ std::uint64_t BmpBytesUsed(std::span<const std::uint8_t> head) {
         return pixelOffset + 4 * (w + 1) * h + 2;
     }
     // The rows, with their padding.
-    return pixelOffset + (w * bitsPerPixel + 31) / 32 * 4 * h;
+    return pixelOffset + (w * static_cast<std::uint64_t>(bitsPerPixel) + 31) / 32 * 4 * h;
 }
 
 }  // namespace quillon

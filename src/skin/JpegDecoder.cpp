@@ -184,6 +184,16 @@ private:
 
 }  // namespace
 
+void CheckJpegHead(std::span<const std::uint8_t> head, std::uint64_t fileSize,
+                   std::uint64_t pixelsLeft) {
+    if (head.empty()) return;
+    DecompressorGuard guard;
+    Decompressor& d = *guard;
+    if (!ReadHeader(d, head.data(), head.size())) return;
+    CheckPictureCost(d.Info.image_width, d.Info.image_height, fileSize, d.Info.progressive_mode,
+                     pixelsLeft);
+}
+
 std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t pixelsLeft) {
     if (bytes.empty()) {
         throw BMPFileError();

@@ -22,19 +22,21 @@ LoadFailure FailureOf(FileProblem problem) {
 }
 
 // Reads what the decoder can use of the file into buffer and gives its length: a JPEG
-// whole, a bitmap only as far as its header says its pixels go.
-std::size_t ReadPictureBytes(const std::string& path, bool jpeg,
+// whole, a bitmap only as far as its header says its pixels go. A file whose header
+// already shows a picture over the limits is not read beyond it.
+std::size_t ReadPictureBytes(const std::string& path, bool jpeg, std::uint64_t pixelsLeft,
                              std::vector<std::uint8_t>& buffer) {
     InputFile file(path, MaxPictureFileBytes);
     const std::size_t size = static_cast<std::size_t>(file.Size());
+    const std::size_t head = std::min(size, jpeg ? JpegHeadBytes : BmpHeadBytes);
+    if (buffer.size() < head) buffer.resize(head);
+    std::size_t filled = file.Read(buffer.data(), head);
     std::size_t wanted = size;
-    std::size_t filled = 0;
-    if (!jpeg) {
-        const std::size_t head = std::min(size, BmpHeadBytes);
-        if (buffer.size() < head) buffer.resize(head);
-        filled = file.Read(buffer.data(), head);
-        wanted = static_cast<std::size_t>(
-            std::min<std::uint64_t>(size, BmpBytesUsed({buffer.data(), filled})));
+    if (jpeg) {
+        CheckJpegHead({buffer.data(), filled}, size, pixelsLeft);
+    } else {
+        wanted = static_cast<std::size_t>(std::min<std::uint64_t>(
+            size, BmpBytesUsed({buffer.data(), filled}, size, pixelsLeft)));
     }
     if (buffer.size() < wanted) buffer.resize(wanted);
     if (wanted > filled) filled += file.Read(buffer.data() + filled, wanted - filled);
@@ -49,7 +51,7 @@ std::unique_ptr<Bitmap> ReadPicture(const std::string& path, bool jpeg,
     thread_local std::vector<std::uint8_t> buffer;
     std::size_t length = 0;
     try {
-        length = ReadPictureBytes(file, jpeg, buffer);
+        length = ReadPictureBytes(file, jpeg, pixelsLeft, buffer);
     } catch (const FileReadError& e) {
         throw BMPFileError(FailureOf(e.Problem()));
     }

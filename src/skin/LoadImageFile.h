@@ -71,9 +71,19 @@ std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes,
 
 // How many bytes from the start of a bitmap file DecodeBmp can use at most, told by the
 // file's first bytes (BmpHeadBytes of them, or the whole file when shorter); UINT64_MAX
-// when they do not tell. Reading more than that is wasted.
+// when they do not tell. Reading more than that is wasted. Throws BMPFileError, as
+// DecodeBmp would, when the header claims a picture over the limits for a file of
+// fileSize bytes and a load with pixelsLeft, so that such a file is not read at all.
 constexpr std::size_t BmpHeadBytes = 14 + 124;
-std::uint64_t BmpBytesUsed(std::span<const std::uint8_t> head);
+std::uint64_t BmpBytesUsed(std::span<const std::uint8_t> head,
+                           std::uint64_t fileSize = UINT64_MAX,
+                           std::uint64_t pixelsLeft = MaxPicturePixels);
+
+// The same check for a JPEG file from its first bytes (JpegHeadBytes of them, or the whole
+// file when shorter); nothing is checked when its headers do not end within them.
+constexpr std::size_t JpegHeadBytes = 64 << 10;
+void CheckJpegHead(std::span<const std::uint8_t> head, std::uint64_t fileSize,
+                   std::uint64_t pixelsLeft);
 
 // Reduces every pixel to 16-bit display precision (5-6-5) and widens it back to 8 bits
 // per channel; the fourth byte becomes 0.

@@ -40,6 +40,17 @@ std::optional<LoadFailure> LoadReason(const std::string& path,
         path + ".bmp");
 }
 
+// The bytes this process has read from files so far, or nothing without /proc.
+std::optional<long long> BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return std::nullopt;
+}
+
 TEST(HostilePictures, EachEndsInItsReasonAtOnce) {
     TempDir dir;
     for (Hostile kind : AllHostile) {
@@ -148,17 +159,6 @@ TEST(HostilePictures, TheBackdropPictureSaysWhyItCannotBeRead) {
     }
 }
 
-// The bytes this process has read from files so far, or nothing without /proc.
-std::optional<long long> BytesRead() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    long long value = 0;
-    while (io >> key >> value) {
-        if (key == "rchar:") return value;
-    }
-    return std::nullopt;
-}
-
 TEST(HostilePictures, ABitmapIsReadOnlyAsFarAsItsHeaderSays) {
     TempDir dir;
     const std::string small = SolidBmp(64, 64, 0x336699, 24, 0xFF00FF, 8);
@@ -178,6 +178,29 @@ TEST(HostilePictures, ABitmapIsReadOnlyAsFarAsItsHeaderSays) {
     const std::optional<long long> after = BytesRead();
     if (!before || !after) GTEST_SKIP() << "no /proc/self/io to count the bytes read";
     EXPECT_LT(*after - *before, 1 << 20);
+}
+
+TEST(HostilePictures, AFileOverTheLimitsIsNotReadPastItsHeader) {
+    TempDir dir;
+    // Headers of 8192 x 8192 pictures, then sparse data up to 200 MB.
+    BmpSpec header;
+    header.Width = 8192;
+    header.Height = 8192;
+    header.Pixels.assign(16, 0);
+    WriteFile(dir / "big.bmp", BuildBmp(header));
+    WriteFile(dir / "big.jpg", ScanBombJpeg(8192, 8192, 1));
+    for (const char* name : {"big.bmp", "big.jpg"}) {
+        ASSERT_EQ(::truncate((dir / name).c_str(), 200ll << 20), 0);
+    }
+    for (const char* name : {"big", "big.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::optional<long long> before = BytesRead();
+        EXPECT_EQ(LoadReason(dir / name, 1000), LoadFailure::OverBudget);
+        const std::optional<long long> after = BytesRead();
+        if (before && after) {
+            EXPECT_LT(*after - *before, 1 << 20);
+        }
+    }
 }
 
 TEST(HostilePictures, BmpBytesUsedCoversEveryPixelRow) {
