@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/Errors.h"
 #include "platform/StrToInt.h"
@@ -24,23 +23,9 @@ struct Operand {
 };
 
 // Parsed only when an operator needs it, so that the first error met is the one a
-// reduction from the left meets.
+// reduction by levels meets.
 int ValueOf(const Operand& operand) {
     return operand.Value ? *operand.Value : StrToInt(operand.Text);
-}
-
-// Splits the text at operators into operands and the operators between them; the last
-// byte is never taken as an operator, so a trailing operator stays part of the last
-// operand.
-void Tokenise(std::string_view text, std::vector<Operand>& operands, std::vector<char>& ops) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (!IsOperator(text[i])) continue;
-        operands.push_back({text.substr(start, i - start), std::nullopt});
-        ops.push_back(text[i]);
-        start = i + 1;
-    }
-    if (!text.empty()) operands.push_back({text.substr(start), std::nullopt});
 }
 
 int Apply(char op, int a, int b) {
@@ -117,26 +102,51 @@ void RemoveBlanks(AnsiString& line) {
 }
 
 int EvalExpression(std::string_view text) {
-    // Two passes from the left, one per level of precedence, each linear in the terms:
-    // a window line may hold a very long expression.
-    std::vector<Operand> operands;
-    std::vector<char> ops;
-    Tokenise(text, operands, ops);
-    if (operands.empty()) return 0;
+    // One pass, in constant memory: a window line may hold a very long expression. The
+    // result is that of reducing all products and quotients from the left first, then all
+    // sums and differences: a product's error is raised as it comes, while an operand of
+    // a sum that is not a number counts only when every product has been computed.
+    if (text.empty()) return 0;
+    Operand term;
+    char termOp = 0;  // the "*" or "/" waiting for its right operand, or 0
+    int sum = 0;
+    char sumOp = 0;  // the "+" or "-" before term, or 0 for the first term
+    std::optional<ConvertError> sumError;
 
-    std::vector<Operand> terms{operands.front()};
-    std::vector<char> signs;
-    for (std::size_t k = 0; k < ops.size(); ++k) {
-        if (ops[k] == '*' || ops[k] == '/') {
-            Fold(terms.back(), ops[k], operands[k + 1]);
-        } else {
-            signs.push_back(ops[k]);
-            terms.push_back(operands[k + 1]);
+    auto addTerm = [&] {
+        if (sumError) return;
+        try {
+            const int value = ValueOf(term);
+            sum = sumOp ? Apply(sumOp, sum, value) : value;
+        } catch (const ConvertError& e) {
+            sumError = e;
         }
+    };
+    // The operand before each operator, and the last one; the last byte is never taken as
+    // an operator, so a trailing operator stays part of the last operand.
+    auto take = [&](Operand operand, char op) {
+        if (termOp) {
+            Fold(term, termOp, operand);
+        } else {
+            term = operand;
+        }
+        if (op == '*' || op == '/') {
+            termOp = op;
+            return;
+        }
+        addTerm();
+        termOp = 0;
+        sumOp = op;
+    };
+    std::size_t start = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (!IsOperator(text[i])) continue;
+        take({text.substr(start, i - start), std::nullopt}, text[i]);
+        start = i + 1;
     }
-    Operand sum = terms.front();
-    for (std::size_t k = 0; k < signs.size(); ++k) Fold(sum, signs[k], terms[k + 1]);
-    return ValueOf(sum);
+    take({text.substr(start), std::nullopt}, 0);
+    if (sumError) throw *sumError;
+    return sum;
 }
 
 }  // namespace quillon
