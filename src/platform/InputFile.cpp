@@ -68,6 +68,10 @@ InputFile::InputFile(const std::string& path, std::uint64_t maxSize) : path_(pat
         ::close(fd_);
         throw NotRegular(path);
     }
+    // A regular file then reads as usual: without the flag, a file under a lock waits
+    // for it rather than failing.
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     size_ = static_cast<std::uint64_t>(st.st_size);
     if (size_ > maxSize) {
         ::close(fd_);
