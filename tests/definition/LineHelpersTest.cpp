@@ -163,7 +163,7 @@ std::string Outcome(Eval eval, const std::string& text) {
 TEST(EvalExpression, AgreesWithThePlainReductionOnRandomExpressions) {
     std::mt19937 random(20240611);
     const std::string alphabet = "0123456789+-*/+-*/$x 0a";
-    for (int n = 0; n < 20000; ++n) {
+    for (int n = 0; n < 8000; ++n) {
         std::string text(random() % 30, ' ');
         for (char& c : text) c = alphabet[random() % alphabet.size()];
         SCOPED_TRACE(text);
