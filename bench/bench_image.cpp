@@ -94,6 +94,23 @@ void LibjpegToRgb(benchmark::State& state) {
     }
 }
 
+// Tiny files that claim huge pictures: what refusing them costs. The scan bomb at
+// 2400 x 2400 is within the pixels-per-byte rule, so it is decoded until its scans have
+// passed over too many pixels.
+void RefuseBomb(benchmark::State& state, bool jpeg, int side) {
+    const std::string file = jpeg ? quillon::test::ScanBombJpeg(side, side, 500)
+                                  : quillon::test::RleBombBmp(side, side);
+    for (auto _ : state) {
+        try {
+            auto b = jpeg ? quillon::DecodeJpeg(AsBytes(file)) : quillon::DecodeBmp(AsBytes(file));
+            benchmark::DoNotOptimize(b.get());
+            state.SkipWithError("a bomb was decoded");
+            break;
+        } catch (const quillon::BMPFileError&) {
+        }
+    }
+}
+
 void ConvertPrecision(benchmark::State& state) {
     Bitmap b(WindowWidth, WindowHeight, 0x123456);
     for (auto _ : state) {
@@ -111,4 +128,7 @@ BENCHMARK(CopyDecodedBytes);
 BENCHMARK(DecodeJpeg);
 BENCHMARK(LibjpegToRgb);
 BENCHMARK(ConvertPrecision);
+BENCHMARK_CAPTURE(RefuseBomb, rle_8192, false, 8192);
+BENCHMARK_CAPTURE(RefuseBomb, progressive_8192, true, 8192);
+BENCHMARK_CAPTURE(RefuseBomb, progressive_2400, true, 2400)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -103,7 +103,7 @@ SyntheticSkin& Skin() {
 struct NullHost : SkinLoadHost {
     void ProgressStart(int) override {}
     void ProgressStep() override {}
-    void OpenFailure(const FileNameSize&) override { std::abort(); }
+    void OpenFailure(const FileNameSize&, LoadFailure) override { std::abort(); }
     void Findings(const FileNameSize&, int) override {}
 };
 

@@ -194,6 +194,9 @@ void PrintJson(const std::vector<Finding>& findings, std::ostream& out) {
             case Finding::Kind::Unreadable:
                 out << ", \"expectedWidth\": " << f.File.Width
                     << ", \"expectedHeight\": " << f.File.Height;
+                if (f.Problem == Finding::Kind::Unreadable) {
+                    out << ", \"reason\": " << JsonString(LoadFailureText(f.Reason));
+                }
                 break;
             case Finding::Kind::Stray: out << ", \"path\": " << JsonString(f.Path); break;
         }
@@ -214,7 +217,8 @@ void PrintLines(const std::vector<Finding>& findings, std::ostream& out) {
                     << 'x' << f.File.Height;
                 break;
             case Finding::Kind::Unreadable:
-                out << "expected=" << f.File.Width << 'x' << f.File.Height;
+                out << "expected=" << f.File.Width << 'x' << f.File.Height
+                    << " reason=" << LoadFailureText(f.Reason);
                 break;
             case Finding::Kind::Stray: out << "path=" << f.Path; break;
         }

@@ -2,8 +2,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/Errors.h"
 #include "platform/StrToInt.h"
@@ -16,27 +16,16 @@ bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 bool IsOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/'; }
 
-// Splits the text at operators; the last byte is never taken as an operator, so a
-// trailing operator stays part of the last operand.
-std::vector<std::string> Tokenise(std::string_view text) {
-    std::vector<std::string> tokens;
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        if (rest.size() < 2) {
-            tokens.emplace_back(rest);
-            break;
-        }
-        std::size_t i = 0;
-        while (i + 1 < rest.size() && !IsOperator(rest[i])) ++i;
-        if (i + 1 == rest.size()) {
-            tokens.emplace_back(rest);
-            break;
-        }
-        tokens.emplace_back(rest.substr(0, i));
-        tokens.emplace_back(1, rest[i]);
-        rest.remove_prefix(i + 1);
-    }
-    return tokens;
+// An operand as written, until it has been computed.
+struct Operand {
+    std::string_view Text;
+    std::optional<int> Value;
+};
+
+// Parsed only when an operator needs it, so that the first error met is the one a
+// reduction by levels meets.
+int ValueOf(const Operand& operand) {
+    return operand.Value ? *operand.Value : StrToInt(operand.Text);
 }
 
 int Apply(char op, int a, int b) {
@@ -55,21 +44,11 @@ int Apply(char op, int a, int b) {
     }
 }
 
-// One pass over the tokens for the two operators of one level of precedence.
-void Reduce(std::vector<std::string>& tokens, char op1, char op2) {
-    std::size_t i = 1;
-    while (i + 1 < tokens.size()) {
-        const std::string& t = tokens[i];
-        if (t.size() == 1 && (t[0] == op1 || t[0] == op2)) {
-            int value = Apply(t[0], StrToInt(tokens[i - 1]), StrToInt(tokens[i + 1]));
-            tokens[i - 1] = std::to_string(value);
-            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i),
-                         tokens.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-            i = 1;
-        } else {
-            ++i;
-        }
-    }
+// Left operand and operator, then the right operand: the left operand becomes the result.
+void Fold(Operand& left, char op, const Operand& right) {
+    const int a = ValueOf(left);
+    const int b = ValueOf(right);
+    left.Value = Apply(op, a, b);
 }
 
 }  // namespace
@@ -123,11 +102,51 @@ void RemoveBlanks(AnsiString& line) {
 }
 
 int EvalExpression(std::string_view text) {
-    std::vector<std::string> tokens = Tokenise(text);
-    if (tokens.empty()) return 0;
-    Reduce(tokens, '*', '/');
-    Reduce(tokens, '+', '-');
-    return StrToInt(tokens[0]);
+    // One pass, in constant memory: a window line may hold a very long expression. The
+    // result is that of reducing all products and quotients from the left first, then all
+    // sums and differences: a product's error is raised as it comes, while an operand of
+    // a sum that is not a number counts only when every product has been computed.
+    if (text.empty()) return 0;
+    Operand term;
+    char termOp = 0;  // the "*" or "/" waiting for its right operand, or 0
+    int sum = 0;
+    char sumOp = 0;  // the "+" or "-" before term, or 0 for the first term
+    std::optional<ConvertError> sumError;
+
+    auto addTerm = [&] {
+        if (sumError) return;
+        try {
+            const int value = ValueOf(term);
+            sum = sumOp ? Apply(sumOp, sum, value) : value;
+        } catch (const ConvertError& e) {
+            sumError = e;
+        }
+    };
+    // The operand before each operator, and the last one; the last byte is never taken as
+    // an operator, so a trailing operator stays part of the last operand.
+    auto take = [&](Operand operand, char op) {
+        if (termOp) {
+            Fold(term, termOp, operand);
+        } else {
+            term = operand;
+        }
+        if (op == '*' || op == '/') {
+            termOp = op;
+            return;
+        }
+        addTerm();
+        termOp = 0;
+        sumOp = op;
+    };
+    std::size_t start = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (!IsOperator(text[i])) continue;
+        take({text.substr(start, i - start), std::nullopt}, text[i]);
+        start = i + 1;
+    }
+    take({text.substr(start), std::nullopt}, 0);
+    if (sumError) throw *sumError;
+    return sum;
 }
 
 }  // namespace quillon

@@ -23,10 +23,25 @@ public:
     using PlatformError::PlatformError;
 };
 
+// Why a file could not be read.
+enum class FileProblem {
+    CannotRead,      // permissions, an I/O error
+    Missing,         // no such file (or a folder on its path is missing)
+    NotRegularFile,  // a folder, FIFO, socket or device
+    TooLarge,        // larger than any file of its kind the program accepts
+    NameUnreachable  // the name cannot be passed to the system (too long, a loop of links)
+};
+
 // A file that is missing or cannot be read.
 class FileReadError : public PlatformError {
 public:
-    using PlatformError::PlatformError;
+    explicit FileReadError(const std::string& message,
+                           FileProblem problem = FileProblem::CannotRead)
+        : PlatformError(message), problem_(problem) {}
+    FileProblem Problem() const { return problem_; }
+
+private:
+    FileProblem problem_;
 };
 
 }  // namespace quillon

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/CodePage.h"
@@ -226,6 +227,44 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF); plain ASCII
+// is UTF-8 too.
+bool IsUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        std::uint32_t value = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            value = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            value = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            value = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto follow = static_cast<unsigned char>(text[i + k]);
+            if ((follow & 0xC0) != 0x80) return false;
+            value = (value << 6) | (follow & 0x3F);
+        }
+        if ((length == 3 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) ||
+            (length == 4 && (value < 0x10000 || value > 0x10FFFF))) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string CaseInsensitiveLookup::Resolve(const std::string& path) {
@@ -254,14 +293,25 @@ std::string CaseInsensitiveLookup::Resolve(const std::string& path) {
         append(part);
         if (part == "." || part == ".." || Exists(current)) continue;
 
-        const std::vector<std::string>& names = Listing(written.empty() ? "." : written);
+        const std::vector<Entry>& entries = Listing(written.empty() ? "." : written);
         const std::string* match = nullptr;
-        for (const std::string& name : names) {
-            if (name == part) {
-                match = &name;
-                break;
+        int rank = 4;  // exact name, exact CP932 name, name by case, CP932 name by case
+        for (const Entry& entry : entries) {
+            const bool cp932 = !entry.Utf8Name.empty();
+            int here = 4;
+            if (entry.Name == part) {
+                here = 0;
+            } else if (cp932 && entry.Utf8Name == part) {
+                here = 1;
+            } else if (EqualIgnoringAsciiCase(entry.Name, part)) {
+                here = 2;
+            } else if (cp932 && EqualIgnoringAsciiCase(entry.Utf8Name, part)) {
+                here = 3;
             }
-            if (!match && EqualIgnoringAsciiCase(name, part)) match = &name;
+            if (here < rank) {
+                rank = here;
+                match = &entry.Name;
+            }
         }
         if (!match) {
             // Nothing fits: the rest stays as written, so opening it fails as usual.
@@ -280,21 +330,24 @@ bool CaseInsensitiveLookup::IsFile(const std::string& path) {
     return ::stat(Resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-const std::vector<std::string>& CaseInsensitiveLookup::Listing(const std::string& dir) {
+const std::vector<CaseInsensitiveLookup::Entry>& CaseInsensitiveLookup::Listing(
+    const std::string& dir) {
     auto found = listings_.find(dir);
     if (found != listings_.end()) return found->second;
 
-    std::vector<std::string> names;
+    std::vector<Entry> entries;
     if (DIR* d = ::opendir(dir.c_str())) {
         while (const dirent* entry = ::readdir(d)) {
             std::string_view name(entry->d_name);
-            if (name != "." && name != "..") names.emplace_back(name);
+            if (name == "." || name == "..") continue;
+            entries.push_back({std::string(name), IsUtf8(name) ? std::string() : Cp932ToUtf8(name)});
         }
         ::closedir(d);
     }
     // Sorted, so that among several case variants the same one is always chosen.
-    std::sort(names.begin(), names.end());
-    return listings_.emplace(dir, std::move(names)).first->second;
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.Name < b.Name; });
+    return listings_.emplace(dir, std::move(entries)).first->second;
 }
 
 }  // namespace quillon

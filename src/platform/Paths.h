@@ -50,6 +50,10 @@ std::string LastPathComponent(std::string_view path);
 // skin load), so a skin of hundreds of files costs one listing per folder; a file added
 // after its folder was listed is found only under its exact name. Among several names
 // that differ only in case, the first in byte order is taken.
+//
+// Unzipping a Windows archive can leave names on disk in their raw CP932 bytes, which
+// are not UTF-8: such a name is also found by its UTF-8 spelling (the path the loader
+// makes of a declared CP932 name), after any name that matches as written.
 class CaseInsensitiveLookup {
 public:
     std::string Resolve(const std::string& path);
@@ -57,8 +61,12 @@ public:
     bool IsFile(const std::string& path);
 
 private:
-    const std::vector<std::string>& Listing(const std::string& dir);
-    std::map<std::string, std::vector<std::string>> listings_;
+    struct Entry {
+        std::string Name;      // as on disk
+        std::string Utf8Name;  // its CP932 bytes read as UTF-8 when it is not UTF-8, or empty
+    };
+    const std::vector<Entry>& Listing(const std::string& dir);
+    std::map<std::string, std::vector<Entry>> listings_;
 };
 
 }  // namespace quillon

@@ -1,5 +1,6 @@
 #include "platform/Profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <utility>
 
@@ -194,14 +196,42 @@ void SyncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
+// Temporary files of writes that were killed before their rename: named as TempFile
+// names them, regular, and older than any running write could be.
+void RemoveLeftovers(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string prefix =
+        (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp-";
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) return;
+    const time_t oldest = ::time(nullptr) - ProfileFile::LeftoverAgeSeconds;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_mtime >= oldest) {
+            continue;
+        }
+        // Another program's file of this name is no worse off: it would be a leftover too.
+        ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
+}
+
 }  // namespace
 
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
+    // A settings file that cannot be read is an empty one: every key has a default.
     try {
-        lines_ = SplitLines(ReadFileBytes(path_));
-    } catch (const std::exception&) {
-        // A settings file that cannot be read is an empty one: every key has a default.
+        lines_ = SplitLines(ReadFileBytes(path_, MaxTextFileBytes));
+    } catch (const FileReadError& e) {
         lines_.clear();
+        if (e.Problem() != FileProblem::Missing) readFailure_ = e.what();
+    } catch (const std::exception& e) {
+        lines_.clear();
+        readFailure_ = "Cannot read file \"" + path_ + "\": " + e.what();
     }
 }
 
@@ -301,11 +331,25 @@ void ProfileFile::WriteBool(std::string_view section, std::string_view key, bool
 }
 
 void ProfileFile::Save() const {
+    if (ReadFailed()) {
+        throw ProfileWriteError("The settings file \"" + path_ +
+                                "\" is not written, so that what it holds is kept: " +
+                                readFailure_);
+    }
     const std::string target = ReplacedFile(path_);
     auto fail = [&](int err) {
         return ProfileWriteError("Cannot write the settings file \"" + path_ +
                                  "\": " + std::strerror(err));
     };
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    // The mode bits, not access(): the superuser may write anything, but a file marked
+    // read-only is the user's wish, as on Windows.
+    if (exists && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+        throw ProfileWriteError("Cannot write the settings file \"" + path_ +
+                                "\": the file is read-only");
+    }
+    RemoveLeftovers(target);
 
     // Written with CR LF, as the Windows profile functions write, so the file can go
     // back and forth between the two systems.
@@ -321,8 +365,7 @@ void ProfileFile::Save() const {
     TempFile temp(target);
     if (!temp.Created()) throw fail(errno);
 
-    struct stat st {};
-    mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : ModeForNewFile();
+    mode_t mode = exists ? (st.st_mode & 07777) : ModeForNewFile();
     // A file system without permissions refuses this; the content still matters more.
     (void)::fchmod(temp.Fd(), mode);
 

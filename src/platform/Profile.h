@@ -5,6 +5,11 @@
 // updates the file at once and atomically (temporary file, then rename), so a failed write
 // throws ProfileWriteError and leaves the file as it was; Update gathers several writes
 // into one such replace.
+//
+// A file that exists but cannot be read (permissions, an I/O error, not a regular file,
+// absurdly large) reads as empty, but is never replaced: every write throws
+// ProfileWriteError, as does every write to a file marked read-only (no write permission
+// for its owner), so that settings the program cannot see are never lost.
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,6 +51,14 @@ public:
     // The file's lines as they stand in memory (what the last write stored).
     const std::vector<AnsiString>& Lines() const { return lines_; }
 
+    // True when the file exists but could not be read; ReadFailure() then says why.
+    bool ReadFailed() const { return !readFailure_.empty(); }
+    const std::string& ReadFailure() const { return readFailure_; }
+
+    // A write that was killed leaves its temporary file (path + ".tmp-" + 6 characters)
+    // behind; one older than this is no longer any write's and goes at the next save.
+    static constexpr int LeftoverAgeSeconds = 600;
+
 private:
     ProfileFile() = default;
     std::optional<AnsiString> Find(std::string_view section, std::string_view key) const;
@@ -53,6 +66,7 @@ private:
 
     std::string path_;
     std::vector<AnsiString> lines_;
+    std::string readFailure_;
     // Inside Update: writes change the lines only, and Update saves them once.
     bool deferred_ = false;
 };

@@ -20,12 +20,13 @@ std::unique_ptr<Bitmap> TiledBackdrop(int width, int height, const Bitmap& pictu
 std::unique_ptr<Bitmap> ReadBackdropPicture(const std::string& path) {
     std::string bytes;
     try {
-        bytes = ReadFileBytes(path);
+        bytes = ReadFileBytes(path, MaxPictureFileBytes);
         return DecodeJpeg({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     } catch (const FileReadError&) {
         throw;
-    } catch (const BMPFileError&) {
-        throw PlatformError("\"" + path + "\" is not a JPEG picture that can be read.");
+    } catch (const BMPFileError& e) {
+        throw PlatformError("\"" + path + "\" is not a JPEG picture that can be read (" +
+                            LoadFailureText(e.Reason) + ").");
     }
 }
 

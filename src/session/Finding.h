@@ -3,6 +3,7 @@
 #include <string>
 
 #include "definition/Model.h"
+#include "skin/LoadFailure.h"
 
 namespace quillon {
 
@@ -22,6 +23,8 @@ struct Finding {
     int Height = 0;
     // A stray file: where it was found.
     std::string Path;
+    // An unreadable picture: why it could not be read.
+    LoadFailure Reason = LoadFailure::Missing;
 };
 
 // The word the command line uses for a kind.

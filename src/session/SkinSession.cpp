@@ -35,10 +35,10 @@ public:
 
     void ProgressStart(int maximum) override { observer_.ProgressStart(maximum); }
     void ProgressStep() override { observer_.ProgressStep(); }
-    void OpenFailure(const FileNameSize& file) override {
+    void OpenFailure(const FileNameSize& file, LoadFailure reason) override {
         // A file without an expected size may be missing: the definitions allow for it.
         if (file.Width == 0 || file.Height == 0) return;
-        report_({Finding::Kind::Unreadable, file, 0, 0, 0, {}});
+        report_({Finding::Kind::Unreadable, file, 0, 0, 0, {}, reason});
     }
     void Findings(const FileNameSize& file, int findings) override {
         const Bitmap* picture =
@@ -118,7 +118,7 @@ public:
         : records_(records), kept_(kept) {}
 
     void Load(SkinFile& slot, const std::string& path, const FileNameSize& file,
-              CaseInsensitiveLookup& lookup) override {
+              CaseInsensitiveLookup& lookup, PixelBudget& budget) override {
         PictureRecord record;
         record.Path = lookup.Resolve(PictureFilePath(path));
         record.Stamp = StampOf(record.Path);
@@ -129,6 +129,11 @@ public:
             if (it != kept_->end() && it->second.Record->Trusted &&
                 it->second.Record->Stamp == record.Stamp && record.Stamp.Size >= 0) {
                 slot = *it->second.File;
+                // A kept picture counts against the load's budget as a decoded one does.
+                const Bitmap* picture = slot.Bitmap.get();
+                const std::uint64_t pixels =
+                    picture ? static_cast<std::uint64_t>(picture->Width()) * picture->Height() : 0;
+                budget.Left -= std::min(budget.Left, pixels);
                 record.Findings = it->second.Record->Findings;
                 record.Loaded = true;
                 records_.push_back(record);
@@ -139,7 +144,7 @@ public:
         }
         ++Decoded;
         try {
-            LoadImageFile(slot, path, file.Width, file.Height, &lookup);
+            LoadImageFile(slot, path, file.Width, file.Height, &lookup, &budget);
             record.Loaded = true;
         } catch (const LoadFindings& findings) {
             record.Loaded = true;
@@ -253,7 +258,7 @@ LoadResult SkinSession::Load(LoadObserver& observer) {
         FindingCollector collector(model_, observer,
                                    [&](Finding f) { Report(observer, std::move(f)); });
         RecordingSource source(pictures_, nullptr);
-        LoadSkinPictures(model_, collector, lookup, &source);
+        LoadSkinPictures(model_, collector, lookup, SkinPixelBudget, &source);
     }
     if (std::optional<Finding> stray = StrayFile(model_)) Report(observer, std::move(*stray));
     try {
@@ -305,7 +310,7 @@ ReloadResult SkinSession::ReloadInPlace(int checkedSet, LoadObserver& observer) 
         CaseInsensitiveLookup lookup;
         FindingCollector collector(next, observer,
                                    [&](Finding f) { found.push_back(std::move(f)); });
-        LoadSkinPictures(next, collector, lookup, &source);
+        LoadSkinPictures(next, collector, lookup, SkinPixelBudget, &source);
     }
     result.Decoded = source.Decoded;
     result.Kept = source.Kept;

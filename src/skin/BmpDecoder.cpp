@@ -108,7 +108,11 @@ bool CompressionFits(std::uint32_t compression, int bitsPerPixel, bool topDown) 
     }
 }
 
-Layout ReadLayout(const Fields& file) {
+bool IsRunLength(std::uint32_t compression) {
+    return compression == BiRle8 || compression == BiRle4;
+}
+
+Layout ReadLayout(const Fields& file, std::uint64_t pixelsLeft) {
     Require(file.Holds(0, FileHeaderSize));
     const std::uint8_t* magic = file.At(0, 2);
     Require(magic[0] == 'B' && magic[1] == 'M');
@@ -138,18 +142,19 @@ Layout ReadLayout(const Fields& file) {
     if (layout.TopDown) {
         height = -height;
     }
-    Require(width <= MaxPictureSide && height <= MaxPictureSide);
-    Require(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) *
-                sizeof(Pixel) <=
-            MaxDecodedBytes);
-    layout.Width = static_cast<int>(width);
-    layout.Height = static_cast<int>(height);
     Require(CompressionFits(layout.Compression, layout.BitsPerPixel, layout.TopDown));
 
     // The pixels start after the headers and inside the file.
     layout.PixelOffset = file.U32(10);
     Require(layout.PixelOffset >= FileHeaderSize + layout.HeaderSize &&
             layout.PixelOffset < file.Size());
+
+    // A sound header may still ask for more than a picture may cost; nothing is
+    // allocated before this.
+    CheckPictureCost(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
+                     file.Size(), IsRunLength(layout.Compression), pixelsLeft);
+    layout.Width = static_cast<int>(width);
+    layout.Height = static_cast<int>(height);
     return layout;
 }
 
@@ -231,13 +236,57 @@ std::unique_ptr<Bitmap> DecodeRunLength(std::span<const std::uint8_t> bytes, con
 
 }  // namespace
 
-std::unique_ptr<Bitmap> DecodeBmp(std::span<const std::uint8_t> bytes) {
+std::unique_ptr<Bitmap> DecodeBmp(std::span<const std::uint8_t> bytes, std::uint64_t pixelsLeft) {
     const Fields file(bytes);
-    const Layout layout = ReadLayout(file);
-    if (layout.Compression == BiRle8 || layout.Compression == BiRle4) {
+    const Layout layout = ReadLayout(file, pixelsLeft);
+    if (IsRunLength(layout.Compression)) {
         return DecodeRunLength(bytes, file, layout);
     }
     return DecodeUncompressed(file, layout);
+}
+
+std::uint64_t BmpBytesUsed(std::span<const std::uint8_t> head, std::uint64_t fileSize,
+                           std::uint64_t pixelsLeft) {
+    constexpr std::uint64_t All = UINT64_MAX;
+    const Fields file(head);
+    if (!file.Holds(0, FileHeaderSize + 4)) return All;
+    const std::uint32_t headerSize = file.U32(FileHeaderSize);
+    if (!KnownHeaderSize(headerSize) || !file.Holds(FileHeaderSize, headerSize)) return All;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::uint32_t planes = 0;
+    int bitsPerPixel = 0;
+    std::uint32_t compression = BiRgb;
+    if (headerSize == CoreHeaderSize) {
+        width = file.U16(18);
+        height = file.U16(20);
+        planes = file.U16(22);
+        bitsPerPixel = static_cast<int>(file.U16(24));
+    } else {
+        width = static_cast<std::int32_t>(file.U32(18));
+        height = static_cast<std::int32_t>(file.U32(22));
+        planes = file.U16(26);
+        bitsPerPixel = static_cast<int>(file.U16(28));
+        compression = file.U32(30);
+    }
+    // A header DecodeBmp finds damaged is left to it.
+    const bool topDown = height < 0;
+    if (topDown) height = -height;
+    if (width <= 0 || height <= 0 || planes != 1 || !KnownDepth(bitsPerPixel) ||
+        !CompressionFits(compression, bitsPerPixel, topDown)) {
+        return All;
+    }
+    const std::uint64_t w = static_cast<std::uint64_t>(width);
+    const std::uint64_t h = static_cast<std::uint64_t>(height);
+    CheckPictureCost(w, h, fileSize, IsRunLength(compression), pixelsLeft);
+    const std::uint64_t pixelOffset = file.U32(10);
+    if (IsRunLength(compression)) {
+        // Every code that matters moves on by at least one pixel or row: at most four
+        // bytes (a skip) for each, and two for the end of the picture.
+        return pixelOffset + 4 * (w + 1) * h + 2;
+    }
+    // The rows, with their padding.
+    return pixelOffset + (w * static_cast<std::uint64_t>(bitsPerPixel) + 31) / 32 * 4 * h;
 }
 
 }  // namespace quillon

@@ -28,9 +28,6 @@ namespace quillon {
 
 namespace {
 
-// A progressive file can hold any number of scans, each a pass over the whole picture.
-// Real files have about ten.
-constexpr int MaxScans = 500;
 // The working memory libjpeg may take beside our bitmap: the coefficients of a
 // progressive picture need up to twice the bytes of its 32-bit pixels.
 constexpr std::uint64_t MaxLibjpegMemory = 2 * MaxDecodedBytes;
@@ -42,10 +39,19 @@ struct ErrorManager {
     std::jmp_buf Jump;
 };
 
+// Counts the scans as libjpeg reads them; a file with too many, or whose scans pass
+// over too many pixels for its size, is given up.
+struct ScanLimit {
+    jpeg_progress_mgr Base;  // first, so libjpeg's pointer to it is a pointer to us
+    std::uint64_t PixelsPerScan;
+    std::uint64_t MaxPixelPasses;
+    bool Exceeded;
+};
+
 struct Decompressor {
     jpeg_decompress_struct Info;
     ErrorManager Errors;
-    jpeg_progress_mgr Progress;
+    ScanLimit Progress;
 };
 
 [[noreturn]] void JumpOut(j_common_ptr info) {
@@ -55,8 +61,12 @@ struct Decompressor {
 void Silent(j_common_ptr) {}
 
 void LimitScans(j_common_ptr info) {
-    if (info->is_decompressor &&
-        reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxScans) {
+    if (!info->is_decompressor) return;
+    const auto scans =
+        static_cast<std::uint64_t>(reinterpret_cast<j_decompress_ptr>(info)->input_scan_number);
+    auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
+    if (scans > MaxJpegScans || scans * limit->PixelsPerScan > limit->MaxPixelPasses) {
+        limit->Exceeded = true;
         JumpOut(info);
     }
 }
@@ -69,7 +79,7 @@ bool ReadHeader(Decompressor& d, const std::uint8_t* data, std::size_t size) {
         return false;
     }
     jpeg_create_decompress(&d.Info);
-    d.Info.progress = &d.Progress;
+    d.Info.progress = &d.Progress.Base;
     d.Info.mem->max_memory_to_use = static_cast<long>(MaxLibjpegMemory);
     jpeg_mem_src(&d.Info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&d.Info, TRUE);
@@ -160,7 +170,7 @@ public:
         d_.Info.err = jpeg_std_error(&d_.Errors.Base);
         d_.Errors.Base.error_exit = JumpOut;
         d_.Errors.Base.output_message = Silent;
-        d_.Progress.progress_monitor = LimitScans;
+        d_.Progress.Base.progress_monitor = LimitScans;
     }
     ~DecompressorGuard() { jpeg_destroy_decompress(&d_.Info); }
     DecompressorGuard(const DecompressorGuard&) = delete;
@@ -174,7 +184,17 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes) {
+void CheckJpegHead(std::span<const std::uint8_t> head, std::uint64_t fileSize,
+                   std::uint64_t pixelsLeft) {
+    if (head.empty()) return;
+    DecompressorGuard guard;
+    Decompressor& d = *guard;
+    if (!ReadHeader(d, head.data(), head.size())) return;
+    CheckPictureCost(d.Info.image_width, d.Info.image_height, fileSize, d.Info.progressive_mode,
+                     pixelsLeft);
+}
+
+std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t pixelsLeft) {
     if (bytes.empty()) {
         throw BMPFileError();
     }
@@ -185,15 +205,20 @@ std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes) {
     }
     const std::uint64_t width = d.Info.image_width;
     const std::uint64_t height = d.Info.image_height;
-    if (width == 0 || height == 0 || width > MaxPictureSide || height > MaxPictureSide ||
-        width * height * sizeof(Pixel) > MaxDecodedBytes) {
+    if (width == 0 || height == 0) {
         throw BMPFileError();
     }
+    // A baseline file has one scan, whose data grows with the picture; a progressive
+    // one can repeat empty scans over a huge picture.
+    CheckPictureCost(width, height, bytes.size(), d.Info.progressive_mode, pixelsLeft);
+    d.Progress.PixelsPerScan = width * height;
+    d.Progress.MaxPixelPasses =
+        MaxJpegPasses * std::max<std::uint64_t>(CheapPixels, bytes.size() * MaxPixelsPerByte);
     auto out = std::make_unique<Bitmap>();
     out->SetSizeForOverwrite(static_cast<int>(width), static_cast<int>(height));
     ScratchRows scratch(static_cast<int>(width));
     if (!DecodeRows(d, *out, scratch)) {
-        throw BMPFileError();
+        throw BMPFileError(d.Progress.Exceeded ? LoadFailure::TooCostly : LoadFailure::Damaged);
     }
     out->BitsPerPixel = 24;
     return out;

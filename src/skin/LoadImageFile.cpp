@@ -1,21 +1,68 @@
 #include "skin/LoadImageFile.h"
 
-#include "platform/LineList.h"
+#include <algorithm>
+#include <new>
+
+#include "platform/Errors.h"
+#include "platform/InputFile.h"
 #include "platform/Paths.h"
 
 namespace quillon {
 
 namespace {
 
+LoadFailure FailureOf(FileProblem problem) {
+    switch (problem) {
+        case FileProblem::Missing: return LoadFailure::Missing;
+        case FileProblem::NotRegularFile: return LoadFailure::NotRegularFile;
+        case FileProblem::TooLarge: return LoadFailure::TooLarge;
+        case FileProblem::NameUnreachable: return LoadFailure::NameUnreachable;
+        default: return LoadFailure::CannotRead;
+    }
+}
+
+// Reads what the decoder can use of the file into buffer and gives its length: a JPEG
+// whole, a bitmap only as far as its header says its pixels go. A file whose header
+// already shows a picture over the limits is not read beyond it.
+std::size_t ReadPictureBytes(const std::string& path, bool jpeg, std::uint64_t pixelsLeft,
+                             std::vector<std::uint8_t>& buffer) {
+    InputFile file(path, MaxPictureFileBytes);
+    const std::size_t size = static_cast<std::size_t>(file.Size());
+    const std::size_t head = std::min(size, jpeg ? JpegHeadBytes : BmpHeadBytes);
+    if (buffer.size() < head) buffer.resize(head);
+    std::size_t filled = file.Read(buffer.data(), head);
+    std::size_t wanted = size;
+    if (jpeg) {
+        CheckJpegHead({buffer.data(), filled}, size, pixelsLeft);
+    } else {
+        wanted = static_cast<std::size_t>(std::min<std::uint64_t>(
+            size, BmpBytesUsed({buffer.data(), filled}, size, pixelsLeft)));
+    }
+    if (buffer.size() < wanted) buffer.resize(wanted);
+    if (wanted > filled) filled += file.Read(buffer.data() + filled, wanted - filled);
+    return filled;
+}
+
 std::unique_ptr<Bitmap> ReadPicture(const std::string& path, bool jpeg,
-                                    CaseInsensitiveLookup* lookup) {
+                                    CaseInsensitiveLookup* lookup, std::uint64_t pixelsLeft) {
     const std::string file = lookup ? lookup->Resolve(path) : path;
     // A skin has hundreds of files: one buffer serves them all, so reading costs no new
     // memory per file. A rare huge file does not keep its memory afterwards.
     thread_local std::vector<std::uint8_t> buffer;
-    const std::size_t length = ReadFileInto(file, buffer);
-    std::unique_ptr<Bitmap> picture =
-        jpeg ? DecodeJpeg({buffer.data(), length}) : DecodeBmp({buffer.data(), length});
+    std::size_t length = 0;
+    try {
+        length = ReadPictureBytes(file, jpeg, pixelsLeft, buffer);
+    } catch (const FileReadError& e) {
+        throw BMPFileError(FailureOf(e.Problem()));
+    }
+    std::unique_ptr<Bitmap> picture;
+    try {
+        picture = jpeg ? DecodeJpeg({buffer.data(), length}, pixelsLeft)
+                       : DecodeBmp({buffer.data(), length}, pixelsLeft);
+    } catch (...) {
+        if (buffer.size() > (64u << 20)) std::vector<std::uint8_t>().swap(buffer);
+        throw;
+    }
     if (buffer.size() > (64u << 20)) std::vector<std::uint8_t>().swap(buffer);
     return picture;
 }
@@ -61,19 +108,29 @@ std::string PictureFilePath(const std::string& path) {
 }
 
 void LoadImageFile(SkinFile& slot, const std::string& path, int expectedWidth, int expectedHeight,
-                   CaseInsensitiveLookup* lookup) {
+                   CaseInsensitiveLookup* lookup, PixelBudget* budget) {
     // The old picture goes before the new one is read, so both are never held at once.
     slot.Bitmap.reset();
     slot.Bitmap = std::make_unique<Bitmap>();
 
+    // Cut at a NUL byte, the name would open another file.
+    if (path.find('\0') != std::string::npos) throw BMPFileError(LoadFailure::NameUnreachable);
     const bool jpeg = path.find(".jpg") != std::string::npos;
     std::unique_ptr<Bitmap> picture;
     try {
-        picture = ReadPicture(PictureFilePath(path), jpeg, lookup);
+        picture = ReadPicture(PictureFilePath(path), jpeg, lookup,
+                              budget ? budget->Left : MaxPicturePixels);
+    } catch (const BMPFileError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw BMPFileError(LoadFailure::TooLarge);
     } catch (...) {
-        // Whatever kept the file from being read or decoded, the caller only needs to
-        // know that it could not be.
+        // Whatever else kept the file from being read or decoded, the caller only needs
+        // to know that it could not be.
         throw BMPFileError();
+    }
+    if (budget) {
+        budget->Left -= static_cast<std::uint64_t>(picture->Width()) * picture->Height();
     }
 
     Bitmap& bitmap = *slot.Bitmap;

@@ -1,5 +1,6 @@
 #include "skin/SkinLoader.h"
 
+#include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "skin/LoadImageFile.h"
@@ -24,6 +25,19 @@ bool ResolvePlaceholder(const std::string& folderTemplate, std::string_view plac
     return true;
 }
 
+// A declared name that is missing as a path, while a file of that very name, its "\"
+// kept, lies in the folder (what unzipping a Windows archive can leave), names a file
+// the path cannot reach.
+LoadFailure ReasonFor(LoadFailure reason, const FileNameSize& file, const std::string& working,
+                      CaseInsensitiveLookup& lookup) {
+    if (reason != LoadFailure::Missing || file.Name.find('\\') == AnsiString::npos) {
+        return reason;
+    }
+    std::string literal = working + Cp932ToUtf8(file.Name);
+    if (literal.find(".jpg") == std::string::npos) literal += ".bmp";
+    return lookup.IsFile(literal) ? LoadFailure::NameUnreachable : reason;
+}
+
 }  // namespace
 
 int DeclaredFileCount(const SkinModel& model) {
@@ -42,11 +56,14 @@ void ResolveFolderTemplate(const AnsiString& folderTemplate, const std::string& 
 }
 
 void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLookup& lookup,
-                      PictureSource* source) {
+                      std::uint64_t pixelBudget, PictureSource* source) {
     model.SkinFiles.clear();
     host.ProgressStart(DeclaredFileCount(model));
     // A first template without placeholder looks in the skin folder itself.
     std::string working = model.SkinDir;
+    // All pictures of the skin together: a skin of small files claiming huge pictures
+    // must not take all memory.
+    PixelBudget budget{pixelBudget};
     const int last = LastFolderWithFiles(model);
     for (int folder = 0; folder <= last; ++folder) {
         if (static_cast<std::size_t>(folder) < model.FolderList.size()) {
@@ -60,12 +77,12 @@ void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLooku
             const std::string path = working + Cp932PathToFs(file.Name);
             try {
                 if (source) {
-                    source->Load(slot, path, file, lookup);
+                    source->Load(slot, path, file, lookup, budget);
                 } else {
-                    LoadImageFile(slot, path, file.Width, file.Height, &lookup);
+                    LoadImageFile(slot, path, file.Width, file.Height, &lookup, &budget);
                 }
-            } catch (const BMPFileError&) {
-                host.OpenFailure(file);
+            } catch (const BMPFileError& e) {
+                host.OpenFailure(file, ReasonFor(e.Reason, file, working, lookup));
             } catch (const LoadFindings& findings) {
                 host.Findings(file, findings.Value);
             }

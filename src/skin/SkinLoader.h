@@ -1,9 +1,12 @@
 #pragma once
 // Loading the pictures of a skin folder against the definition.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "definition/SkinModel.h"
+#include "skin/LoadFailure.h"
+#include "skin/LoadImageFile.h"
 
 namespace quillon {
 
@@ -15,8 +18,8 @@ public:
     virtual ~SkinLoadHost() = default;
     virtual void ProgressStart(int maximum) = 0;
     virtual void ProgressStep() = 0;
-    // A declared file could not be opened or decoded.
-    virtual void OpenFailure(const FileNameSize& file) = 0;
+    // A declared file could not be opened or decoded, for the reason given.
+    virtual void OpenFailure(const FileNameSize& file, LoadFailure reason) = 0;
     // A declared file loaded with findings (FindingDepth, FindingSize).
     virtual void Findings(const FileNameSize& file, int findings) = 0;
 };
@@ -27,7 +30,7 @@ class PictureSource {
 public:
     virtual ~PictureSource() = default;
     virtual void Load(SkinFile& slot, const std::string& path, const FileNameSize& file,
-                      CaseInsensitiveLookup& lookup) = 0;
+                      CaseInsensitiveLookup& lookup, PixelBudget& budget) = 0;
 };
 
 // The number of declared files over the folders up to the last one with files.
@@ -40,9 +43,11 @@ void ResolveFolderTemplate(const AnsiString& folderTemplate, const std::string& 
                            const std::string& exeDir, std::string& working);
 
 // Frees the previous pictures and loads every declared file, in file-index order, into
-// SkinFiles; failures and findings go to the host and loading goes on. Pictures come from
-// source when one is given.
+// SkinFiles; failures and findings go to the host and loading goes on. The decoded
+// pictures together may take at most pixelBudget pixels. Pictures come from source when
+// one is given.
 void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLookup& lookup,
+                      std::uint64_t pixelBudget = SkinPixelBudget,
                       PictureSource* source = nullptr);
 
 // The folder each folder section of the definitions reads its files from (ending in "/"),

@@ -205,7 +205,7 @@ TEST(Check, LinesAndExitStatus) {
     CommandLine command = ParseCommandLine({"--check", f.SkinPath()});
     EXPECT_EQ(RunCheck(command, f.ExePath(), out, err), ExitFindings);
     EXPECT_EQ(out.str(),
-              "gone\tunreadable\texpected=5x5\n"
+              "gone\tunreadable\texpected=5x5 reason=missing\n"
               "deep\tdepth\tbpp=32\n"
               "big\tsize\tactual=12x10 expected=10x10\n"
               "bad\tdepth\tbpp=4\n"

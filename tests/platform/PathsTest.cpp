@@ -295,5 +295,31 @@ TEST_F(CaseInsensitiveLookupTest, ListingsAreTakenOncePerObject) {
     EXPECT_EQ(fresh.Resolve(In("extra.bmp")), In("Extra.BMP"));
 }
 
+TEST(CaseInsensitiveLookupCp932Test, NamesLeftInRawCp932AreFoundByTheirUtf8Spelling) {
+    test::TempDir dir;
+    // 表 and タイトル in raw CP932 bytes, as unzipping a Windows archive leaves them; 縦
+    // both ways, where the name as written wins.
+    for (const char* name : {"\x95\x5C.bmp", "Dir\x83\x5E/TITLE\x83\x5E\x83\x43\x83\x67\x83\x8B.BMP",
+                             "\x8F\x63.bmp", "縦.bmp"}) {
+        test::WriteFile(dir / name, "x");
+    }
+    const struct {
+        std::string path, expected;
+    } cases[] = {
+        {"表.bmp", "\x95\x5C.bmp"},
+        {"表.BMP", "\x95\x5C.bmp"},
+        {"dirタ/titleタイトル.bmp", "Dir\x83\x5E/TITLE\x83\x5E\x83\x43\x83\x67\x83\x8B.BMP"},
+        {"縦.bmp", "縦.bmp"},
+        {"\x95\x5C.bmp", "\x95\x5C.bmp"},
+        {"裏.bmp", "裏.bmp"},
+    };
+    CaseInsensitiveLookup lookup;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(lookup.Resolve(dir / c.path), dir / c.expected);
+    }
+    EXPECT_TRUE(lookup.IsFile(dir / "表.bmp"));
+}
+
 }  // namespace
 }  // namespace quillon

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "HostileFiles.h"
 #include "TestSupport.h"
 #include "platform/LineList.h"
 #include "platform/Profile.h"
@@ -350,6 +352,145 @@ TEST(ProfileWriteTest, LineBreaksCannotBeStored) {
     EXPECT_THROW(profile.WriteString("Main", "Open\rDir1", "a"), ProfileWriteError);
     EXPECT_THROW(profile.WriteString("Ma\nin", "OpenDir1", "a"), ProfileWriteError);
     EXPECT_EQ(test::ReadFile(path), "[Main]\n");
+}
+
+// Every way a write can go through the profile, each of which must be refused.
+void WriteEveryWay(ProfileFile& profile) {
+    EXPECT_THROW(profile.WriteInteger("Main", "Top", 2), ProfileWriteError);
+    EXPECT_THROW(profile.WriteString("Set1", "Chat", "1,2,1"), ProfileWriteError);
+    EXPECT_THROW(profile.Update([](ProfileFile& ini) { ini.WriteBool("Main", "Text", true); }),
+                 ProfileWriteError);
+}
+
+TEST(ProfileUnreadableTest, AFileThatCannotBeReadIsNeverReplaced) {
+    const std::string saved = "[Main]\r\nTop=1\r\n\r\n[Set1]\r\nChat=3,4,1\r\n";
+    enum Kind { Fifo, Folder, NoPermission, Huge };
+    for (Kind kind : {Fifo, Folder, NoPermission, Huge}) {
+        SCOPED_TRACE(kind);
+        test::TempDir dir;
+        const std::string path = dir / "quillon.ini";
+        if (kind == Fifo || kind == Folder) {
+            ASSERT_TRUE(test::MakeHostile(kind == Fifo ? test::Hostile::Fifo
+                                                       : test::Hostile::Folder,
+                                          path));
+        } else if (kind == NoPermission) {
+            test::WriteFile(path, saved);
+            fs::permissions(path, fs::perms::none);
+            // Permissions do not bind the superuser; the other kinds bind everyone.
+            if (FILE* f = std::fopen(path.c_str(), "r")) {
+                std::fclose(f);
+                continue;
+            }
+        } else {
+            test::WriteFile(path, saved);
+            ASSERT_EQ(::truncate(path.c_str(), 100ll << 20), 0);  // sparse
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+
+        ProfileFile profile = test::WithinSeconds(10, [&] { return ProfileFile(path); }, path);
+        EXPECT_TRUE(profile.ReadFailed());
+        EXPECT_NE(profile.ReadFailure().find(path), std::string::npos) << profile.ReadFailure();
+        EXPECT_EQ(profile.ReadInteger("Main", "Top", 20), 20);
+        WriteEveryWay(profile);
+        try {
+            profile.WriteInteger("Main", "Left", 5);
+        } catch (const ProfileWriteError& e) {
+            EXPECT_NE(std::string(e.what()).find(profile.ReadFailure()), std::string::npos)
+                << e.what();
+        }
+
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"quillon.ini"});
+        if (kind == NoPermission) {
+            fs::permissions(path, fs::perms::owner_read);
+            EXPECT_EQ(test::ReadFile(path), saved);
+        }
+    }
+}
+
+TEST(ProfileUnreadableTest, OnlyAnExistingFileCanFailToBeRead) {
+    test::TempDir dir;
+    test::WriteFile(dir / "quillon.ini", "[Main]\nTop=1\n");
+    EXPECT_FALSE(ProfileFile(dir / "quillon.ini").ReadFailed());
+    EXPECT_FALSE(ProfileFile(dir / "missing.ini").ReadFailed());
+    EXPECT_FALSE(ProfileFile::FromText(dir / "text.ini", "").ReadFailed());
+    ProfileFile fresh(dir / "missing.ini");
+    fresh.WriteInteger("Main", "Top", 3);
+    EXPECT_EQ(test::ReadFile(dir / "missing.ini"), "[Main]\r\nTop=3\r\n");
+}
+
+TEST(ProfileReadOnlyTest, AFileMarkedReadOnlyIsNotReplacedEvenByTheSuperuser) {
+    test::TempDir dir;
+    const std::string path = dir / "quillon.ini";
+    const std::string saved = "[Main]\nTop=1\n";
+    for (fs::perms mode : {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                           fs::perms::owner_read | fs::perms::group_all}) {
+        test::WriteFile(path, saved);
+        fs::permissions(path, mode);
+        ProfileFile profile(path);
+        EXPECT_FALSE(profile.ReadFailed());
+        EXPECT_EQ(profile.ReadInteger("Main", "Top", 0), 1);
+        WriteEveryWay(profile);
+        EXPECT_EQ(test::ReadFile(path), saved);
+        EXPECT_EQ(fs::status(path).permissions(), mode);
+        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"quillon.ini"});
+        // Once writable again, the same profile writes.
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+        profile.WriteInteger("Main", "Left", 2);
+        EXPECT_EQ(test::ReadFile(path), "[Main]\r\nTop=1\r\nLeft=2\r\n");
+        fs::remove(path);
+    }
+}
+
+TEST(ProfileLeftoverTest, TemporariesOfKilledWritesGoAtTheNextWrite) {
+    test::TempDir dir;
+    const std::string path = dir / "quillon.ini";
+    test::WriteFile(path, "[Main]\nTop=1\n");
+    const std::string full(100000, 'x');  // as a write that was killed left it
+    struct Leftover {
+        std::string name;
+        int ageSeconds;
+        bool folder;
+        bool removed;
+    };
+    const int old = ProfileFile::LeftoverAgeSeconds + 60;
+    const Leftover leftovers[] = {
+        {"quillon.ini.tmp-a1B2c3", old, false, true},
+        {"quillon.ini.tmp-ZZZZZZ", 7 * 24 * 3600, false, true},
+        {"quillon.ini.tmp-d4E5f6", 5, false, false},       // a write may be running
+        {"quillon.ini.tmp-abcdefg", old, false, false},    // not the program's pattern
+        {"quillon.ini.tmp-abcde", old, false, false},
+        {"other.ini.tmp-a1B2c3", old, false, false},       // another file's
+        {"quillon.ini.tmp-folder", old, true, false},      // not a regular file
+    };
+    const auto now = fs::file_time_type::clock::now();
+    for (const Leftover& l : leftovers) {
+        if (l.folder) {
+            fs::create_directory(dir / l.name);
+        } else {
+            test::WriteFile(dir / l.name, full);
+        }
+        fs::last_write_time(dir / l.name, now - std::chrono::seconds(l.ageSeconds));
+    }
+    ProfileFile profile(path);
+    profile.WriteInteger("Main", "Left", 2);
+    for (const Leftover& l : leftovers) {
+        SCOPED_TRACE(l.name);
+        EXPECT_EQ(fs::exists(dir / l.name), !l.removed);
+    }
+    EXPECT_EQ(test::ReadFile(path), "[Main]\r\nTop=1\r\nLeft=2\r\n");
+
+    // A write that is refused touches nothing, leftovers included.
+    test::WriteFile(dir / "quillon.ini.tmp-q1w2e3", full);
+    fs::last_write_time(dir / "quillon.ini.tmp-q1w2e3", now - std::chrono::seconds(old));
+    fs::permissions(path, fs::perms::owner_read);
+    EXPECT_THROW(profile.WriteInteger("Main", "Left", 3), ProfileWriteError);
+    EXPECT_TRUE(fs::exists(dir / "quillon.ini.tmp-q1w2e3"));
 }
 
 }  // namespace

@@ -110,6 +110,21 @@ std::vector<std::uint8_t> PackRows(int bitsPerPixel,
     return out;
 }
 
+std::string RleBombBmp(int width, int height, std::size_t fileSize) {
+    BmpSpec desc;
+    desc.Width = width;
+    desc.Height = height;
+    desc.BitsPerPixel = 8;
+    desc.Compression = BiRle8;
+    desc.Palette = {0x000000, 0xFF00FF};
+    const std::size_t headers = 14 + 40 + 4 * desc.Palette.size();
+    while (headers + desc.Pixels.size() + 4 <= fileSize) {
+        desc.Pixels.insert(desc.Pixels.end(), {255, 1});
+    }
+    desc.Pixels.insert(desc.Pixels.end(), {0, 1});
+    return BuildBmp(desc);
+}
+
 std::string SolidBmp(int width, int height, std::uint32_t rgb, int bpp, std::uint32_t corner,
                      int cornerSize) {
     BmpSpec desc;

@@ -46,6 +46,11 @@ std::vector<std::uint8_t> PackRows(int bitsPerPixel,
 std::string SolidBmp(int width, int height, std::uint32_t rgb, int bpp = 24,
                      std::uint32_t corner = 0, int cornerSize = 0);
 
+// A run-length bitmap (8 bits) of fileSize bytes that claims width x height pixels: a few
+// runs of 255 pixels, then the end-of-bitmap code. Tiny as it is, decoding it makes a
+// picture of the full size.
+std::string RleBombBmp(int width, int height, std::size_t fileSize = 600);
+
 // A one-pixel bit-field picture at 16 or 32 bits whose stored word is word.
 BmpSpec MaskedBmp(int bpp, std::array<std::uint32_t, 3> masks, std::uint32_t word);
 

@@ -86,6 +86,40 @@ std::size_t FrameHeaderOffset(const std::string& jpeg) { return SegmentOffset(jp
 
 std::size_t FirstScanOffset(const std::string& jpeg) { return SegmentOffset(jpeg, {0xDA}); }
 
+std::string ScanBombJpeg(int width, int height, int scans) {
+    // Every scan a progressive greyscale file can have: the DC coefficient, then each AC
+    // coefficient alone, each first at the coarsest precision and then refined bit by bit.
+    constexpr int Coarsest = 10;
+    std::vector<jpeg_scan_info> script;
+    for (int k = 0; k <= 63; ++k) {
+        for (int al = Coarsest; al >= 0; --al) {
+            jpeg_scan_info scan{};
+            scan.comps_in_scan = 1;
+            scan.component_index[0] = 0;
+            scan.Ss = k;
+            scan.Se = k;
+            scan.Ah = al == Coarsest ? 0 : al + 1;
+            scan.Al = al;
+            script.push_back(scan);
+        }
+    }
+    script.resize(static_cast<std::size_t>(scans));
+    JpegSpec desc;
+    desc.Width = 8;
+    desc.Height = 8;
+    desc.Input = JCS_GRAYSCALE;
+    desc.Progressive = true;
+    desc.Scans = script;
+    desc.Sample = [](int, int) { return std::vector<std::uint8_t>{128}; };
+    std::string jpeg = EncodeJpeg(desc);
+    const std::size_t frame = FrameHeaderOffset(jpeg);
+    jpeg[frame + 5] = static_cast<char>(height >> 8);
+    jpeg[frame + 6] = static_cast<char>(height & 0xFF);
+    jpeg[frame + 7] = static_cast<char>(width >> 8);
+    jpeg[frame + 8] = static_cast<char>(width & 0xFF);
+    return jpeg;
+}
+
 bool NearPixel(std::uint32_t a, std::uint32_t b, int tolerance) {
     for (int shift = 0; shift < 32; shift += 8) {
         if (std::abs(static_cast<int>((a >> shift) & 0xFF) -

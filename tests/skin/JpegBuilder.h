@@ -30,6 +30,11 @@ struct JpegSpec {
 
 std::string EncodeJpeg(const JpegSpec& desc);
 
+// A progressive greyscale JPEG of `scans` scans (at most 704) that carry next to no data,
+// whose frame header claims width x height pixels: a file of some 40 bytes a scan, each
+// scan one more pass over a picture of the full size.
+std::string ScanBombJpeg(int width, int height, int scans);
+
 // Offset of the frame header's marker (SOF0 or SOF2) in a file EncodeJpeg made.
 std::size_t FrameHeaderOffset(const std::string& jpeg);
 // Offset of the first scan header (SOS).

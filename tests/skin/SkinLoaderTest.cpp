@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <optional>
+
 #include "BmpBuilder.h"
+#include "HostileFiles.h"
 #include "TestSupport.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
@@ -18,7 +23,11 @@ struct RecordingHost : SkinLoadHost {
     std::vector<std::string> reports;
     void ProgressStart(int m) override { maximum = m; }
     void ProgressStep() override { ++steps; }
-    void OpenFailure(const FileNameSize& f) override { reports.push_back("open " + f.Name); }
+    void OpenFailure(const FileNameSize& f, LoadFailure reason) override {
+        reports.push_back("open " + f.Name);
+        reasons.push_back(reason);
+    }
+    std::vector<LoadFailure> reasons;
     void Findings(const FileNameSize& f, int findings) override {
         reports.push_back("findings " + f.Name + " " + std::to_string(findings));
     }
@@ -95,6 +104,90 @@ TEST(SkinLoader, FailuresAndFindingsGoToTheHostAndLoadingGoesOn) {
     EXPECT_EQ(model.SkinFiles[0].Bounds, (Rect{}));
     EXPECT_EQ(model.SkinFiles[1].Bounds, (Rect{0, 0, 12, 10}));
     EXPECT_EQ(host.steps, 4);
+}
+
+TEST(SkinLoader, EachFailureSaysWhy) {
+    test::TempDir dir;
+    SkinModel model;
+    model.SkinDir = dir.Path() + "/";
+    model.FolderList = {"%skin%"};
+    struct Case {
+        AnsiString declared;
+        std::optional<LoadFailure> reason;  // nothing: loads
+    };
+    const Case cases[] = {
+        {"gone", LoadFailure::Missing},
+        {"pipe", LoadFailure::NotRegularFile},
+        {"folder", LoadFailure::NotRegularFile},
+        {"huge", LoadFailure::TooLarge},
+        {"junk", LoadFailure::Damaged},
+        {"bomb", LoadFailure::TooCostly},
+        // Cut at its NUL byte, the name would open real.bmp.
+        {test::Bytes("real.bmp\0x"), LoadFailure::NameUnreachable},
+        {std::string(300, 'n'), LoadFailure::NameUnreachable},
+        // On disk as one name with its "\" kept, as some unzip tools leave it.
+        {"sub\\pic", LoadFailure::NameUnreachable},
+        {"sub\\gone", LoadFailure::Missing},
+        // On disk in raw CP932 bytes: 表 and タイトル, the latter in other case.
+        {"\x95\x5C", std::nullopt},
+        {"Title\x83\x5E\x83\x43\x83\x67\x83\x8B", std::nullopt},
+        {"real", std::nullopt},
+    };
+    ASSERT_TRUE(test::MakeHostile(test::Hostile::Fifo, dir / "pipe.bmp"));
+    ASSERT_TRUE(test::MakeHostile(test::Hostile::Folder, dir / "folder.bmp"));
+    test::WriteFile(dir / "huge.bmp", SolidBmp(4, 4, 0));
+    ASSERT_EQ(::truncate((dir / "huge.bmp").c_str(), 3ll << 30), 0);
+    test::WriteFile(dir / "junk.bmp", std::string(100, 'B'));
+    test::WriteFile(dir / "bomb.bmp", test::RleBombBmp(8192, 8192));
+    test::WriteFile(dir / "real.bmp", SolidBmp(4, 4, 0));
+    test::WriteFile(dir / "sub\\pic.bmp", SolidBmp(4, 4, 0));
+    test::WriteFile(dir / "\x95\x5C.bmp", SolidBmp(4, 4, 0));
+    test::WriteFile(dir / "TITLE\x83\x5E\x83\x43\x83\x67\x83\x8B.BMP", SolidBmp(4, 4, 0));
+    // Two pictures of 400 pixels fit a budget of 1000; the third does not.
+    model.FileLists[0] = {{"first", 20, 20}, {"second", 20, 20}, {"third", 20, 20}};
+    for (const char* name : {"first", "second", "third"}) {
+        test::WriteFile(dir / (std::string(name) + ".bmp"), SolidBmp(20, 20, 0));
+    }
+    for (const Case& c : cases) model.FileLists[0].push_back({c.declared, 4, 4});
+
+    RecordingHost host;
+    CaseInsensitiveLookup lookup;
+    test::WithinSeconds(10, [&] { LoadSkinPictures(model, host, lookup, 1000); }, dir / "pipe.bmp");
+    ASSERT_EQ(model.SkinFiles.size(), std::size(cases) + 3);
+    ASSERT_FALSE(host.reasons.empty());
+    EXPECT_EQ(host.reports[0], "open third");
+    EXPECT_EQ(host.reasons[0], LoadFailure::OverBudget);
+    EXPECT_FALSE(model.SkinFiles[1].Bitmap->Empty());
+    std::size_t failure = 1;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::PrintToString(c.declared));
+        const SkinFile& slot = model.SkinFiles[i + 3];
+        if (!c.reason) {
+            EXPECT_FALSE(slot.Bitmap->Empty());
+            continue;
+        }
+        EXPECT_TRUE(slot.Bitmap->Empty());
+        ASSERT_LT(failure, host.reasons.size());
+        EXPECT_EQ(host.reports[failure], "open " + c.declared);
+        EXPECT_EQ(host.reasons[failure], *c.reason) << LoadFailureText(host.reasons[failure]);
+        ++failure;
+    }
+    EXPECT_EQ(host.reasons.size(), failure);
+}
+
+TEST(SkinLoader, ReasonsHaveTheirShortTexts) {
+    const std::pair<LoadFailure, const char*> cases[] = {
+        {LoadFailure::Missing, "missing"},
+        {LoadFailure::NotRegularFile, "not a regular file"},
+        {LoadFailure::CannotRead, "cannot be read"},
+        {LoadFailure::TooLarge, "too large"},
+        {LoadFailure::OverBudget, "over the load's picture budget"},
+        {LoadFailure::TooCostly, "too costly to decode"},
+        {LoadFailure::Damaged, "damaged"},
+        {LoadFailure::NameUnreachable, "name cannot be reached"},
+    };
+    for (const auto& [reason, text] : cases) EXPECT_STREQ(LoadFailureText(reason), text);
 }
 
 TEST(SkinLoader, FirstTemplateWithoutPlaceholderLooksInTheSkinFolder) {
