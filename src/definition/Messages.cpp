@@ -35,6 +35,7 @@ Messages Messages::Designed() {
         "画像を書き込めません",
         "背景の画像が読めません",
         "ウィンドウ",
+        "JPEGイメージ",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

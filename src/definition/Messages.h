@@ -18,6 +18,8 @@ enum class MoreText {
     PictureUnwritable,
     BackdropUnreadable,
     InWindow,
+    // The name of the Background dialog's picture filter.
+    JpegPictures,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

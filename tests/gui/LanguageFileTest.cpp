@@ -98,7 +98,7 @@ TEST(ShippedLanguageFile, EnglishFirstThenJapaneseWithAllEntries) {
     EXPECT_EQ(content.Names, (std::vector<AnsiString>{"English", "Japanese"}));
     for (const AnsiString& name : content.Names) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Entries(content, name).size(), 57u);
+        EXPECT_EQ(Entries(content, name).size(), 58u);
     }
     // Nothing but the two languages (and the lines before them) is in the file.
     for (const auto& [key, text] : content.Table) {
@@ -144,7 +144,7 @@ TEST(ShippedLanguageFile, JapaneseHoldsTheDesignedTexts) {
                                               "6倍(&6)",
                                               "8倍(&8)"};
     const std::vector<AnsiString> japanese = Entries(ReadShipped(), "Japanese");
-    ASSERT_EQ(japanese.size(), 57u);
+    ASSERT_EQ(japanese.size(), 58u);
     for (int i = 0; i < 34; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(Cp932ToUtf8(japanese[i]), kDesigned[i]);
@@ -163,7 +163,7 @@ TEST(ShippedLanguageFile, JapaneseHoldsTheDesignedTexts) {
 
 TEST(ShippedLanguageFile, EnglishCaptionsHaveDistinctAcceleratorsPerMenu) {
     const std::vector<AnsiString> english = Entries(ReadShipped(), "English");
-    ASSERT_EQ(english.size(), 57u);
+    ASSERT_EQ(english.size(), 58u);
     EXPECT_EQ(english[0], "Quillon");
     // The entries that stand together in one menu or on one menu bar.
     const std::vector<std::vector<int>> menus = {
@@ -192,7 +192,7 @@ TEST(ShippedLanguageFile, EnglishCaptionsHaveDistinctAcceleratorsPerMenu) {
     // Texts without accelerators: the set items, the zoom caption and the messages.
     for (int entry = 15; entry <= 26; ++entry)
         EXPECT_EQ(english[entry].find('&'), AnsiString::npos);
-    for (int entry = 0; entry < 57; ++entry) EXPECT_FALSE(english[entry].empty()) << entry;
+    for (int entry = 0; entry < 58; ++entry) EXPECT_FALSE(english[entry].empty()) << entry;
 }
 
 }  // namespace
