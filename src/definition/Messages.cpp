@@ -38,6 +38,7 @@ Messages Messages::Designed() {
         "変更に追従(&F)",
         "画像が読めません",
         "件の指摘",
+        "JPEGイメージ",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

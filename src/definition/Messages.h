@@ -21,6 +21,8 @@ enum class MoreText {
     FollowChanges,
     PictureUnreadable,
     FindingsCount,
+    // The name of the Background dialog's picture filter.
+    JpegPictures,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

@@ -31,10 +31,11 @@ public:
 class TextRenderer {
 public:
     virtual ~TextRenderer() = default;
-    // Vertical logical resolution of the text layer.
+    // Vertical logical resolution of the text.
     virtual int Dpi() const = 0;
-    // face and text are CP932; pixelHeight is the character height in pixels; (x, y) is the
-    // top-left corner of the text cell.
+    // face and text are CP932; pixelHeight is the character height in pixels when
+    // positive, minus the cell height (ascent and descent) when negative, and the default
+    // size when 0; (x, y) is the top-left corner of the text cell.
     virtual void DrawText(Bitmap& layer, int x, int y, const AnsiString& face, int pixelHeight,
                           const AnsiString& text, Color color) = 0;
 };
@@ -88,9 +89,8 @@ private:
     Bitmap& layer_;
     CompositorHost& host_;
     TextRenderer& text_;
-    // Kept between calls so that feedback on every mouse move reuses their buffers.
+    // Kept between calls so that feedback on every mouse move reuses its buffer.
     Bitmap snapshot_;
-    Bitmap textLayer_;
 };
 
 }  // namespace quillon

@@ -126,7 +126,7 @@ void Compositor::FillPart(const Data& p, Bitmap& b) {
     FillRect(b, Rect{p.X, p.Y, p.Right, p.Bottom}, ColorToPixel(c));
 }
 
-void Compositor::DrawTextPart(const vWindow& w, const Data& p, Bitmap& b) {
+void Compositor::DrawTextPart(const vWindow&, const Data& p, Bitmap& b) {
     if (!host_.MascotOn()) {
         return;
     }
@@ -139,15 +139,13 @@ void Compositor::DrawTextPart(const vWindow& w, const Data& p, Bitmap& b) {
     }
     const Color color = p.Mode == 10 ? static_cast<Color>(style.Color) & 0xFFFFFF
                                      : TextColorOfChip(ChipPixel(style.ChipX, style.ChipY));
-    // The key is the colour's complement, so that no text colour can be keyed out.
-    const Pixel key = ColorToPixel(~color & 0xFFFFFF);
-    if (textLayer_.Width() != w.Width || textLayer_.Height() != w.Height) {
-        textLayer_.SetSize(w.Width, w.Height);
-    }
-    FillAll(textLayer_, key);
+    // The size is asked for as the designed font request does, with the character height
+    // -MulDiv(points, dpi, 72): a positive size is the height of the characters, 0 asks
+    // for the default size, and a negative size (a positive character height) is the
+    // height of the whole cell, ascent and descent.
     const int pixelHeight = MulDiv(p.Right, text_.Dpi(), PointsPerInch);
-    text_.DrawText(textLayer_, p.X, p.Y, style.FontName, pixelHeight, style.Text, color);
-    DrawKeyed(b, 0, 0, textLayer_, key);
+    // The renderer touches glyph pixels only, so the text goes straight into the bitmap.
+    text_.DrawText(b, p.X, p.Y, style.FontName, pixelHeight, style.Text, color);
 }
 
 }  // namespace quillon

@@ -65,6 +65,7 @@ void TQuillonForm::NLangSetClick(QAction* item) {
     };
     Label1->setText(text(0));
     texts_ = LanguageMessages(LanguageTable, LanguageName, texts_);
+    OpenPictureDialog1.Filter = PictureFilter(texts_);
     File1->setTitle(text(1));
     Open1->setText(text(2));
     W1->setText(text(3));

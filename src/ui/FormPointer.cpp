@@ -5,7 +5,13 @@
 namespace quillon {
 
 void TQuillonForm::MagnifyAt(int x, int y) {
+    lastPointer_ = QPoint(x, y);
     if (ZoomForm && ZoomForm->isVisible()) ZoomForm->Magnify(x, y);
+}
+
+QPoint TQuillonForm::ZoomCentre() const {
+    if (lastPointer_) return *lastPointer_;
+    return QPoint(Scene().Width() / 2, Scene().Height() / 2);
 }
 
 void TQuillonForm::ImageBackMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,

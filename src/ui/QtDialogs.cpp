@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "text/QtText.h"
@@ -59,7 +60,12 @@ QString QtDialogs::ToQtFilter(const QString& filter) {
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
-        filters << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
+        // Qt shows the patterns after the name; a name that lists them itself, as
+        // "Name(*.a,*.b)", would show them twice.
+        QString name = parts[i];
+        static const QRegularExpression listed(QStringLiteral(R"(\s*\([^()]*\*[^()]*\)\s*$)"));
+        name.remove(listed);
+        filters << name + QStringLiteral(" (") + patterns.join(u' ') + u')';
     }
     return filters.join(QStringLiteral(";;"));
 }

@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/CodePage.h"
 #include "platform/LineList.h"
@@ -28,6 +29,9 @@ namespace {
 constexpr int kDesignClientWidth = 848;
 constexpr int kDesignClientHeight = 565;
 constexpr int kLabelWidth = 103;
+// The display text's designed height, and its bottom edge above the client's bottom.
+constexpr int kDisplayTextHeight = 23;
+constexpr int kDisplayTextBottom = 13;
 
 QString Designed(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -38,6 +42,10 @@ bool TOpenPictureDialog::Execute(quillon::Dialogs& dialogs) {
     if (!chosen) return false;
     FileName = *chosen;
     return true;
+}
+
+AnsiString TQuillonForm::PictureFilter(const Messages& texts) {
+    return texts[MoreText::JpegPictures] + "|*.jpg;*.jpeg";
 }
 
 int TQuillonForm::Tag(const QAction* item) { return item ? item->data().toInt() : 0; }
@@ -138,6 +146,10 @@ void TQuillonForm::CreateComponents() {
     bold.setBold(true);
     Label1->setFont(bold);
     Label1->setEnabled(false);
+    // Greyed as a disabled label of the designed system is, dark enough to read on white.
+    QPalette greyed = Label1->palette();
+    greyed.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+    Label1->setPalette(greyed);
     Label2 = makeLabel("Label2", 23);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -147,7 +159,7 @@ void TQuillonForm::CreateComponents() {
     ImageTmp->setGeometry(0, 0, 21, 20);
     ImageTmp->hide();
 
-    OpenPictureDialog1.Filter = Utf8ToCp932("JPEGイメージ(*.jpg,*.jpeg)|*.jpg;*.jpeg");
+    OpenPictureDialog1.Filter = PictureFilter(texts_);
     SetClientSize(kDesignClientWidth, kDesignClientHeight);
 }
 
@@ -324,7 +336,12 @@ void TQuillonForm::PlaceControls() {
     const int w = client_->width();
     const int h = client_->height();
     Label1->move(w - kLabelWidth, h - 12);
-    Label2->move(w - kLabelWidth, h - 36);
+    // Two whole lines of the display text, growing upwards from the designed bottom edge:
+    // the designed height holds two lines of the designed font only.
+    const int displayHeight =
+        std::max(kDisplayTextHeight, 2 * Label2->fontMetrics().lineSpacing());
+    Label2->setGeometry(w - kLabelWidth, h - kDisplayTextBottom - displayHeight, kLabelWidth,
+                        displayHeight);
     ImageBack->setGeometry(0, 0, w, h);
     Label1->raise();
     Label2->raise();
@@ -349,11 +366,11 @@ void TQuillonForm::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     // Closing the main window ends the program, also while the zoom window is shown.
-    if (ZoomForm) ZoomForm->hide();
+    if (ZoomForm) ZoomForm->HideAtExit();
 }
 
 void TQuillonForm::FormClose() {
-    const QRect zoom = ZoomForm ? ZoomForm->frameGeometry() : QRect(30, 30, 350, 350);
+    const QRect zoom = ZoomForm ? ZoomForm->OuterGeometry() : QRect(30, 30, 350, 350);
     try {
         // One replace of the file: a failure keeps every key of the old file.
         ProfileFile(settingsPath_).Update([&](ProfileFile& ini) {

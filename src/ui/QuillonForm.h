@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,7 @@ public:
 
     // ZoomHost
     const Bitmap& ZoomScene() const override { return session_->Scene(); }
+    QPoint ZoomCentre() const override;
     const std::string& SettingsPath() const override { return settingsPath_; }
     quillon::Dialogs& DialogSeam() override { return *dialogs_; }
     void Guard(const std::function<void()>& handler) override;
@@ -166,6 +168,8 @@ public:
 
     // The item's Tag.
     static int Tag(const QAction* item);
+    // The Background dialog's filter, named in the interface language.
+    static AnsiString PictureFilter(const Messages& texts);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -223,6 +227,8 @@ private:
     std::string settingsPath_;
     QWidget* client_ = nullptr;
     bool closed_ = false;
+    // The last pointer position on the scene, if the pointer has been there.
+    std::optional<QPoint> lastPointer_;
 };
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #include "ui/ZoomForm.h"
 
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -77,14 +78,54 @@ void TZoomForm::setVisible(bool visible) {
     const bool userChange = !reshowing_ && visible != isVisible();
     if (userChange && visible) host_->Guard([this] { FormShow(); });
     QMainWindow::setVisible(visible);
-    // The frame's size may first be known now that the window is on screen.
-    if (userChange && visible && outerGeometry_.isValid()) ApplyOuterGeometry();
-    if (userChange && !visible) host_->Guard([this] { FormHide(); });
+    if (userChange && visible) {
+        // The frame's size may first be known now that the window is on screen.
+        if (outerGeometry_.isValid()) ApplyOuterGeometry();
+        awaitingFrame_ = QGuiApplication::platformName() == QLatin1String("xcb") &&
+                         Frame().isNull();
+        // The view shows at once, not at the first move of the pointer.
+        host_->Guard([this] { MagnifyAroundPointer(); });
+    }
+    if (userChange && !visible) {
+        host_->Guard([this] { FormHide(); });
+        awaitingFrame_ = false;
+    }
 }
 
 void TZoomForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     host_->Guard([this] { FormResize(); });
+    TakeFrame();
+}
+
+void TZoomForm::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    TakeFrame();
+}
+
+QMargins TZoomForm::Frame() const {
+    const QRect outer = frameGeometry(), inner = geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+void TZoomForm::TakeFrame() {
+    if (!awaitingFrame_ || !isVisible() || Frame().isNull()) return;
+    awaitingFrame_ = false;
+    knownFrame_ = Frame();
+    host_->Guard([this] {
+        if (outerGeometry_.isValid()) ApplyOuterGeometry();
+        MagnifyAroundPointer();
+    });
+}
+
+QRect TZoomForm::OuterGeometry() const {
+    return awaitingFrame_ ? outerGeometry_ : frameGeometry();
+}
+
+void TZoomForm::MagnifyAroundPointer() {
+    const QPoint centre = host_->ZoomCentre();
+    Magnify(centre.x(), centre.y());
 }
 
 void TZoomForm::FormShow() {
@@ -105,7 +146,7 @@ void TZoomForm::FormShow() {
 void TZoomForm::FormHide() { SaveINI(); }
 
 void TZoomForm::SaveINI() {
-    const QRect frame = frameGeometry();
+    const QRect frame = OuterGeometry();
     try {
         ProfileFile(host_->SettingsPath()).Update([&](ProfileFile& ini) {
             ini.WriteInteger(kSection, "ZTop", frame.top());
@@ -133,6 +174,11 @@ void TZoomForm::W1Click() {
 }
 
 void TZoomForm::Close1Click() { hide(); }
+
+void TZoomForm::HideAtExit() {
+    QScopedValueRollback<bool> quiet(reshowing_, true);
+    hide();
+}
 
 void TZoomForm::ApplyLanguage(const std::function<QString(int entry)>& text) {
     setWindowTitle(text(26));
@@ -182,11 +228,18 @@ void TZoomForm::SetOuterGeometry(int left, int top, int width, int height) {
 
 void TZoomForm::ApplyOuterGeometry() {
     if (frameGeometry() == outerGeometry_) return;
-    const QSize frame = frameGeometry().size() - geometry().size();
-    // A window's position is that of its frame; its size is that inside the frame.
-    move(outerGeometry_.topLeft());
-    resize(std::max(outerGeometry_.width() - frame.width(), 1),
-           std::max(outerGeometry_.height() - frame.height(), 1));
+    QMargins frame = Frame();
+    if (frame.isNull()) frame = knownFrame_;
+    const QSize inner(std::max(outerGeometry_.width() - frame.left() - frame.right(), 1),
+                      std::max(outerGeometry_.height() - frame.top() - frame.bottom(), 1));
+    if (frame.isNull()) {
+        // Frame unknown: the window manager is asked to put the frame's corner there, and
+        // the size is set again once the frame is known.
+        move(outerGeometry_.topLeft());
+        resize(inner);
+    } else {
+        setGeometry(QRect(outerGeometry_.topLeft() + QPoint(frame.left(), frame.top()), inner));
+    }
 }
 
 }  // namespace quillon

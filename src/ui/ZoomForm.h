@@ -39,6 +39,9 @@ public:
     void NClick(QAction* item);
     void W1Click();
     void Close1Click();
+    // Hides the window as the program ends, storing nothing: the main window's close
+    // stores its place and size with its own settings.
+    void HideAtExit();
     // Takes the window's texts from a language: text(entry) gives the language's entry.
     void ApplyLanguage(const std::function<QString(int entry)>& text);
 
@@ -46,8 +49,13 @@ public:
     // shows or hides it (the zoom command, Close1, the close button).
     void setVisible(bool visible) override;
 
+    // The place and size with frame to store: those asked for until the window manager
+    // has framed the window, then those it has.
+    QRect OuterGeometry() const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     // Puts the window into the always-on-top band or takes it out, keeping its place
@@ -56,13 +64,24 @@ private:
     // Top-left corner and size of the window with its frame.
     void SetOuterGeometry(int left, int top, int width, int height);
     void ApplyOuterGeometry();
+    // The frame around the window as it stands; none before a window manager framed it.
+    QMargins Frame() const;
+    // Once the window manager has framed the shown window, puts the frame where it was
+    // asked for and shows the view again.
+    void TakeFrame();
+    void MagnifyAroundPointer();
 
     ZoomHost* host_;
-    // True while a change of window flags hides and shows the window again: that is no
-    // show or hide of the user's.
+    // True while the window is hidden or shown again by a change of window flags or by the
+    // program's end: that is no show or hide of the user's.
     bool reshowing_ = false;
     // The place and size with frame that the settings asked for at the last show.
     QRect outerGeometry_;
+    // On X11 the window manager frames a window some time after it is shown; until then
+    // its frame, and so where its contents go, is not known.
+    bool awaitingFrame_ = false;
+    // The frame last seen, kept for the next show: a hidden window may lose its frame.
+    QMargins knownFrame_;
 };
 
 }  // namespace quillon

@@ -1,5 +1,6 @@
 #pragma once
 // What the zoom window needs of the window whose scene it magnifies.
+#include <QPoint>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,9 @@ public:
     virtual ~ZoomHost() = default;
     // The scene to magnify, as it stands.
     virtual const Bitmap& ZoomScene() const = 0;
+    // Where the view centres when it appears: the last pointer position on the scene, or
+    // the scene's centre before the pointer has been there.
+    virtual QPoint ZoomCentre() const = 0;
     // The settings file that keeps the zoom window's place and options.
     virtual const std::string& SettingsPath() const = 0;
     virtual Dialogs& DialogSeam() = 0;

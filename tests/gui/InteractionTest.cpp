@@ -233,7 +233,8 @@ TEST(Backdrop, PictureTiledAtItsOwnSize) {
     WriteFile(f.dir / "back.jpg", EncodeJpeg(desc));
     f.dialogs->PictureAnswers.push_back(f.dir / "back.jpg");
     form.H1->trigger();
-    ASSERT_EQ(f.dialogs->History.back().text, "JPEGイメージ(*.jpg,*.jpeg)|*.jpg;*.jpeg");
+    // Named by the language; Qt lists the patterns after the name.
+    ASSERT_EQ(f.dialogs->History.back().text, "JPEGイメージ|*.jpg;*.jpeg");
     ASSERT_EQ(form.Model().Backdrop->Width(), 848);
     // Three columns (0, 400, 800), two rows (0, 300); the last ones cut at the edge.
     auto near = [](std::uint32_t pixel, std::uint32_t expected) {

@@ -12,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "text/QtText.h"
+#include "ui/QtDialogs.h"
 
 namespace quillon {
 namespace {
@@ -328,6 +329,46 @@ TEST(Language, ShippedFileStartsInEnglishAndJapaneseGivesTheDesignedTexts) {
     items[1]->trigger();
     EXPECT_EQ(Snapshot(form, MainTargets()), designedMain);
     EXPECT_EQ(Snapshot(form, ZoomTargets()), designedZoom);
+}
+
+TEST(Language, BackgroundFilterIsNamedInTheLanguageAndListsEachPatternOnce) {
+    FormFixture f;
+    test::WriteFile(f.dir / "language.txt", test::ReadFile(ShippedLanguageFile()));
+    TQuillonForm& form = f.Start();
+    const std::vector<QAction*> items = LanguageItems(form);
+    struct Case {
+        int item;
+        const char* shown;
+    };
+    const Case cases[] = {{0, "JPEG images (*.jpg *.jpeg)"}, {1, "JPEGイメージ (*.jpg *.jpeg)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        items[static_cast<std::size_t>(c.item)]->trigger();
+        f.dialogs->History.clear();
+        form.H1Click();  // cancelled: no picture queued
+        const std::vector<std::string> filters = f.dialogs->Texts(Kind::Picture);
+        ASSERT_EQ(filters.size(), 1u);
+        EXPECT_EQ(QtDialogs::ToQtFilter(QString::fromStdString(filters[0])), U(c.shown));
+    }
+}
+
+TEST(Language, QtFilterShowsThePatternsOnceAfterTheName) {
+    struct Case {
+        const char* filter;
+        const char* qt;
+    };
+    const Case cases[] = {
+        {"JPEG images|*.jpg;*.jpeg", "JPEG images (*.jpg *.jpeg)"},
+        {"JPEGイメージ(*.jpg,*.jpeg)|*.jpg;*.jpeg", "JPEGイメージ (*.jpg *.jpeg)"},
+        {"Bitmaps (*.bmp)|*.bmp|All (*.*)|*.*", "Bitmaps (*.bmp);;All (*.*)"},
+        {"Sizes (large)|*.big", "Sizes (large) (*.big)"},
+        {"Odd|", "Odd ()"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        EXPECT_EQ(QtDialogs::ToQtFilter(U(c.filter)), U(c.qt));
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "FormFixture.h"
@@ -114,7 +116,10 @@ TEST(MainWindow, FirstStartWithoutSettingsFile) {
     EXPECT_FALSE(form.RememberedDir2.empty());
     // The labels in the bottom-right corner, the backdrop all fuchsia.
     EXPECT_EQ(form.Label1->geometry(), QRect(848 - 103, 564 - 12, 103, 12));
-    EXPECT_EQ(form.Label2->geometry(), QRect(848 - 103, 564 - 36, 103, 23));
+    // The display text ends where designed and grows upwards to hold two lines.
+    const int displayHeight = std::max(23, 2 * form.Label2->fontMetrics().lineSpacing());
+    EXPECT_EQ(form.Label2->geometry(),
+              QRect(848 - 103, 564 - 13 - displayHeight, 103, displayHeight));
     EXPECT_EQ(form.Label1->text(), U("Quillon"));
     EXPECT_FALSE(form.Label1->isEnabled());
     EXPECT_TRUE(form.Label2->text().isEmpty());
@@ -270,6 +275,28 @@ TEST(MainWindow, DisplayTextThroughInputBox) {
     EXPECT_EQ(f.dialogs->History[0].text, "表示したい文字を入力して下さい");
     EXPECT_EQ(f.dialogs->History[0].detail, "表示文字\nBlue");
     EXPECT_EQ(f.dialogs->History[1].detail, "表示文字\n表示 text");
+}
+
+TEST(MainWindow, TwoLineDisplayTextShowsWholeAndTheGreyedLabelReads) {
+    FormFixture f;
+    TQuillonForm& form = f.Start();
+    // Wrapped into two lines, descenders on the second.
+    f.dialogs->InputAnswers.push_back(Utf8ToCp932("happy typing jolly grey"));
+    form.H2->trigger();
+    QLabel& label = *form.Label2;
+    const QRect lines = label.fontMetrics().boundingRect(
+        QRect(0, 0, label.width(), 1000), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+        label.text());
+    ASSERT_GT(lines.height(), label.fontMetrics().lineSpacing());
+    EXPECT_GE(label.height(), lines.height());
+    EXPECT_GE(label.height(), label.heightForWidth(label.width()));
+    // Above the greyed label, not over it.
+    EXPECT_LE(label.geometry().bottom(), form.Label1->geometry().top());
+    // The greyed text stands out from the white behind it.
+    const QPalette palette = form.Label1->palette();
+    const QColor text = palette.color(QPalette::Disabled, QPalette::WindowText);
+    const QColor back = palette.color(QPalette::Disabled, QPalette::Window);
+    EXPECT_GE(back.lightness() - text.lightness(), 100);
 }
 
 TEST(MainWindow, ExitClosesAndWritesSettings) {

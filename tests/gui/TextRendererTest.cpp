@@ -5,8 +5,12 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QString>
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/CodePage.h"
@@ -104,9 +108,8 @@ TEST(TextRendererTest, TextThatCannotBeDrawnLeavesTheLayer) {
         const char* Text;
     };
     const Case cases[] = {
-        {"zero height", 0, 0, 0, "Chat"},
-        {"negative height", 0, 0, -12, "Chat"},
         {"huge height", 0, 0, 1'000'000, "Chat"},
+        {"huge cell height", 0, 0, -1'000'000, "Chat"},
         {"empty text", 0, 0, 12, ""},
         {"far right", INT_MAX, 0, 12, "Chat"},
         {"far below", 0, INT_MAX, 12, "Chat"},
@@ -184,6 +187,167 @@ TEST(TextRendererTest, TextFontAsksForThePixelHeightWithoutAntialiasing) {
     const QFontMetrics metrics(font);
     EXPECT_GE(metrics.height(), 12);
     EXPECT_LE(metrics.height(), 18);
+}
+
+// The columns of the layer that hold ink, as runs of blank columns between them.
+std::vector<int> BlankGapsBetweenInk(const Bitmap& layer, Pixel key) {
+    std::vector<bool> inked(static_cast<std::size_t>(layer.Width()), false);
+    for (int y = 0; y < layer.Height(); ++y)
+        for (int x = 0; x < layer.Width(); ++x)
+            if (layer.At(x, y) != key) inked[static_cast<std::size_t>(x)] = true;
+    std::vector<int> gaps;
+    int blank = -1;  // no ink met yet
+    for (const bool ink : inked) {
+        if (ink) {
+            if (blank > 0) gaps.push_back(blank);
+            blank = 0;
+        } else if (blank >= 0) {
+            ++blank;
+        }
+    }
+    return gaps;
+}
+
+TEST(TextRendererTest, SmallLatinWordsAreEvenlySpaced) {
+    QtTextRenderer renderer;
+    // 9 points at 96 dpi: the chat text of the sample skin.
+    struct Case {
+        const char* Word;
+        std::size_t Gaps;
+    };
+    const Case cases[] = {{"Hello", 4}, {"Coming", 5}};
+    for (const char* face : {"Tahoma", "ＭＳ Ｐゴシック"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << face << ": " << c.Word);
+            Bitmap layer(80, 20, Key);
+            renderer.DrawText(layer, 2, 2, Utf8ToCp932(face), 12, c.Word, TextColor);
+            const std::vector<int> gaps = BlankGapsBetweenInk(layer, Key);
+            ASSERT_EQ(gaps.size(), c.Gaps);
+            // Unhinted advances, rounded glyph by glyph, gave "Hell o" and "Com ing":
+            // gaps of one and of three pixels in one word.
+            const auto [narrowest, widest] = std::minmax_element(gaps.begin(), gaps.end());
+            EXPECT_LE(*widest - *narrowest, 1);
+        }
+    }
+}
+
+TEST(TextRendererTest, GlyphsSitAtWholePixelAdvances) {
+    QtTextRenderer renderer;
+    const QString word = QStringLiteral("Status: Hello, Coming!");
+    for (const char* face : {"Tahoma", "Times New Roman", "ＭＳ Ｐゴシック"}) {
+        SCOPED_TRACE(face);
+        const QFont font = QtTextRenderer::TextFont(Utf8ToCp932(face), 12);
+        const QFontMetricsF metrics(font);
+        // The whole word, and the word glyph by glyph at the sum of whole advances.
+        Bitmap whole(200, 24, Key);
+        renderer.DrawText(whole, 3, 4, Utf8ToCp932(face), 12, word.toStdString(), TextColor);
+        Bitmap single(200, 24, Key);
+        int x = 3;
+        for (const QChar c : word) {
+            const qreal advance = metrics.horizontalAdvance(c);
+            EXPECT_EQ(advance, std::round(advance)) << QString(c).toStdString();
+            renderer.DrawText(single, x, 4, Utf8ToCp932(face), 12, QString(c).toStdString(),
+                              TextColor);
+            x += static_cast<int>(std::lround(advance));
+        }
+        int different = 0;
+        for (int py = 0; py < whole.Height(); ++py)
+            for (int px = 0; px < whole.Width(); ++px)
+                different += whole.At(px, py) != single.At(px, py);
+        EXPECT_EQ(different, 0);
+        EXPECT_GT(InkOf(whole, Key, ColorToPixel(TextColor)).Count, 50);
+    }
+}
+
+// What Qt paints for the text, straight into a bitmap filled with the key.
+Bitmap PaintedByQt(int width, int height, int x, int y, const QFont& font, const QString& text,
+                   Color color) {
+    const Pixel key = ColorToPixel(~color & 0xFFFFFF);
+    Bitmap layer(width, height, key);
+    QImage image(reinterpret_cast<uchar*>(layer.Bits()), width, height, width * 4,
+                 QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        painter.setPen(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+        QtTextRenderer::PaintText(painter, QPoint(x, y), font, text);
+    }
+    Pixel* bits = layer.Bits();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) bits[i] &= 0xFFFFFF;
+    return layer;
+}
+
+TEST(TextRendererTest, KeptTextDrawsTheSamePixelsAsQtPaintsAtAnyPlaceAndColour) {
+    QtTextRenderer renderer;
+    struct Case {
+        const char* FaceUtf8;
+        const char* TextUtf8;
+        int PixelHeight, X, Y;
+        Color TextColor;
+    };
+    const Case cases[] = {
+        {"Tahoma", "Hello!", 12, 4, 3, 0x6432C8},
+        {"Tahoma", "Hello!", 12, 4, 3, 0xFFFFFF},     // kept: another colour
+        {"Tahoma", "Hello!", 12, -7, -4, 0x000000},   // kept: cut at the top and left
+        {"Tahoma", "Hello!", 12, 30, 10, 0x00FF00},   // kept: cut at the right and bottom
+        {"ＭＳ Ｐゴシック", "チャットChat", 16, 2, 1, 0x123456},
+        {"ＭＳ Ｐゴシック", "チャットChat", 16, 2, 1, 0x654321},
+        {"", "Status ステータス", 0, 1, 2, 0x0000FF},
+        {"Verdana", "Cell", -15, 5, 0, 0xFF00FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.FaceUtf8 << " " << c.TextUtf8 << " at " << c.X
+                                        << ", " << c.Y << " colour " << std::hex << c.TextColor);
+        const Pixel key = ColorToPixel(~c.TextColor & 0xFFFFFF);
+        Bitmap layer(60, 20, key);
+        renderer.DrawText(layer, c.X, c.Y, Utf8ToCp932(c.FaceUtf8), c.PixelHeight,
+                          Utf8ToCp932(c.TextUtf8), c.TextColor);
+        const QFont font = QtTextRenderer::TextFont(
+            Utf8ToCp932(c.FaceUtf8), renderer.EmPixels(Utf8ToCp932(c.FaceUtf8), c.PixelHeight));
+        const Bitmap expected = PaintedByQt(60, 20, c.X, c.Y, font,
+                                            QString::fromUtf8(c.TextUtf8), c.TextColor);
+        int different = 0;
+        for (int y = 0; y < layer.Height(); ++y)
+            for (int x = 0; x < layer.Width(); ++x) different += layer.At(x, y) != expected.At(x, y);
+        EXPECT_EQ(different, 0);
+        EXPECT_GT(InkOf(layer, key, ColorToPixel(c.TextColor)).Count, 10);
+    }
+}
+
+TEST(TextRendererTest, SizesFollowTheFontRequest) {
+    QtTextRenderer renderer;
+    for (const char* face : {"", "Tahoma", "ＭＳ Ｐゴシック"}) {
+        SCOPED_TRACE(face);
+        const AnsiString cp932 = Utf8ToCp932(face);
+        // The default size is 9 points: 12 pixels at 96 dpi.
+        EXPECT_EQ(renderer.EmPixels(cp932, 0), 12);
+        EXPECT_EQ(renderer.EmPixels(cp932, 17), 17);
+        // A cell height: the largest em whose ascent and descent fit in it.
+        for (const int cell : {8, 12, 16, 24, 40}) {
+            SCOPED_TRACE(cell);
+            const int em = renderer.EmPixels(cp932, -cell);
+            ASSERT_GE(em, 1);
+            EXPECT_LT(em, cell);
+            const QFontMetrics fits(QtTextRenderer::TextFont(cp932, em));
+            const QFontMetrics larger(QtTextRenderer::TextFont(cp932, em + 1));
+            EXPECT_LE(fits.ascent() + fits.descent(), cell);
+            EXPECT_GT(larger.ascent() + larger.descent(), cell);
+        }
+        EXPECT_EQ(renderer.EmPixels(cp932, -1), 1);
+        // The default size draws as 12 pixels do; a cell height draws smaller than the
+        // same character height.
+        Bitmap byDefault(80, 24, Key), twelve(80, 24, Key), cell(80, 24, Key);
+        renderer.DrawText(byDefault, 2, 2, cp932, 0, "Chat", TextColor);
+        renderer.DrawText(twelve, 2, 2, cp932, 12, "Chat", TextColor);
+        renderer.DrawText(cell, 2, 2, cp932, -12, "Chat", TextColor);
+        const Ink d = InkOf(byDefault, Key, ColorToPixel(TextColor));
+        const Ink t = InkOf(twelve, Key, ColorToPixel(TextColor));
+        const Ink c = InkOf(cell, Key, ColorToPixel(TextColor));
+        EXPECT_GT(d.Count, 20);
+        EXPECT_EQ(d.Count, t.Count);
+        EXPECT_EQ(d.Box.Right, t.Box.Right);
+        EXPECT_GT(c.Count, 10);
+        EXPECT_LT(c.Box.Right, t.Box.Right);
+    }
 }
 
 }  // namespace

@@ -232,6 +232,57 @@ TEST(Zoom, MouseOverTheSceneMagnifiesAroundIt) {
     f.Release(300, 250);
 }
 
+TEST(Zoom, ViewShowsAtOnceAroundTheLastPointerOrTheCentre) {
+    SceneFixture f;
+    TQuillonForm& form = f.StartLoaded();
+    TZoomForm& zoom = *f.zoom;
+    const int sceneW = form.ImageBack->width(), sceneH = form.ImageBack->height();
+    // Before the pointer has been on the scene: around its centre.
+    form.Z1->trigger();
+    ASSERT_TRUE(zoom.isVisible());
+    int w = zoom.Image1->width(), h = zoom.Image1->height();
+    ExpectView(zoom, form.Scene(), SourceStart(sceneW / 2, w, sceneW, 2),
+               SourceStart(sceneH / 2, h, sceneH, 2), 2);
+    form.Z1->trigger();
+
+    // The pointer moved while the window was hidden; it comes back larger, around it.
+    f.Move(600, 400);
+    ProfileFile(f.IniPath()).Update([](ProfileFile& ini) {
+        ini.WriteInteger("Main", "ZWidth", 420);
+        ini.WriteInteger("Main", "ZHeight", 390);
+    });
+    form.Z1->trigger();
+    w = zoom.Image1->width();
+    h = zoom.Image1->height();
+    ASSERT_EQ(zoom.frameGeometry().size(), QSize(420, 390));
+    // The whole view is drawn at its new size: no strip of the old one is left.
+    ExpectView(zoom, form.Scene(), SourceStart(600, w, sceneW, 2), SourceStart(400, h, sceneH, 2),
+               2);
+}
+
+TEST(Zoom, PlaceAndSizeSurviveRestartsUnchanged) {
+    FormFixture f;
+    test::WriteFile(f.IniPath(), "[Main]\nZTop=61\nZLeft=73\nZWidth=333\nZHeight=277\n");
+    for (int start = 0; start < 4; ++start) {
+        SCOPED_TRACE(start);
+        TQuillonForm& form = f.Start();
+        form.Z1Click();
+        EXPECT_EQ(f.zoom->frameGeometry(), QRect(73, 61, 333, 277));
+        if (start % 2 == 1) {
+            // Hidden and shown again within the session.
+            form.Z1Click();
+            form.Z1Click();
+            EXPECT_EQ(f.zoom->frameGeometry(), QRect(73, 61, 333, 277));
+        }
+        f.Close();
+        ProfileFile ini(f.IniPath());
+        EXPECT_EQ(ini.ReadInteger("Main", "ZTop", 0), 61);
+        EXPECT_EQ(ini.ReadInteger("Main", "ZLeft", 0), 73);
+        EXPECT_EQ(ini.ReadInteger("Main", "ZWidth", 0), 333);
+        EXPECT_EQ(ini.ReadInteger("Main", "ZHeight", 0), 277);
+    }
+}
+
 TEST(Zoom, EightTimesRedrawsAtOnceAroundTheOrigin) {
     SceneFixture f;
     TQuillonForm& form = f.StartLoaded();
@@ -306,6 +357,35 @@ TEST(Zoom, WriteFailureIsReportedAndTheWindowHidesAllTheSame) {
                   std::vector<std::string>{"iniファイル書き込みエラーだよん"});
         EXPECT_EQ(test::ReadFile(f.IniPath()), original);
     }
+}
+
+TEST(Zoom, ClosingTheMainWindowWhileShownStoresOnlyPlaceAndSize) {
+    FormFixture f;
+    test::WriteFile(f.IniPath(), "[Main]\nZoom=4\nZWtop=0\n");
+    TQuillonForm& form = f.Start();
+    form.Z1Click();
+    TZoomForm& zoom = *f.zoom;
+    PlaceOuter(zoom, QRect(150, 160, 270, 230));
+    zoom.N4->trigger();
+    zoom.W1->trigger();
+    ASSERT_TRUE(zoom.isVisible());
+    f.Close();
+    ExpectStoredZoom(f.IniPath(), QRect(150, 160, 270, 230), 4, false);
+    EXPECT_TRUE(f.dialogs->History.empty());
+}
+
+TEST(Zoom, FailedWriteAtCloseWhileShownGivesOneMessage) {
+    FormFixture f;
+    const std::string original = "[Main]\r\nZTop=33\r\nZoom=4\r\n";
+    test::WriteFile(f.IniPath(), original);
+    f.Start().Z1Click();
+    ASSERT_TRUE(f.zoom->isVisible());
+    {
+        test::FileSizeLimit limit(4);
+        f.Close();
+    }
+    EXPECT_EQ(f.dialogs->Texts(Kind::Message), std::vector<std::string>{"ini Write Error"});
+    EXPECT_EQ(test::ReadFile(f.IniPath()), original);
 }
 
 TEST(Zoom, AlwaysOnTopSetAndClearedWithoutMovingOrRereading) {

@@ -43,7 +43,8 @@ public:
     void ProgressEnd() override { Progress.push_back("end"); }
 };
 
-// Paints a pixelHeight by pixelHeight square of the colour at (x, y) and notes the call.
+// Paints a square of the colour at (x, y), as high as the text asked for (12 pixels for
+// the default size), and notes the call.
 class SquareText : public TextRenderer {
 public:
     struct Call {
@@ -52,7 +53,7 @@ public:
         int PixelHeight;
         AnsiString Text;
         Color TextColor;
-        Pixel LayerBefore;  // the layer's pixel at (0, 0) when the call came
+        Pixel LayerBefore;  // the bitmap's pixel at (0, 0) when the call came
         int LayerWidth, LayerHeight;
     };
     int DotsPerInch = 96;
@@ -63,7 +64,8 @@ public:
                   const AnsiString& text, Color color) override {
         Calls.push_back({x, y, face, pixelHeight, text, color, layer.Empty() ? 0 : layer.At(0, 0),
                          layer.Width(), layer.Height()});
-        FillRect(layer, Rect{x, y, SaturatingAdd(x, pixelHeight), SaturatingAdd(y, pixelHeight)},
+        const int side = pixelHeight == 0 ? 12 : pixelHeight < 0 ? -pixelHeight : pixelHeight;
+        FillRect(layer, Rect{x, y, SaturatingAdd(x, side), SaturatingAdd(y, side)},
                  ColorToPixel(color));
     }
 };

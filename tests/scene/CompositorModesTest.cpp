@@ -160,33 +160,29 @@ TEST_F(ModesTest, MascotSwitchesMode4AndTextParts) {
     }
 }
 
-TEST_F(ModesTest, TextLayerIsKeyedWithTheComplementOfTheTextColour) {
-    struct Case {
-        Color TextColor;
-        Color Key;
-    };
-    const Case cases[] = {
-        {Rgb(255, 255, 255), Rgb(0, 0, 0)},
-        {Rgb(0, 0, 0), Rgb(255, 255, 255)},
-        {Rgb(200, 50, 100), Rgb(55, 205, 155)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "text colour 0x" << std::hex << c.TextColor);
+TEST_F(ModesTest, TextGoesStraightIntoTheWindowBitmapOverWhatIsThere) {
+    const Color colors[] = {Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(200, 50, 100),
+                            Rgb(255, 0, 255)};
+    for (const Color color : colors) {
+        SCOPED_TRACE(testing::Message() << "text colour 0x" << std::hex << color);
         Model.WindowList.clear();
         Model.WindowBitmaps.clear();
         Model.WindowOrder.clear();
         Text.Calls.clear();
-        Model.StrFonts[0].Color = static_cast<int>(c.TextColor);
-        const int w = AddWindow(0, 0, 9, 7, {TextPart(10, 1, 1, 3, 0)});
+        Model.StrFonts[0].Color = static_cast<int>(color);
+        const int w =
+            AddWindow(0, 0, 9, 7, {ImagePart(Blue3, 0, 0), TextPart(10, 1, 1, 3, 0)});
         Comp.DrawWindow(w, AllParts, true, StateAll);
         ASSERT_EQ(Text.Calls.size(), 1u);
-        EXPECT_EQ(Text.Calls[0].LayerBefore, ColorToPixel(c.Key));
-        EXPECT_EQ(Text.Calls[0].TextColor, c.TextColor);
+        // The renderer is handed the window bitmap with the parts before the text in it.
+        EXPECT_EQ(Text.Calls[0].LayerBefore, Blue);
+        EXPECT_EQ(Text.Calls[0].TextColor, color);
         EXPECT_EQ(Text.Calls[0].LayerWidth, 9);
         EXPECT_EQ(Text.Calls[0].LayerHeight, 7);
-        // The glyphs reach the bitmap, the key does not.
-        EXPECT_EQ(WindowAt(w, 1, 1), ColorToPixel(c.TextColor));
-        EXPECT_EQ(WindowAt(w, 0, 0), Fuchsia);
+        // The glyphs reach the bitmap; the rest keeps the picture and the background.
+        EXPECT_EQ(WindowAt(w, 1, 1), ColorToPixel(color));
+        EXPECT_EQ(WindowAt(w, 4, 4), ColorToPixel(color));
+        EXPECT_EQ(WindowAt(w, 0, 0), Blue);
         EXPECT_EQ(WindowAt(w, 8, 6), Fuchsia);
     }
 }
@@ -195,7 +191,10 @@ TEST_F(ModesTest, TextGetsFaceTextPlaceAndPixelHeight) {
     struct Case {
         int Points, Dpi, PixelHeight;
     };
-    const Case cases[] = {{9, 96, 12}, {9, 120, 15}, {10, 96, 13}, {12, 72, 12}};
+    // Positive sizes ask for the character height, 0 for the default size, negative ones
+    // for the cell height, which the renderer takes as minus its pixels.
+    const Case cases[] = {{9, 96, 12},  {9, 120, 15},  {10, 96, 13}, {12, 72, 12},
+                          {0, 96, 0},   {-9, 96, -12}, {-1, 96, -1}, {-10, 120, -17}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Points << " points at " << c.Dpi << " dpi");
         Model.WindowList.clear();
