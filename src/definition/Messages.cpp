@@ -39,6 +39,7 @@ Messages Messages::Designed() {
         "画像が読めません",
         "件の指摘",
         "JPEGイメージ",
+        "設定ファイルが読めないので、設定は保存されません",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

@@ -23,6 +23,7 @@ enum class MoreText {
     FindingsCount,
     // The name of the Background dialog's picture filter.
     JpegPictures,
+    SettingsUnreadable,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

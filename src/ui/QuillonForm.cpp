@@ -6,7 +6,9 @@
 #include <QLayout>
 #include <QPalette>
 #include <QStandardPaths>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <algorithm>
 
 #include "platform/CodePage.h"
@@ -89,6 +91,10 @@ TQuillonForm::TQuillonForm(FormEnvironment environment) {
 
     // Step 9.
     Constructing = false;
+    if (!settingsUnreadable_.empty()) {
+        dialogs_->ShowMessage(texts_[MoreText::SettingsUnreadable] + "\n" +
+                              Utf8ToCp932(settingsUnreadable_));
+    }
 
     // Steps 10 to 12.
     PlaceControls();
@@ -310,6 +316,8 @@ void TQuillonForm::ReadCaption() {
 
 void TQuillonForm::ReadMainSection() {
     ProfileFile ini(settingsPath_);
+    // A file that exists but cannot be read is never replaced: it may hold the user's sets.
+    settingsUnreadable_ = ini.ReadFailed() ? ini.ReadFailure() : std::string();
     const int top = ini.ReadInteger("Main", "Top", 20);
     const int left = ini.ReadInteger("Main", "Left", 20);
     const int width = ini.ReadInteger("Main", "Width", DefaultSceneWidth);
@@ -327,6 +335,14 @@ void TQuillonForm::ReadMainSection() {
 void TQuillonForm::SetClientSize(int width, int height) {
     width = ClampClientSide(width);
     height = ClampClientSide(height);
+    // A stored size beyond the screen comes from a damaged file or another machine; the
+    // designed size is always allowed.
+    if (const QScreen* shown = screen()) {
+        const QSize limit = shown->availableSize().expandedTo(
+            QSize(kDesignClientWidth, kDesignClientHeight));
+        width = std::min(width, limit.width());
+        height = std::min(height, limit.height());
+    }
     client_->setFixedSize(width, height);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
@@ -370,6 +386,11 @@ void TQuillonForm::closeEvent(QCloseEvent* event) {
 }
 
 void TQuillonForm::FormClose() {
+    if (!settingsUnreadable_.empty()) {
+        // Said at the start; writing would only replace the file that could not be read.
+        session_->Unload();
+        return;
+    }
     const QRect zoom = ZoomForm ? ZoomForm->OuterGeometry() : QRect(30, 30, 350, 350);
     try {
         // One replace of the file: a failure keeps every key of the old file.

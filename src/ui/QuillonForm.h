@@ -222,6 +222,8 @@ private:
     // Messages met while a live reload draws go to ReloadMessage, not to message boxes.
     bool liveReloading_ = false;
     QString drawProblem_;
+    // Why the settings file could not be read; empty when it could (or does not exist).
+    std::string settingsUnreadable_;
     std::string executablePath_;
     std::string companionDir_;
     std::string settingsPath_;

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <sys/stat.h>
+
+#include <QScreen>
 #include <filesystem>
+#include <functional>
 
 #include "SceneFixture.h"
 #include "definition/Messages.h"
@@ -90,6 +94,51 @@ TEST(BadInputTable, LanguageFileOfTenThousandSections) {
     items[items.size() - Sections]->trigger();
     EXPECT_EQ(form.File1->title(), QString("t0.1"));
     EXPECT_EQ(form.Texts()[16], "t0.50");
+}
+
+}  // namespace
+}  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// A settings file that exists but cannot be read is said once and never replaced.
+TEST(BadInputTable, SettingsThatCannotBeReadAreNeverReplaced) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SceneFixture f;
+        c.make(f.IniPath());
+        TQuillonForm& form = f.StartLoaded();
+        ASSERT_EQ(f.dialogs->Texts(Kind::Message).size(), 1u);
+        EXPECT_NE(f.dialogs->Texts(Kind::Message)[0].find("設定ファイルが読めない"),
+                  std::string::npos);
+        EXPECT_TRUE(form.Model().SkinLoaded);
+        f.Close();
+        EXPECT_EQ(f.dialogs->Texts(Kind::Message).size(), 1u);
+        const auto type = std::filesystem::status(f.IniPath()).type();
+        EXPECT_TRUE(type == std::filesystem::file_type::directory ||
+                    type == std::filesystem::file_type::fifo);
+    }
+}
+
+// A stored size no screen can show is brought within the screen (never below the
+// designed size), instead of a scene of gigabytes.
+TEST(BadInputTable, AStoredSizeBeyondTheScreen) {
+    test::SceneFixture f;
+    test::WriteFile(f.IniPath(), "[Main]\r\nWidth=999999\r\nHeight=999999\r\n");
+    TQuillonForm& form = f.StartLoaded();
+    const QSize screen = form.screen()->availableSize().expandedTo(QSize(848, 565));
+    EXPECT_LE(form.Scene().Width(), screen.width());
+    EXPECT_LE(form.Scene().Height(), screen.height());
+    EXPECT_GE(form.Scene().Width(), 848);
 }
 
 }  // namespace
