@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QScreen>
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -256,8 +259,10 @@ TEST(MainWindow, DamagedStoredSizeIsKeptWithinReach) {
     FormFixture f;
     test::WriteFile(f.IniPath(), "[Main]\r\nWidth=2147483647\r\nHeight=-5\r\n");
     TQuillonForm& form = f.Start();
-    EXPECT_EQ(form.ImageBack->size(), QSize(16384, 1));
-    EXPECT_EQ(form.Model().Backdrop->Width(), 16384);
+    // Within the screen, and never below the designed width.
+    const int width = std::max(form.screen()->availableSize().width(), 848);
+    EXPECT_EQ(form.ImageBack->size(), QSize(width, 1));
+    EXPECT_EQ(form.Model().Backdrop->Width(), width);
     EXPECT_EQ(form.Model().Backdrop->Height(), 1);
 }
 
