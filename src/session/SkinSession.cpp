@@ -120,8 +120,13 @@ public:
     void Load(SkinFile& slot, const std::string& path, const FileNameSize& file,
               CaseInsensitiveLookup& lookup, PixelBudget& budget) override {
         PictureRecord record;
-        record.Path = lookup.Resolve(PictureFilePath(path));
+        // A file found as written needs no lookup: one stat gives both.
+        record.Path = PictureFilePath(path);
         record.Stamp = StampOf(record.Path);
+        if (record.Stamp.Size < 0) {
+            record.Path = lookup.Resolve(record.Path);
+            record.Stamp = StampOf(record.Path);
+        }
         record.Trusted = !Racy(record.Stamp);
         record.Declared = file.Width != 0 && file.Height != 0;
         if (kept_) {
