@@ -18,6 +18,16 @@ enum class MoreText {
     PictureUnwritable,
     BackdropUnreadable,
     InWindow,
+    // The inspector.
+    SourcePart,
+    SourceBackdrop,
+    SourceFill,
+    SourceText,
+    SourceNothing,
+    EditPicture,
+    CopyLine,
+    PointOutside,
+    NoPicture,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/AnsiString.h"
@@ -56,6 +57,8 @@ struct FileNameSize {
 struct SkinFile {
     std::unique_ptr<::quillon::Bitmap> Bitmap;
     Rect Bounds;
+    // The file the picture was read from (or was looked for), as a file-system path.
+    std::string Path;
 };
 
 // The style of one text part.

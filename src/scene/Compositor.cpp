@@ -46,9 +46,9 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(q);
 }
 
-Compositor::Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, CompositorHost& host,
-                       TextRenderer& text)
-    : model_(model), scene_(scene), layer_(layer), host_(host), text_(text) {}
+Compositor::Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, Provenance& sources,
+                       CompositorHost& host, TextRenderer& text)
+    : model_(model), scene_(scene), layer_(layer), sources_(sources), host_(host), text_(text) {}
 
 Bitmap* Compositor::WindowBitmap(std::size_t window) {
     if (window >= model_.WindowList.size() || window >= model_.WindowBitmaps.size()) {
@@ -64,11 +64,18 @@ void Compositor::Changed(Rect area) {
     }
 }
 
+void Compositor::PutOnScene(std::size_t window, const Bitmap& b) {
+    const vWindow& w = model_.WindowList[window];
+    DrawBitmap(scene_, sources_.SceneTags(scene_), w.Left, w.Top, b,
+               TagSource{sources_.WindowTags(window), WindowTag(window)});
+}
+
 void Compositor::RepairScene(std::size_t window) {
     const vWindow& w = model_.WindowList[window];
     const Rect area = WindowRect(w);
     if (model_.Backdrop) {
-        CopyRect(scene_, w.Left, w.Top, *model_.Backdrop, area);
+        CopyRect(scene_, sources_.SceneTags(scene_), w.Left, w.Top, *model_.Backdrop, area,
+                 TagSource{});
     }
     Changed(area);
     // The other windows are drawn whole, so they may change the scene beyond the area too.
@@ -80,9 +87,8 @@ void Compositor::RepairScene(std::size_t window) {
         if (other == nullptr || !model_.WindowList[*it].Visible) {
             continue;
         }
-        const vWindow& o = model_.WindowList[*it];
-        DrawBitmap(scene_, o.Left, o.Top, *other);
-        Changed(WindowRect(o));
+        PutOnScene(*it, *other);
+        Changed(WindowRect(model_.WindowList[*it]));
     }
 }
 
@@ -99,9 +105,11 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
     if (!w.Visible && !rebuild) {
         return;
     }
+    SourcePlane* tags = sources_.WindowTags(index, *b);
     if (rebuild) {
         if (w.Visible) {
-            FillAll(*b, ColorToPixel(clFuchsia));
+            FillRect(*b, tags, Rect{0, 0, b->Width(), b->Height()}, ColorToPixel(clFuchsia),
+                     NoSource);
         }
         // Every part in state All: the caller redraws the whole scene anyway.
         if (!(part == AllParts && state == StateAll)) {
@@ -121,16 +129,22 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
         const bool chosen = part >= 0 && i == static_cast<std::size_t>(part);
         if (p.Param2 == BUFFEREXPORT && (p.Param1 == NONFILE || chosen)) {
             snapshot_ = *b;
+            if (tags != nullptr) {
+                sources_.Snapshot = *tags;
+            }
             snapshotTaken = true;
             if (chosen && state == StatePressed) {
                 state = StateHover;
             }
         }
         int picture = p.Image;
+        PictureSlot slot = PictureSlot::Image;
         if (chosen && state == StateHover) {
             picture = p.Param1;
+            slot = PictureSlot::Hover;
         } else if (chosen && state == StatePressed) {
             picture = p.Param2;
+            slot = PictureSlot::Pressed;
         }
         const bool shown = p.Mode > 4 || (picture != NONFILE && (p.Mode != 4 || host_.MascotOn()));
         const bool reached = snapshotTaken || part == AllParts || (chosen && p.Mode <= 4);
@@ -143,15 +157,21 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
             model_.SkinLoaded = false;
             return;
         }
+        tags_ = tags;
+        partTag_ = PartTag(i, p.Mode > 4 ? PictureSlot::Drawn : slot);
         DrawPart(w, p, *b, picture);
     }
+    tags_ = nullptr;
 
-    DrawBitmap(scene_, w.Left, w.Top, *b);
+    PutOnScene(index, *b);
     Changed(WindowRect(w));
     if (snapshotTaken) {
         // The snapshot is a copy of B with B's size and flags: exchanging the two buffers
         // restores B, and the old buffer serves the next snapshot.
         std::swap(*b, snapshot_);
+        if (tags != nullptr) {
+            std::swap(*tags, sources_.Snapshot);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "definition/SkinModel.h"
 #include "platform/AnsiString.h"
 #include "platform/Bitmap.h"
+#include "scene/Provenance.h"
 
 namespace quillon {
 
@@ -58,9 +59,9 @@ constexpr int AllParts = -2;
 class Compositor {
 public:
     // scene: the bitmap the window shows; layer: the layer of modes 1 to 3, which keeps its
-    // size and content between calls.
-    Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, CompositorHost& host,
-               TextRenderer& text);
+    // size and content between calls; sources: where every drawn pixel came from.
+    Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, Provenance& sources,
+               CompositorHost& host, TextRenderer& text);
 
     void DrawWindow(int window, int part, bool rebuild, PartState state);
     void RedrawAllWindows();
@@ -83,9 +84,18 @@ private:
     // The pixel word of the colour-chip picture; black where there is none.
     Pixel ChipPixel(int x, int y) const;
 
+    // Puts a window bitmap on the scene, its tags with it.
+    void PutOnScene(std::size_t window, const Bitmap& b);
+    // The keyed draw of a working layer into the window being drawn, tagged as the part.
+    void DrawKeyedPart(Bitmap& b, const Bitmap& layer, Pixel key);
+
     SkinModel& model_;
     Bitmap& scene_;
     Bitmap& layer_;
+    Provenance& sources_;
+    // The plane of the window being drawn (null when untraced) and the tag of its part.
+    SourcePlane* tags_ = nullptr;
+    SourceTag partTag_ = NoSource;
     CompositorHost& host_;
     TextRenderer& text_;
     // Kept between calls so that feedback on every mouse move reuses their buffers.

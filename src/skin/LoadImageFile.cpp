@@ -63,9 +63,11 @@ void LoadImageFile(SkinFile& slot, const std::string& path, int expectedWidth, i
     slot.Bitmap = std::make_unique<Bitmap>();
 
     const bool jpeg = path.find(".jpg") != std::string::npos;
+    const std::string file = jpeg ? path : path + ".bmp";
+    slot.Path = lookup ? lookup->Resolve(file) : file;
     std::unique_ptr<Bitmap> picture;
     try {
-        picture = ReadPicture(jpeg ? path : path + ".bmp", jpeg, lookup);
+        picture = ReadPicture(file, jpeg, lookup);
     } catch (...) {
         // Whatever kept the file from being read or decoded, the caller only needs to
         // know that it could not be.

@@ -18,6 +18,11 @@ namespace {
 
 using Table = std::map<AnsiString, AnsiString>;
 
+// Every language has the designed entries and the texts that came after them.
+constexpr std::size_t kEntryCount = FirstMoreTextEntry + MoreTextCount;
+constexpr int kEditPictureEntry = FirstMoreTextEntry + static_cast<int>(MoreText::EditPicture);
+constexpr int kCopyLineEntry = FirstMoreTextEntry + static_cast<int>(MoreText::CopyLine);
+
 TEST(LanguageFile, ReadingTable) {
     struct Case {
         const char* name;
@@ -98,7 +103,7 @@ TEST(ShippedLanguageFile, EnglishFirstThenJapaneseWithAllEntries) {
     EXPECT_EQ(content.Names, (std::vector<AnsiString>{"English", "Japanese"}));
     for (const AnsiString& name : content.Names) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Entries(content, name).size(), 57u);
+        EXPECT_EQ(Entries(content, name).size(), kEntryCount);
     }
     // Nothing but the two languages (and the lines before them) is in the file.
     for (const auto& [key, text] : content.Table) {
@@ -144,7 +149,7 @@ TEST(ShippedLanguageFile, JapaneseHoldsTheDesignedTexts) {
                                               "6倍(&6)",
                                               "8倍(&8)"};
     const std::vector<AnsiString> japanese = Entries(ReadShipped(), "Japanese");
-    ASSERT_EQ(japanese.size(), 57u);
+    ASSERT_EQ(japanese.size(), kEntryCount);
     for (int i = 0; i < 34; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(Cp932ToUtf8(japanese[i]), kDesigned[i]);
@@ -163,16 +168,17 @@ TEST(ShippedLanguageFile, JapaneseHoldsTheDesignedTexts) {
 
 TEST(ShippedLanguageFile, EnglishCaptionsHaveDistinctAcceleratorsPerMenu) {
     const std::vector<AnsiString> english = Entries(ReadShipped(), "English");
-    ASSERT_EQ(english.size(), 57u);
+    ASSERT_EQ(english.size(), kEntryCount);
     EXPECT_EQ(english[0], "Quillon");
     // The entries that stand together in one menu or on one menu bar.
     const std::vector<std::vector<int>> menus = {
         {1, 5, 10, 11, 12, 13},  // main menu bar
         {2, 3, 4},               // File
-        {6, 7, 8, 9},            // Options
+        {6, 7, 8, 9, kEditPictureEntry},  // Options
         {14},                    // Set: the only item with an accelerator
         {27, 30, 31, 32, 33},    // zoom window's menu bar
         {28, 29},                // zoom window's options
+        {kCopyLineEntry},        // the zoom line's context menu
     };
     for (const std::vector<int>& menu : menus) {
         std::set<char> keys;
@@ -192,7 +198,7 @@ TEST(ShippedLanguageFile, EnglishCaptionsHaveDistinctAcceleratorsPerMenu) {
     // Texts without accelerators: the set items, the zoom caption and the messages.
     for (int entry = 15; entry <= 26; ++entry)
         EXPECT_EQ(english[entry].find('&'), AnsiString::npos);
-    for (int entry = 0; entry < 57; ++entry) EXPECT_FALSE(english[entry].empty()) << entry;
+    for (int entry = 0; entry < static_cast<int>(kEntryCount); ++entry) EXPECT_FALSE(english[entry].empty()) << entry;
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ protected:
     Bitmap Layer;
     RecordingHost Host;
     SquareText Text;
-    Compositor Comp{Model, Scene, Layer, Host, Text};
+    Provenance Sources;
+    Compositor Comp{Model, Scene, Layer, Sources, Host, Text};
 
     CompositorTest() {
         Model.Backdrop = std::make_unique<Bitmap>(SceneWidth, SceneHeight, BackdropPixel);
