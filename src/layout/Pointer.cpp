@@ -149,17 +149,51 @@ Rect DragTo(SkinModel& model, Bitmap& scene, DragState& drag, int x, int y, Prov
     window.Left = SaturatingAdd(x, -drag.DragOffsetX);
     window.Top = SaturatingAdd(y, -drag.DragOffsetY);
     const Rect old = drag.DragRect;
-    CopyRect(scene, sources ? sources->SceneTags(scene) : nullptr, old.Left, old.Top,
-             *drag.DragBackground, old, TagSource{&drag.DragBackgroundTags, NoSource});
-    PutDragged(model, scene, drag.DragWindow, sources);
+    CopyRect(scene, old.Left, old.Top, *drag.DragBackground, old);
+    PutDragged(model, scene, drag.DragWindow, nullptr);
     drag.DragRect = WindowRect(window);
+    if (sources != nullptr && sources->On) {
+        drag.UnsettledTags = Union(drag.UnsettledTags, Union(old, drag.DragRect));
+    }
     return Union(old, drag.DragRect);
+}
+
+void SettleDragTags(const SkinModel& model, Bitmap& scene, DragState& drag, Provenance* sources) {
+    const Rect area = drag.UnsettledTags;
+    drag.UnsettledTags = {};
+    if (area.Empty() || drag.DragWindow == NoWindow || !drag.DragBackground) return;
+    // The same pixels again, now with their tags.
+    CopyRect(scene, sources ? sources->SceneTags(scene) : nullptr, area.Left, area.Top,
+             *drag.DragBackground, area, TagSource{&drag.DragBackgroundTags, NoSource});
+    PutDragged(model, scene, drag.DragWindow, sources);
+}
+
+bool UnsettledDragTag(const SkinModel& model, const DragState& drag, const Provenance& sources,
+                      int x, int y, SourceTag& tag) {
+    if (!Holds(drag.UnsettledTags, x, y) || drag.DragWindow == NoWindow) return false;
+    const auto w = static_cast<std::size_t>(drag.DragWindow);
+    if (Holds(drag.DragRect, x, y) && HasBitmap(model, static_cast<unsigned>(w))) {
+        const Bitmap& b = *model.WindowBitmaps[w];
+        const int lx = x - drag.DragRect.Left;
+        const int ly = y - drag.DragRect.Top;
+        const bool keyed = b.Transparent && PixelToColor(b.At(lx, ly)) == b.TransparentColor;
+        if (!keyed) {
+            const SourcePlane* plane = sources.WindowTags(w);
+            const bool fits = plane && plane->Width() == b.Width() && plane->Height() == b.Height();
+            tag = (fits ? plane->At(lx, ly) : NoSource) | WindowTag(w);
+            return true;
+        }
+    }
+    const SourcePlane& background = drag.DragBackgroundTags;
+    tag = x < background.Width() && y < background.Height() ? background.At(x, y) : NoSource;
+    return true;
 }
 
 void EndDrag(DragState& drag) {
     drag.DragWindow = NoWindow;
     drag.DragBackground.reset();
     drag.DragBackgroundTags.SetSize(0, 0);
+    drag.UnsettledTags = {};
 }
 
 }  // namespace quillon

@@ -55,6 +55,9 @@ struct DragState {
     Rect DragRect;
     std::unique_ptr<Bitmap> DragBackground;
     SourcePlane DragBackgroundTags;
+    // Drag steps leave the scene's tags alone, for speed: this part of the scene is the
+    // background with the window on it, and its tags are settled when the drag ends.
+    Rect UnsettledTags;
 };
 
 // Starts dragging window w grabbed at (x, y): prepares the background and draws the
@@ -67,6 +70,15 @@ Rect BeginDrag(const SkinModel& model, Bitmap& scene, DragState& drag, int w, in
 // one transparent draw. Returns the scene rectangle changed (old and new place).
 Rect DragTo(SkinModel& model, Bitmap& scene, DragState& drag, int x, int y,
             Provenance* sources = nullptr);
+
+// Writes the scene's tags that drag steps left out. Every other drawing of the scene
+// settles them first.
+void SettleDragTags(const SkinModel& model, Bitmap& scene, DragState& drag, Provenance* sources);
+
+// The scene tag at (x, y) while drag steps leave it unsettled; false where the scene's
+// plane holds it.
+bool UnsettledDragTag(const SkinModel& model, const DragState& drag, const Provenance& sources,
+                      int x, int y, SourceTag& tag);
 
 // Ends the drag; the window stays where it was last drawn.
 void EndDrag(DragState& drag);

@@ -94,10 +94,11 @@ QUILLON_WIDE_VECTORS void KeyRowTagged(Pixel* __restrict dst, SourceTag* __restr
     std::size_t i = 0;
     for (; i + Block <= count; i += Block) {
         for (std::size_t k = 0; k < Block; ++k) {
+            // Masks rather than selects: with two targets the selects stay scalar.
             const Pixel s = src[i + k];
-            const bool keep = (s & ColorBits) == key;
-            dst[i + k] = keep ? dst[i + k] : s;
-            dstTags[i + k] = keep ? dstTags[i + k] : (srcTags[i + k] | value);
+            const Pixel keep = Pixel{0} - Pixel{(s & ColorBits) == key};
+            dst[i + k] = (dst[i + k] & keep) | (s & ~keep);
+            dstTags[i + k] = (dstTags[i + k] & keep) | ((srcTags[i + k] | value) & ~keep);
         }
     }
     for (; i < count; ++i) {
@@ -116,9 +117,9 @@ QUILLON_WIDE_VECTORS void KeyRowTag(Pixel* __restrict dst, SourceTag* __restrict
     for (; i + Block <= count; i += Block) {
         for (std::size_t k = 0; k < Block; ++k) {
             const Pixel s = src[i + k];
-            const bool keep = (s & ColorBits) == key;
-            dst[i + k] = keep ? dst[i + k] : s;
-            dstTags[i + k] = keep ? dstTags[i + k] : tag;
+            const Pixel keep = Pixel{0} - Pixel{(s & ColorBits) == key};
+            dst[i + k] = (dst[i + k] & keep) | (s & ~keep);
+            dstTags[i + k] = (dstTags[i + k] & keep) | (tag & ~keep);
         }
     }
     for (; i < count; ++i) {

@@ -108,8 +108,9 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
     SourcePlane* tags = sources_.WindowTags(index, *b);
     if (rebuild) {
         if (w.Visible) {
-            FillRect(*b, tags, Rect{0, 0, b->Width(), b->Height()}, ColorToPixel(clFuchsia),
-                     NoSource);
+            // The plane keeps its old tags: they lie under key-coloured pixels, which never
+            // reach the scene, until a part writes its own.
+            FillAll(*b, ColorToPixel(clFuchsia));
         }
         // Every part in state All: the caller redraws the whole scene anyway.
         if (!(part == AllParts && state == StateAll)) {

@@ -74,6 +74,7 @@ SkinSession::SkinSession(SessionPaths paths, TextRenderer& text)
 SkinSession::~SkinSession() = default;
 
 DefinitionReadResult SkinSession::ReadDefinitions(const std::vector<AnsiString>& lines) {
+    SettleTags();
     pointer_ = {};
     EndDrag(drag_);
     const DefinitionReadResult result = ReadDefinitionLines(lines, model_, showMenu_);
@@ -172,6 +173,7 @@ std::vector<DrawError> SkinSession::UndrawableParts() const {
 }
 
 void SkinSession::Unload() {
+    SettleTags();
     EndDrag(drag_);
     model_.SkinLoaded = false;
     for (SkinFile& file : model_.SkinFiles) file.Bitmap.reset();
@@ -202,6 +204,7 @@ void SkinSession::ShowScene(const Rect& area) {
 }
 
 void SkinSession::ApplySet(int s) {
+    SettleTags();
     ApplyLayoutSet(model_, s);
     if (model_.Backdrop) {
         CopyRect(scene_, sources_.SceneTags(scene_), 0, 0, *model_.Backdrop,
@@ -224,6 +227,7 @@ SaveSetResult SkinSession::SaveSet(int s) {
 }
 
 void SkinSession::ShowWindow(int w, bool visible) {
+    SettleTags();
     if (w < 0 || static_cast<std::size_t>(w) >= model_.WindowList.size()) return;
     vWindow& window = model_.WindowList[static_cast<std::size_t>(w)];
     window.Visible = visible;
@@ -247,15 +251,18 @@ void SkinSession::ShowWindow(int w, bool visible) {
 }
 
 void SkinSession::DrawWindow(int window, int part, bool rebuild, PartState state) {
+    SettleTags();
     compositor_->DrawWindow(window, part, rebuild, state);
 }
 
 void SkinSession::RedrawAllWindows() {
+    SettleTags();
     drawErrors_.clear();
     compositor_->RedrawAllWindows();
 }
 
 int SkinSession::TrackPointer(int x, int y, PointerMode mode) {
+    SettleTags();
     if (!model_.SkinLoaded) return NoWindow;
     return quillon::TrackPointer(model_, *compositor_, pointer_, x, y, mode);
 }
@@ -278,6 +285,7 @@ void SkinSession::PointerMove(int x, int y, bool leftButtonHeld) {
 }
 
 void SkinSession::PointerUp(int x, int y, bool rightButton) {
+    SettleTags();
     TrackPointer(x, y, rightButton ? PointerMode::Refresh : PointerMode::Hover);
     EndDrag(drag_);
 }

@@ -167,6 +167,8 @@ private:
     void Report(LoadObserver& observer, Finding finding);
     void CheckStrayFiles(LoadObserver& observer);
     void ShowScene(const Rect& area);
+    // Writes the scene tags that drag steps left out; every other drawing calls it first.
+    void SettleTags() { SettleDragTags(model_, scene_, drag_, &sources_); }
 
     SessionPaths paths_;
     SkinModel model_;

@@ -33,7 +33,9 @@ PixelSource SkinSession::SourceAt(int x, int y) const {
         sources_.Scene.Height() != scene_.Height()) {
         return source;
     }
-    const SceneTagParts tag = SplitSceneTag(sources_.Scene.At(x, y));
+    SourceTag raw = NoSource;
+    if (!UnsettledDragTag(model_, drag_, sources_, x, y, raw)) raw = sources_.Scene.At(x, y);
+    const SceneTagParts tag = SplitSceneTag(raw);
     if (!tag.Known) return source;
     if (tag.Window < 0) {
         source.What = PixelSource::Kind::Backdrop;

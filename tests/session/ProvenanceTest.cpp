@@ -142,7 +142,7 @@ struct Probe {
 };
 
 // What happens to the scene before the probes.
-enum class Before { Nothing, Hover, Press, Drag, HideA };
+enum class Before { Nothing, Hover, Press, Drag, DragHeld, HideA };
 
 TEST_F(ProvenanceTest, ProbeTable) {
     struct Case {
@@ -166,12 +166,17 @@ TEST_F(ProvenanceTest, ProbeTable) {
         {Before::Drag, {"the dragged window's button", 55, 45, Kind::Picture, 0, 1, "btn,10", "btn.bmp", 5, 5}},
         {Before::Drag, {"the dragged window over the other", 80, 95, Kind::Picture, 0, 0, "frame_a,0", "frame_a.bmp", 40, 65}},
         {Before::Drag, {"the corner at the new place shows the backdrop", 45, 35, Kind::Backdrop, -1, -1, nullptr, nullptr, 45, 35}},
+        {Before::DragHeld, {"held: the old place shows the backdrop", 12, 12, Kind::Backdrop, -1, -1, nullptr, nullptr, 12, 12}},
+        {Before::DragHeld, {"held: the dragged window's button", 55, 45, Kind::Picture, 0, 1, "btn,10", "btn.bmp", 5, 5}},
+        {Before::DragHeld, {"held: the see-through corner", 45, 35, Kind::Backdrop, -1, -1, nullptr, nullptr, 45, 35}},
+        {Before::DragHeld, {"held: the dragged window over the other", 80, 95, Kind::Picture, 0, 0, "frame_a,0", "frame_a.bmp", 40, 65}},
         {Before::HideA, {"the back window where A was", 60, 50, Kind::Picture, 1, 0, "frame_b,0", "frame_b.bmp", 10, 10}},
         {Before::HideA, {"A's place shows the backdrop", 25, 25, Kind::Backdrop, -1, -1, nullptr, nullptr, 25, 25}},
     };
     for (const Case& c : cases) {
         const Probe& p = c.probe;
         SCOPED_TRACE(p.name);
+        session.PointerUp(0, 0, false);
         session.ShowWindow(0, true);
         session.ApplySet(9);
         switch (c.before) {
@@ -182,6 +187,11 @@ TEST_F(ProvenanceTest, ProbeTable) {
                 session.PointerDown(50, 80, false);
                 session.PointerMove(80, 100, true);
                 session.PointerUp(80, 100, false);
+                break;
+            case Before::DragHeld:
+                session.PointerDown(50, 80, false);
+                session.PointerMove(70, 90, true);
+                session.PointerMove(80, 100, true);
                 break;
             case Before::HideA: session.ShowWindow(0, false); break;
         }
