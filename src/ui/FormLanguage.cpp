@@ -12,9 +12,9 @@ namespace quillon {
 
 namespace {
 
-// Position of the first language item in the Options menu: four commands and a separator
+// Position of the first language item in the Options menu: five commands and a separator
 // come before it.
-constexpr int kFirstLanguageItem = 5;
+constexpr int kFirstLanguageItem = 6;
 
 // A language item keeps its name's own bytes: the caption shown is a conversion of them,
 // and a name that does not convert cleanly must still find its texts.
@@ -74,6 +74,7 @@ void TQuillonForm::NLangSetClick(QAction* item) {
     N256C1->setText(text(7));
     M2->setText(text(8));
     H2->setText(text(9));
+    EditPicture1->setText(text(FirstMoreTextEntry + static_cast<int>(MoreText::EditPicture)));
     Z1->setText(text(10));
     R1->setText(text(11));
     Show1->setTitle(text(12));

@@ -8,14 +8,22 @@ void TQuillonForm::MagnifyAt(int x, int y) {
     if (ZoomForm && ZoomForm->isVisible()) ZoomForm->Magnify(x, y);
 }
 
-void TQuillonForm::ImageBackMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
+void TQuillonForm::ImageBackMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                       int y) {
+    pointerX_ = x;
+    pointerY_ = y;
+    if (button == Qt::LeftButton && shift.testFlag(Qt::ControlModifier)) {
+        EditPictureAt(x, y);
+        return;
+    }
     session_->PointerDown(x, y, button == Qt::RightButton);
     MagnifyAt(x, y);
 }
 
 void TQuillonForm::ImageBackMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x,
                                       int y) {
+    pointerX_ = x;
+    pointerY_ = y;
     session_->PointerMove(x, y, (buttons & Qt::LeftButton) != 0);
     MagnifyAt(x, y);
 }

@@ -176,6 +176,7 @@ void TQuillonForm::CreateMenus() {
     M2 = AddItem(O1, "ﾑﾅｯｸたん(&M)", QKeySequence(Qt::CTRL | Qt::Key_M));
     M2->setCheckable(true);
     H2 = AddItem(O1, "表示文字(&D)", QKeySequence(Qt::CTRL | Qt::Key_D));
+    EditPicture1 = AddItem(O1, "ポインタの下の画像を編集(&E)", QKeySequence());
     H1->setEnabled(false);
     M2->setEnabled(false);
 
@@ -259,6 +260,7 @@ void TQuillonForm::ConnectHandlers() {
     Connect(N256C1, &TQuillonForm::N256C1Click);
     Connect(M2, &TQuillonForm::M2Click);
     Connect(H2, &TQuillonForm::H2Click);
+    Connect(EditPicture1, &TQuillonForm::EditPicture1Click);
     Connect(Z1, &TQuillonForm::Z1Click);
     Connect(R1, &TQuillonForm::R1Click);
     Connect(S2, &TQuillonForm::S2Click);

@@ -54,6 +54,8 @@ public:
     const Bitmap& ZoomScene() const override { return session_->Scene(); }
     const std::string& SettingsPath() const override { return settingsPath_; }
     quillon::Dialogs& DialogSeam() override { return *dialogs_; }
+    PixelSource ZoomSource(int x, int y) const override { return session_->SourceAt(x, y); }
+    std::string ZoomSourceLine(const PixelSource& source) const override;
     void Guard(const std::function<void()>& handler) override;
 
     // The skin shown.
@@ -80,6 +82,7 @@ public:
     QAction* N256C1 = nullptr;
     QAction* M2 = nullptr;
     QAction* H2 = nullptr;
+    QAction* EditPicture1 = nullptr;
     QAction* Z1 = nullptr;
     QAction* R1 = nullptr;
     QMenu* Show1 = nullptr;
@@ -150,6 +153,11 @@ public:
     void ImageBackMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
     void ImageBackMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
+    // The inspector: opens the picture that made scene pixel (x, y) in the desktop's
+    // program for it (Ctrl+click), or the one under the pointer's last place (the menu).
+    void EditPictureAt(int x, int y);
+    void EditPicture1Click();
+
     // The item's Tag.
     static int Tag(const QAction* item);
 
@@ -195,6 +203,9 @@ private:
     std::string settingsPath_;
     QWidget* client_ = nullptr;
     bool closed_ = false;
+    // Where the pointer last was on the scene.
+    int pointerX_ = 0;
+    int pointerY_ = 0;
 };
 
 }  // namespace quillon
