@@ -19,7 +19,9 @@ namespace {
 
 using namespace test;
 
-const std::filesystem::path kData = std::filesystem::path(__FILE__).parent_path() / "../../data";
+// Without ".." in it: the skin folder takes the place of "%skin%" as it is written.
+const std::filesystem::path kData =
+    std::filesystem::weakly_canonical(std::filesystem::path(__FILE__).parent_path() / "../../data");
 
 // The bundled sample, rendered and inspected with the shipped definitions and languages.
 struct SampleRun {

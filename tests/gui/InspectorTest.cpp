@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "SceneFixture.h"
+#include "platform/CodePage.h"
 
 namespace quillon {
 namespace {
