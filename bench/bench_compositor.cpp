@@ -43,7 +43,11 @@ struct Skin {
     QuietHost Host;
     NoText Text;
     // Untraced: bench_ui_scene measures provenance through the session.
-    Provenance Sources{.On = false};
+    Provenance Sources = [] {
+        Provenance untraced;
+        untraced.On = false;
+        return untraced;
+    }();
     Compositor Comp{Model, Scene, Layer, Sources, Host, Text};
     std::mt19937 Random{12345};
 

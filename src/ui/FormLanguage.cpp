@@ -74,7 +74,8 @@ void TQuillonForm::NLangSetClick(QAction* item) {
     N256C1->setText(text(7));
     M2->setText(text(8));
     H2->setText(text(9));
-    EditPicture1->setText(text(FirstMoreTextEntry + static_cast<int>(MoreText::EditPicture)));
+    // A later text: a language without it keeps the one before.
+    EditPicture1->setText(ToQString(texts_[MoreText::EditPicture]));
     Z1->setText(text(10));
     R1->setText(text(11));
     Show1->setTitle(text(12));

@@ -204,7 +204,7 @@ void TQuillonForm::CreateMenus() {
 
     const std::pair<QAction*, const char*> names[] = {
         {Open1, "Open1"}, {W1, "W1"}, {N1, "N1"},   {Exit1, "Exit1"},   {H1, "H1"},
-        {N256C1, "N256C1"}, {M2, "M2"}, {H2, "H2"}, {Z1, "Z1"}, {R1, "R1"}};
+        {N256C1, "N256C1"}, {M2, "M2"}, {H2, "H2"}, {EditPicture1, "EditPicture1"}, {Z1, "Z1"}, {R1, "R1"}};
     for (const auto& [item, name] : names) item->setObjectName(QString::fromLatin1(name));
 }
 

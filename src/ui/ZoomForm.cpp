@@ -152,7 +152,9 @@ void TZoomForm::ApplyLanguage(const std::function<QString(int entry)>& text) {
     N2->setText(text(31));
     N3->setText(text(32));
     N4->setText(text(33));
-    SourceLine->Copy1->setText(text(FirstMoreTextEntry + static_cast<int>(MoreText::CopyLine)));
+    // A later text: a language without it keeps the one before.
+    const QString copy = text(FirstMoreTextEntry + static_cast<int>(MoreText::CopyLine));
+    if (!copy.isEmpty()) SourceLine->Copy1->setText(copy);
 }
 
 void TZoomForm::Magnify(int x, int y) {
