@@ -173,7 +173,10 @@ void TZoomForm::Magnify(int x, int y) {
 
 void TZoomForm::ShowSource(int x, int y, const MagnifierView& view) {
     const PixelSource source = host_->ZoomSource(x, y);
-    SourceLine->setText(QString::fromStdString(host_->ZoomSourceLine(source)));
+    const QString line = QString::fromStdString(host_->ZoomSourceLine(source));
+    SourceLine->setText(line);
+    // The line may be cut at a narrow window's edge; the tip shows it whole.
+    SourceLine->setToolTip(line);
     // Below 4 times an outline would hide too much of what it surrounds.
     constexpr int kOutlineFactor = 4;
     const Rect r = source.PartRect;
