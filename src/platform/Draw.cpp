@@ -85,6 +85,17 @@ QUILLON_WIDE_VECTORS void KeyRow(Pixel* __restrict dst, const Pixel* __restrict 
     }
 }
 
+// How many pixels of a block are not the key. Skin pictures and text layers are mostly
+// whole blocks of key or of picture, which the traced draws pass over or copy outright
+// instead of reading the target to blend it.
+inline std::size_t TakenInBlock(const Pixel* __restrict src, Pixel key) {
+    std::size_t taken = 0;
+    for (std::size_t k = 0; k < Block; ++k) {
+        taken += (src[k] & ColorBits) != key;
+    }
+    return taken;
+}
+
 // The keyed draw that also writes tags: the source's tags or'ed with value where a pixel
 // is taken. The same selects as KeyRow, so that both planes vectorise alike.
 QUILLON_WIDE_VECTORS void KeyRowTagged(Pixel* __restrict dst, SourceTag* __restrict dstTags,
@@ -93,6 +104,17 @@ QUILLON_WIDE_VECTORS void KeyRowTagged(Pixel* __restrict dst, SourceTag* __restr
                                        Pixel key, SourceTag value) {
     std::size_t i = 0;
     for (; i + Block <= count; i += Block) {
+        const std::size_t taken = TakenInBlock(src + i, key);
+        if (taken == 0) {
+            continue;
+        }
+        if (taken == Block) {
+            for (std::size_t k = 0; k < Block; ++k) {
+                dst[i + k] = src[i + k];
+                dstTags[i + k] = srcTags[i + k] | value;
+            }
+            continue;
+        }
         for (std::size_t k = 0; k < Block; ++k) {
             // Masks rather than selects: with two targets the selects stay scalar.
             const Pixel s = src[i + k];
@@ -115,6 +137,17 @@ QUILLON_WIDE_VECTORS void KeyRowTag(Pixel* __restrict dst, SourceTag* __restrict
                                     SourceTag tag) {
     std::size_t i = 0;
     for (; i + Block <= count; i += Block) {
+        const std::size_t taken = TakenInBlock(src + i, key);
+        if (taken == 0) {
+            continue;
+        }
+        if (taken == Block) {
+            for (std::size_t k = 0; k < Block; ++k) {
+                dst[i + k] = src[i + k];
+                dstTags[i + k] = tag;
+            }
+            continue;
+        }
         for (std::size_t k = 0; k < Block; ++k) {
             const Pixel s = src[i + k];
             const Pixel keep = Pixel{0} - Pixel{(s & ColorBits) == key};
