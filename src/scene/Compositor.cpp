@@ -105,6 +105,11 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
     if (!w.Visible && !rebuild) {
         return;
     }
+    // Feedback on one window draws that window over itself again and again; anything
+    // else needs the scene's tags as they are.
+    if (unsettled_ != -1 && (unsettled_ != window || rebuild)) {
+        SettleScene();
+    }
     SourcePlane* tags = sources_.WindowTags(index, *b);
     if (rebuild) {
         if (w.Visible) {
@@ -164,7 +169,18 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
     }
     tags_ = nullptr;
 
-    PutOnScene(index, *b);
+    if (!rebuild && !snapshotTaken && sources_.SceneTags(scene_) != nullptr) {
+        // The bitmap only gained pixels since it was last put on the scene, so the rule
+        // of UnsettledTag holds however often this repeats.
+        DrawBitmap(scene_, w.Left, w.Top, *b);
+        unsettled_ = window;
+    } else {
+        // A snapshot puts the bitmap back after this: the scene must keep its tags now.
+        if (unsettled_ == window) {
+            unsettled_ = -1;
+        }
+        PutOnScene(index, *b);
+    }
     Changed(WindowRect(w));
     if (snapshotTaken) {
         // The snapshot is a copy of B with B's size and flags: exchanging the two buffers
@@ -174,6 +190,46 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
             std::swap(*tags, sources_.Snapshot);
         }
     }
+}
+
+void Compositor::SettleScene() {
+    const int window = unsettled_;
+    unsettled_ = -1;
+    if (window < 0) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(window);
+    const Bitmap* b = WindowBitmap(index);
+    if (b != nullptr && model_.WindowList[index].Visible) {
+        // The same pixels again, now with their tags.
+        PutOnScene(index, *b);
+    }
+}
+
+bool Compositor::UnsettledTag(int x, int y, SourceTag& tag) const {
+    if (unsettled_ < 0) {
+        return false;
+    }
+    const auto index = static_cast<std::size_t>(unsettled_);
+    if (index >= model_.WindowList.size() || index >= model_.WindowBitmaps.size() ||
+        !model_.WindowBitmaps[index]) {
+        return false;
+    }
+    const vWindow& w = model_.WindowList[index];
+    const Bitmap& b = *model_.WindowBitmaps[index];
+    const std::int64_t lx = std::int64_t{x} - w.Left;
+    const std::int64_t ly = std::int64_t{y} - w.Top;
+    if (lx < 0 || ly < 0 || lx >= b.Width() || ly >= b.Height()) {
+        return false;
+    }
+    const int bx = static_cast<int>(lx), by = static_cast<int>(ly);
+    if (b.Transparent && PixelToColor(b.At(bx, by)) == b.TransparentColor) {
+        return false;
+    }
+    const SourcePlane* plane = sources_.WindowTags(index);
+    const bool fits = plane && plane->Width() == b.Width() && plane->Height() == b.Height();
+    tag = (fits ? plane->At(bx, by) : NoSource) | WindowTag(index);
+    return true;
 }
 
 void Compositor::RedrawAllWindows() {

@@ -66,6 +66,14 @@ public:
     void DrawWindow(int window, int part, bool rebuild, PartState state);
     void RedrawAllWindows();
 
+    // Feedback draws the window on the scene without its tags, for speed: until anything
+    // else draws, the scene there is that window's bitmap over what the plane says.
+    // SettleScene writes the tags it left out; the scene's other drawers call it first.
+    void SettleScene();
+    // The scene tag at (x, y) while feedback leaves it unsettled; false where the plane
+    // holds it.
+    bool UnsettledTag(int x, int y, SourceTag& tag) const;
+
 private:
     // The window's bitmap, or null when the index names no window with a bitmap.
     Bitmap* WindowBitmap(std::size_t window);
@@ -96,6 +104,8 @@ private:
     // The plane of the window being drawn (null when untraced) and the tag of its part.
     SourcePlane* tags_ = nullptr;
     SourceTag partTag_ = NoSource;
+    // The window last drawn on the scene without its tags, or -1.
+    int unsettled_ = -1;
     CompositorHost& host_;
     TextRenderer& text_;
     // Kept between calls so that feedback on every mouse move reuses their buffers.

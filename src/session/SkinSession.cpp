@@ -183,6 +183,7 @@ void SkinSession::Unload() {
 }
 
 void SkinSession::SetSceneSize(int width, int height) {
+    SettleTags();
     scene_.SetSize(width, height);
     sources_.Scene.SetSize(scene_.Width(), scene_.Height());
     model_.Backdrop = std::make_unique<Bitmap>(width, height, ColorToPixel(clFuchsia));
@@ -262,7 +263,8 @@ void SkinSession::RedrawAllWindows() {
 }
 
 int SkinSession::TrackPointer(int x, int y, PointerMode mode) {
-    SettleTags();
+    // Feedback settles the compositor's own tags when it must.
+    SettleDragTags(model_, scene_, drag_, &sources_);
     if (!model_.SkinLoaded) return NoWindow;
     return quillon::TrackPointer(model_, *compositor_, pointer_, x, y, mode);
 }
@@ -273,6 +275,7 @@ void SkinSession::PointerDown(int x, int y, bool rightButton) {
         drag_.DragWindow = NoWindow;
         return;
     }
+    compositor_->SettleScene();
     ShowScene(BeginDrag(model_, scene_, drag_, w, x, y, &sources_));
 }
 

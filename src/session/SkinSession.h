@@ -168,7 +168,10 @@ private:
     void CheckStrayFiles(LoadObserver& observer);
     void ShowScene(const Rect& area);
     // Writes the scene tags that drag steps left out; every other drawing calls it first.
-    void SettleTags() { SettleDragTags(model_, scene_, drag_, &sources_); }
+    void SettleTags() {
+        compositor_->SettleScene();
+        SettleDragTags(model_, scene_, drag_, &sources_);
+    }
 
     SessionPaths paths_;
     SkinModel model_;

@@ -34,7 +34,10 @@ PixelSource SkinSession::SourceAt(int x, int y) const {
         return source;
     }
     SourceTag raw = NoSource;
-    if (!UnsettledDragTag(model_, drag_, sources_, x, y, raw)) raw = sources_.Scene.At(x, y);
+    if (!UnsettledDragTag(model_, drag_, sources_, x, y, raw) &&
+        !compositor_->UnsettledTag(x, y, raw)) {
+        raw = sources_.Scene.At(x, y);
+    }
     const SceneTagParts tag = SplitSceneTag(raw);
     if (!tag.Known) return source;
     if (tag.Window < 0) {
