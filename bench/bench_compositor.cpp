@@ -42,7 +42,13 @@ struct Skin {
     Bitmap Layer;
     QuietHost Host;
     NoText Text;
-    Compositor Comp{Model, Scene, Layer, Host, Text};
+    // Untraced: bench_ui_scene measures provenance through the session.
+    Provenance Sources = [] {
+        Provenance untraced;
+        untraced.On = false;
+        return untraced;
+    }();
+    Compositor Comp{Model, Scene, Layer, Sources, Host, Text};
     std::mt19937 Random{12345};
 
     int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(Random); }

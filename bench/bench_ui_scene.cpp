@@ -1,6 +1,7 @@
 // The paths that run while the user works with the scene, on the bundled sample skin
 // loaded in a skin session: a full redraw (text parts included), one drag step of a 300 by
-// 400 window, and one hover feedback; each beside a memcpy of the bytes it writes.
+// 400 window, and one hover feedback; each beside a memcpy of the bytes it writes. Each runs
+// without (/0) and with (/1) provenance, the record of where every scene pixel came from.
 #include <benchmark/benchmark.h>
 
 
@@ -38,6 +39,13 @@ SampleScene& Sample() {
     return scene;
 }
 
+// Provenance as the benchmark's argument asks, with the scene traced afresh.
+void SetProvenance(benchmark::State& state) {
+    SampleScene& s = Sample();
+    s.Session.SetProvenance(state.range(0) != 0);
+    s.Session.ApplySet(9);
+}
+
 std::int64_t VisibleWindowBytes() {
     std::int64_t bytes = 0;
     for (const vWindow& w : Sample().Model.WindowList)
@@ -47,12 +55,13 @@ std::int64_t VisibleWindowBytes() {
 
 void BM_RedrawAllSample(benchmark::State& state) {
     SampleScene& s = Sample();
+    SetProvenance(state);
     // Choosing a set: every window placed, the backdrop, the full redraw.
     for (auto _ : state) s.Session.ApplySet(9);
     // Backdrop, every window rebuilt into its bitmap and drawn on the scene.
     state.SetBytesProcessed(state.iterations() * (848 * 564 * 4 + 2 * VisibleWindowBytes()));
 }
-BENCHMARK(BM_RedrawAllSample)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawAllSample)->ArgName("provenance")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_RedrawAllSampleFloor(benchmark::State& state) {
     const std::size_t bytes = 848 * 564 * 4 + 2 * static_cast<std::size_t>(VisibleWindowBytes());
@@ -68,8 +77,15 @@ BENCHMARK(BM_RedrawAllSampleFloor)->Unit(benchmark::kMicrosecond);
 // A 300 by 400 window of the sample's look dragged one step and back.
 void BM_DragStep(benchmark::State& state) {
     SampleScene& s = Sample();
+    SetProvenance(state);
     std::vector<vWindow>& windows = s.Model.WindowList;
     const std::size_t w = windows.size();
+    // One picture part, so that the window is drawn (and traced) as any other.
+    SkinFile picture;
+    picture.Bitmap = std::make_unique<Bitmap>(300, 400, 0x00E8D8B0);
+    picture.Bitmap->Transparent = true;
+    FillRect(*picture.Bitmap, {0, 0, 12, 12}, ColorToPixel(clFuchsia));
+    s.Model.SkinFiles.push_back(std::move(picture));
     vWindow big;
     big.Name = "Big";
     big.Width = 300;
@@ -77,12 +93,15 @@ void BM_DragStep(benchmark::State& state) {
     big.Left = 200;
     big.Top = 80;
     big.Visible = true;
+    big.Parts.push_back(Data{static_cast<int>(s.Model.SkinFiles.size() - 1), 0, 0, 0, NONFILE,
+                             NONFILE, 0, 0});
+    big.PartLines.push_back(1);
     windows.push_back(big);
-    auto bitmap = std::make_unique<Bitmap>(300, 400, 0x00E8D8B0);
+    auto bitmap = std::make_unique<Bitmap>(300, 400, ColorToPixel(clFuchsia));
     bitmap->Transparent = true;
-    FillRect(*bitmap, {0, 0, 12, 12}, ColorToPixel(clFuchsia));
     s.Model.WindowBitmaps.push_back(std::move(bitmap));
     s.Model.WindowOrder.push_front(static_cast<unsigned>(w));
+    s.Session.DrawWindow(static_cast<int>(w), AllParts, true, StateNormal);
     // The pointer grabs the window and moves with the button held, as the window's
     // handlers pass it on.
     s.Session.PointerDown(210, 90, false);
@@ -96,10 +115,11 @@ void BM_DragStep(benchmark::State& state) {
     windows.pop_back();
     s.Model.WindowBitmaps.pop_back();
     s.Model.WindowOrder.pop_front();
+    s.Model.SkinFiles.pop_back();
     // One rectangle copy and one transparent draw of the window.
     state.SetBytesProcessed(state.iterations() * 2 * 300 * 400 * 4);
 }
-BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragStep)->ArgName("provenance")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DragStepFloor(benchmark::State& state) {
     const std::size_t bytes = 2 * 300 * 400 * 4;
@@ -116,6 +136,7 @@ BENCHMARK(BM_DragStepFloor)->Unit(benchmark::kMicrosecond);
 // the toolbar's parchment.
 void BM_HoverFeedback(benchmark::State& state) {
     SampleScene& s = Sample();
+    SetProvenance(state);
     const std::vector<vWindow>& windows = s.Model.WindowList;
     int window = -1;
     for (std::size_t i = 0; i < windows.size(); ++i)
@@ -139,7 +160,7 @@ void BM_HoverFeedback(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * std::int64_t(bar.Width) * bar.Height * 4);
     state.counters["window_bytes"] = double(bar.Width) * bar.Height * 4;
 }
-BENCHMARK(BM_HoverFeedback)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverFeedback)->ArgName("provenance")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_HoverFeedbackFloor(benchmark::State& state) {
     SampleScene& s = Sample();

@@ -11,6 +11,7 @@ const char* const UsageText =
     "       quillon --render SKIN_FOLDER -o FILE.png [--set usual|noodles|1..9]\n"
     "               [--mascot | --no-mascot] [--backdrop FILE.jpg] [--size WIDTHxHEIGHT]\n"
     "               [--definitions FILE] [--settings FILE] [--language NAME]\n"
+    "       quillon --inspect SKIN_FOLDER X,Y [--json] [the options of --render but -o]\n"
     "       quillon --check SKIN_FOLDER [--json] [--definitions FILE] [--language NAME]\n"
     "       quillon --help | --version\n"
     "\n"
@@ -27,11 +28,15 @@ const char* const UsageText =
     "  --settings F   the settings file to take saved layout sets from\n"
     "  --language N   the language of messages: a section of language.txt (default\n"
     "                 English)\n"
+    "  --inspect      composes the scene as --render does and prints where pixel X,Y\n"
+    "                 came from: window, part and its definition line, picture file and\n"
+    "                 the pixel's place in it, colour (--json: a JSON object)\n"
     "  --check        checks the skin's files and prints one line per finding:\n"
     "                 unreadable, depth, size, stray (--json: a JSON array)\n"
     "\n"
     "Exit status: 0 done, no finding; 1 findings; 2 the skin folder, its definitions or\n"
-    "its pictures could not be read or drawn (no picture is written); 64 wrong usage.\n";
+    "its pictures could not be read or drawn (no picture is written); 64 wrong usage\n"
+    "(also a pixel outside the scene).\n";
 
 const char* const VersionText = "quillon 0.1.0\n";
 
@@ -55,12 +60,25 @@ void ParseSize(const std::string& text, CommandLine& command) {
     command.Height = height;
 }
 
+void ParsePoint(const std::string& text, CommandLine& command) {
+    const std::size_t comma = text.find(',');
+    const int x = comma == std::string::npos ? -1 : StrToIntDef(text.substr(0, comma), -1);
+    const int y = comma == std::string::npos ? -1 : StrToIntDef(text.substr(comma + 1), -1);
+    if (x < 0 || y < 0) {
+        throw UsageError{"--inspect takes a scene pixel X,Y of two numbers from 0, not \"" +
+                         text + "\""};
+    }
+    command.InspectX = x;
+    command.InspectY = y;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine command;
     std::vector<std::string> folders;
     bool renderOptions = false;
+    bool output = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         auto value = [&]() -> const std::string& {
@@ -73,16 +91,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (a == "--version") {
             command.RunMode = CommandLine::Mode::Version;
             return command;
-        } else if (a == "--render" || a == "--check") {
+        } else if (a == "--render" || a == "--check" || a == "--inspect") {
             if (command.RunMode != CommandLine::Mode::Window) {
-                throw UsageError{"--render and --check cannot be combined"};
+                throw UsageError{"--render, --inspect and --check cannot be combined"};
             }
-            command.RunMode =
-                a == "--render" ? CommandLine::Mode::Render : CommandLine::Mode::Check;
+            command.RunMode = a == "--render"    ? CommandLine::Mode::Render
+                              : a == "--inspect" ? CommandLine::Mode::Inspect
+                                                 : CommandLine::Mode::Check;
             folders.push_back(value());
+            if (command.RunMode == CommandLine::Mode::Inspect) ParsePoint(value(), command);
         } else if (a == "-o" || a == "--output") {
             command.Output = value();
-            renderOptions = true;
+            output = true;
         } else if (a == "--set") {
             command.Set = ParseSet(value());
             renderOptions = true;
@@ -116,18 +136,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (command.RunMode == Mode::Render && command.Output.empty()) {
         throw UsageError{"--render needs -o FILE.png"};
     }
-    if (command.RunMode != Mode::Render && renderOptions) {
-        throw UsageError{
-            "-o, --set, --mascot, --no-mascot, --backdrop, --size and --settings go with --render"};
+    const bool composes = command.RunMode == Mode::Render || command.RunMode == Mode::Inspect;
+    if (command.RunMode != Mode::Render && output) {
+        throw UsageError{"-o goes with --render"};
     }
-    if (command.RunMode != Mode::Check && command.Json) {
-        throw UsageError{"--json goes with --check"};
+    if (!composes && renderOptions) {
+        throw UsageError{"--set, --mascot, --no-mascot, --backdrop, --size and --settings go "
+                         "with --render or --inspect"};
+    }
+    if (command.RunMode != Mode::Check && command.RunMode != Mode::Inspect && command.Json) {
+        throw UsageError{"--json goes with --check or --inspect"};
     }
     if (command.RunMode == Mode::Window && !command.Definitions.empty()) {
-        throw UsageError{"--definitions goes with --render or --check"};
+        throw UsageError{"--definitions goes with --render, --inspect or --check"};
     }
     if (command.RunMode == Mode::Window && !command.Language.empty()) {
-        throw UsageError{"--language goes with --render or --check"};
+        throw UsageError{"--language goes with --render, --inspect or --check"};
     }
     return command;
 }

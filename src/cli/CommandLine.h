@@ -1,6 +1,6 @@
 #pragma once
 // The command line: the window with an optional skin folder, or one of the modes that
-// need no display (--render, --check, --help, --version).
+// need no display (--render, --inspect, --check, --help, --version).
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@ constexpr int ExitUnreadable = 2;
 constexpr int ExitUsage = 64;
 
 struct CommandLine {
-    enum class Mode { Window, Render, Check, Help, Version };
+    enum class Mode { Window, Render, Inspect, Check, Help, Version };
     Mode RunMode = Mode::Window;
     std::string SkinFolder;   // the window's optional folder, or the folder to render/check
     std::string Output;       // --render: the PNG to write
@@ -25,6 +25,7 @@ struct CommandLine {
     bool Mascot = false;
     std::optional<int> Width, Height;
     bool Json = false;
+    int InspectX = 0, InspectY = 0;  // --inspect: the scene pixel
 };
 
 // Parses the arguments after the program name. Throws UsageError for wrong usage.

@@ -19,6 +19,7 @@
 #include "session/LanguageTexts.h"
 #include "session/SettingsLocation.h"
 #include "session/SkinSession.h"
+#include "session/SourceLine.h"
 
 namespace quillon {
 
@@ -228,9 +229,11 @@ void PrintLines(const std::vector<Finding>& findings, std::ostream& out) {
 
 }  // namespace
 
-int RunRender(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
-              std::ostream& err) {
-    HeadlessRun run(command, executablePath, text, err);
+namespace {
+
+// The steps of --render up to the composed scene: the same as choosing the set in the
+// window. Returns ExitOk, or the status of what failed, said.
+int ComposeScene(const CommandLine& command, HeadlessRun& run) {
     bool usage = false;
     if (!run.Load(usage)) return LoadFailureStatus(usage);
     SkinSession& session = run.Session();
@@ -238,7 +241,7 @@ int RunRender(const CommandLine& command, const std::string& executablePath, Tex
                          command.Height.value_or(DefaultSceneHeight));
     if (!command.Backdrop.empty()) {
         try {
-            session.SetBackdropPicture(*ReadBackdropPicture(command.Backdrop));
+            session.SetBackdropPicture(*ReadBackdropPicture(command.Backdrop), command.Backdrop);
         } catch (const std::exception& e) {
             run.Say(run.Texts()[MoreText::BackdropUnreadable],
                     command.Backdrop + " (" + e.what() + ")");
@@ -246,15 +249,76 @@ int RunRender(const CommandLine& command, const std::string& executablePath, Tex
         }
     }
     session.SetMascot(command.Mascot);
-    // The same steps as choosing the set in the window: place, backdrop, full redraw.
+    // Place, backdrop, full redraw.
     session.ApplySet(command.Set);
     if (!session.DrawErrors().empty()) {
         run.SayUndrawable(session.DrawErrors().front());
         return ExitUnreadable;
     }
-    if (!WritePng(session.Scene(), command.Output)) {
+    return ExitOk;
+}
+
+const char* SourceKindName(PixelSource::Kind kind) {
+    switch (kind) {
+        case PixelSource::Kind::None: return "none";
+        case PixelSource::Kind::Backdrop: return "backdrop";
+        case PixelSource::Kind::Picture: return "picture";
+        case PixelSource::Kind::Fill: return "fill";
+        case PixelSource::Kind::Text: return "text";
+    }
+    return "none";
+}
+
+void PrintSourceJson(const PixelSource& s, int x, int y, const std::string& definitions,
+                     std::ostream& out) {
+    out << "{\"x\": " << x << ", \"y\": " << y << ", \"kind\": " << JsonString(SourceKindName(s.What))
+        << ", \"window\": " << s.Window << ", \"windowName\": " << JsonString(s.WindowName)
+        << ", \"part\": " << s.Part << ", \"definitions\": " << JsonString(definitions)
+        << ", \"line\": " << s.Line << ", \"mode\": " << s.Mode
+        << ", \"file\": " << JsonString(s.File) << ", \"pictureX\": " << s.PictureX
+        << ", \"pictureY\": " << s.PictureY << ", \"colour\": " << JsonString(HexColour(s.Colour))
+        << ", \"partRect\": ";
+    if (s.PartRect.Empty()) {
+        out << "null";
+    } else {
+        out << "[" << s.PartRect.Left << ", " << s.PartRect.Top << ", " << s.PartRect.Right
+            << ", " << s.PartRect.Bottom << "]";
+    }
+    out << "}\n";
+}
+
+}  // namespace
+
+int RunRender(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+              std::ostream& err) {
+    HeadlessRun run(command, executablePath, text, err);
+    if (const int status = ComposeScene(command, run); status != ExitOk) return status;
+    if (!WritePng(run.Session().Scene(), command.Output)) {
         run.Say(run.Texts()[MoreText::PictureUnwritable], command.Output);
         return ExitUnreadable;
+    }
+    return ExitOk;
+}
+
+int RunInspect(const CommandLine& command, const std::string& executablePath,
+               TextRenderer& text, std::ostream& out, std::ostream& err) {
+    HeadlessRun run(command, executablePath, text, err);
+    if (const int status = ComposeScene(command, run); status != ExitOk) return status;
+    const SkinSession& session = run.Session();
+    const int x = command.InspectX, y = command.InspectY;
+    if (x >= session.Scene().Width() || y >= session.Scene().Height()) {
+        run.Say(run.Texts()[MoreText::PointOutside],
+                std::to_string(x) + "," + std::to_string(y) + " (" +
+                    std::to_string(session.Scene().Width()) + "x" +
+                    std::to_string(session.Scene().Height()) + ")");
+        return ExitUsage;
+    }
+    const PixelSource source = session.SourceAt(x, y);
+    const std::string definitions = LastPathComponent(session.Paths().Definitions);
+    if (command.Json) {
+        PrintSourceJson(source, x, y, definitions, out);
+    } else {
+        out << SourceLine(source, run.Texts(), session.Model().SkinDir, definitions) << '\n';
     }
     return ExitOk;
 }

@@ -13,6 +13,9 @@ class TextRenderer;
 // Composes the scene and writes it as PNG; text parts are drawn with `text`.
 int RunRender(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
               std::ostream& err);
+// Composes the scene as RunRender does and prints where one of its pixels came from.
+int RunInspect(const CommandLine& command, const std::string& executablePath,
+               TextRenderer& text, std::ostream& out, std::ostream& err);
 int RunCheck(const CommandLine& command, const std::string& executablePath, std::ostream& out,
              std::ostream& err);
 

@@ -40,6 +40,15 @@ Messages Messages::Designed() {
         "件の指摘",
         "JPEGイメージ",
         "設定ファイルが読めないので、設定は保存されません",
+        "パーツ",
+        "背景",
+        "色の塗りつぶし",
+        "文字",
+        "何も描かれていない",
+        "ポインタの下の画像を編集(&E)",
+        "コピー(&C)",
+        "その点は画面の外です",
+        "この点を描いた画像はありません",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

@@ -24,6 +24,16 @@ enum class MoreText {
     // The name of the Background dialog's picture filter.
     JpegPictures,
     SettingsUnreadable,
+    // The inspector.
+    SourcePart,
+    SourceBackdrop,
+    SourceFill,
+    SourceText,
+    SourceNothing,
+    EditPicture,
+    CopyLine,
+    PointOutside,
+    NoPicture,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/AnsiString.h"
@@ -57,6 +58,8 @@ struct FileNameSize {
 struct SkinFile {
     std::shared_ptr<::quillon::Bitmap> Bitmap;
     Rect Bounds;
+    // The file the picture was read from (or was looked for), as a file-system path.
+    std::string Path;
 };
 
 // The style of one text part.

@@ -90,51 +90,110 @@ int TrackPointer(SkinModel& model, Compositor& compositor, PointerState& state, 
     return NoWindow;
 }
 
-std::unique_ptr<Bitmap> SceneWithout(const SkinModel& model, int w) {
+std::unique_ptr<Bitmap> SceneWithout(const SkinModel& model, int w, const Provenance* sources,
+                                     SourcePlane* tags) {
     auto background = std::make_unique<Bitmap>(*model.Backdrop);
+    // The backdrop's tag is 0, which is what a fresh plane holds.
+    SourcePlane* backgroundTags = nullptr;
+    if (sources != nullptr && sources->On && tags != nullptr) {
+        tags->SetSize(background->Width(), background->Height());
+        backgroundTags = tags;
+    } else if (tags != nullptr) {
+        tags->SetSize(0, 0);
+    }
     for (auto it = model.WindowOrder.rbegin(); it != model.WindowOrder.rend(); ++it) {
         const unsigned other = *it;
         if (static_cast<int>(other) == w || other >= model.WindowList.size()) continue;
         const vWindow& window = model.WindowList[other];
         if (window.Visible && HasBitmap(model, other)) {
-            DrawBitmap(*background, window.Left, window.Top, *model.WindowBitmaps[other]);
+            DrawBitmap(*background, backgroundTags, window.Left, window.Top,
+                       *model.WindowBitmaps[other],
+                       TagSource{sources ? sources->WindowTags(other) : nullptr, WindowTag(other)});
         }
     }
     return background;
 }
 
-Rect BeginDrag(const SkinModel& model, Bitmap& scene, DragState& drag, int w, int x, int y) {
+namespace {
+
+// Draws the dragged window on the scene, its tags with it.
+void PutDragged(const SkinModel& model, Bitmap& scene, int w, Provenance* sources) {
+    const auto index = static_cast<std::size_t>(w);
+    if (!HasBitmap(model, static_cast<unsigned>(w))) return;
+    const vWindow& window = model.WindowList[index];
+    DrawBitmap(scene, sources ? sources->SceneTags(scene) : nullptr, window.Left, window.Top,
+               *model.WindowBitmaps[index],
+               TagSource{sources ? sources->WindowTags(index) : nullptr, WindowTag(index)});
+}
+
+}  // namespace
+
+Rect BeginDrag(const SkinModel& model, Bitmap& scene, DragState& drag, int w, int x, int y,
+               Provenance* sources) {
     const vWindow& window = model.WindowList[static_cast<std::size_t>(w)];
     drag.DragWindow = w;
     drag.DragOffsetX = x - window.Left;
     drag.DragOffsetY = y - window.Top;
     drag.DragRect = WindowRect(window);
-    drag.DragBackground = SceneWithout(model, w);
-    CopyRect(scene, drag.DragRect.Left, drag.DragRect.Top, *drag.DragBackground, drag.DragRect);
-    if (HasBitmap(model, static_cast<unsigned>(w))) {
-        DrawBitmap(scene, window.Left, window.Top, *model.WindowBitmaps[static_cast<std::size_t>(w)]);
-    }
+    drag.DragBackground = SceneWithout(model, w, sources, &drag.DragBackgroundTags);
+    CopyRect(scene, sources ? sources->SceneTags(scene) : nullptr, drag.DragRect.Left,
+             drag.DragRect.Top, *drag.DragBackground, drag.DragRect,
+             TagSource{&drag.DragBackgroundTags, NoSource});
+    PutDragged(model, scene, w, sources);
     return drag.DragRect;
 }
 
-Rect DragTo(SkinModel& model, Bitmap& scene, DragState& drag, int x, int y) {
+Rect DragTo(SkinModel& model, Bitmap& scene, DragState& drag, int x, int y, Provenance* sources) {
     vWindow& window = model.WindowList[static_cast<std::size_t>(drag.DragWindow)];
     // No clamping: a window may go partly or wholly off the scene.
     window.Left = SaturatingAdd(x, -drag.DragOffsetX);
     window.Top = SaturatingAdd(y, -drag.DragOffsetY);
     const Rect old = drag.DragRect;
     CopyRect(scene, old.Left, old.Top, *drag.DragBackground, old);
-    if (HasBitmap(model, static_cast<unsigned>(drag.DragWindow))) {
-        DrawBitmap(scene, window.Left, window.Top,
-                   *model.WindowBitmaps[static_cast<std::size_t>(drag.DragWindow)]);
-    }
+    PutDragged(model, scene, drag.DragWindow, nullptr);
     drag.DragRect = WindowRect(window);
+    if (sources != nullptr && sources->On) {
+        drag.UnsettledTags = Union(drag.UnsettledTags, Union(old, drag.DragRect));
+    }
     return Union(old, drag.DragRect);
+}
+
+void SettleDragTags(const SkinModel& model, Bitmap& scene, DragState& drag, Provenance* sources) {
+    const Rect area = drag.UnsettledTags;
+    drag.UnsettledTags = {};
+    if (area.Empty() || drag.DragWindow == NoWindow || !drag.DragBackground) return;
+    // The same pixels again, now with their tags.
+    CopyRect(scene, sources ? sources->SceneTags(scene) : nullptr, area.Left, area.Top,
+             *drag.DragBackground, area, TagSource{&drag.DragBackgroundTags, NoSource});
+    PutDragged(model, scene, drag.DragWindow, sources);
+}
+
+bool UnsettledDragTag(const SkinModel& model, const DragState& drag, const Provenance& sources,
+                      int x, int y, SourceTag& tag) {
+    if (!Holds(drag.UnsettledTags, x, y) || drag.DragWindow == NoWindow) return false;
+    const auto w = static_cast<std::size_t>(drag.DragWindow);
+    if (Holds(drag.DragRect, x, y) && HasBitmap(model, static_cast<unsigned>(w))) {
+        const Bitmap& b = *model.WindowBitmaps[w];
+        const int lx = x - drag.DragRect.Left;
+        const int ly = y - drag.DragRect.Top;
+        const bool keyed = b.Transparent && PixelToColor(b.At(lx, ly)) == b.TransparentColor;
+        if (!keyed) {
+            const SourcePlane* plane = sources.WindowTags(w);
+            const bool fits = plane && plane->Width() == b.Width() && plane->Height() == b.Height();
+            tag = (fits ? plane->At(lx, ly) : NoSource) | WindowTag(w);
+            return true;
+        }
+    }
+    const SourcePlane& background = drag.DragBackgroundTags;
+    tag = x < background.Width() && y < background.Height() ? background.At(x, y) : NoSource;
+    return true;
 }
 
 void EndDrag(DragState& drag) {
     drag.DragWindow = NoWindow;
     drag.DragBackground.reset();
+    drag.DragBackgroundTags.SetSize(0, 0);
+    drag.UnsettledTags = {};
 }
 
 }  // namespace quillon

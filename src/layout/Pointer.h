@@ -5,6 +5,7 @@
 #include "definition/SkinModel.h"
 #include "platform/Bitmap.h"
 #include "scene/Compositor.h"
+#include "scene/Provenance.h"
 
 namespace quillon {
 
@@ -41,8 +42,11 @@ int TrackPointer(SkinModel& model, Compositor& compositor, PointerState& state, 
                  PointerMode mode);
 
 // The scene without window w: the backdrop with every other visible window drawn on it,
-// back to front.
-std::unique_ptr<Bitmap> SceneWithout(const SkinModel& model, int w);
+// back to front. With sources, tags gets the background's scene tags (left empty when
+// provenance is off).
+std::unique_ptr<Bitmap> SceneWithout(const SkinModel& model, int w,
+                                     const Provenance* sources = nullptr,
+                                     SourcePlane* tags = nullptr);
 
 struct DragState {
     int DragWindow = NoWindow;
@@ -50,15 +54,31 @@ struct DragState {
     int DragOffsetY = 0;
     Rect DragRect;
     std::unique_ptr<Bitmap> DragBackground;
+    SourcePlane DragBackgroundTags;
+    // Drag steps leave the scene's tags alone, for speed: this part of the scene is the
+    // background with the window on it, and its tags are settled when the drag ends.
+    Rect UnsettledTags;
 };
 
 // Starts dragging window w grabbed at (x, y): prepares the background and draws the
-// window on the scene. Returns the scene rectangle changed.
-Rect BeginDrag(const SkinModel& model, Bitmap& scene, DragState& drag, int w, int x, int y);
+// window on the scene. Returns the scene rectangle changed. With sources, the scene's
+// tags follow.
+Rect BeginDrag(const SkinModel& model, Bitmap& scene, DragState& drag, int w, int x, int y,
+               Provenance* sources = nullptr);
 
 // Moves the dragged window with the pointer: one rectangle copy from the background and
 // one transparent draw. Returns the scene rectangle changed (old and new place).
-Rect DragTo(SkinModel& model, Bitmap& scene, DragState& drag, int x, int y);
+Rect DragTo(SkinModel& model, Bitmap& scene, DragState& drag, int x, int y,
+            Provenance* sources = nullptr);
+
+// Writes the scene's tags that drag steps left out. Every other drawing of the scene
+// settles them first.
+void SettleDragTags(const SkinModel& model, Bitmap& scene, DragState& drag, Provenance* sources);
+
+// The scene tag at (x, y) while drag steps leave it unsettled; false where the scene's
+// plane holds it.
+bool UnsettledDragTag(const SkinModel& model, const DragState& drag, const Provenance& sources,
+                      int x, int y, SourceTag& tag);
 
 // Ends the drag; the window stays where it was last drawn.
 void EndDrag(DragState& drag);

@@ -24,6 +24,9 @@ public:
                                                     const std::string& preselect) = 0;
     // A picture-open dialog with a filter of the form "Name(*.a,*.b)|*.a;*.b".
     virtual std::optional<std::string> OpenPicture(const AnsiString& filter) = 0;
+    // Opens a file (a file-system path) in the desktop's program for its type; false when
+    // none could be started.
+    virtual bool OpenWithDesktop(const std::string& path) = 0;
 };
 
 }  // namespace quillon

@@ -85,6 +85,122 @@ QUILLON_WIDE_VECTORS void KeyRow(Pixel* __restrict dst, const Pixel* __restrict 
     }
 }
 
+// How many pixels of a block are not the key. Skin pictures and text layers are mostly
+// whole blocks of key or of picture, which the traced draws pass over or copy outright
+// instead of reading the target to blend it.
+inline std::size_t TakenInBlock(const Pixel* __restrict src, Pixel key) {
+    std::size_t taken = 0;
+    for (std::size_t k = 0; k < Block; ++k) {
+        taken += (src[k] & ColorBits) != key;
+    }
+    return taken;
+}
+
+// The keyed draw that also writes tags: the source's tags or'ed with value where a pixel
+// is taken. The same selects as KeyRow, so that both planes vectorise alike.
+QUILLON_WIDE_VECTORS void KeyRowTagged(Pixel* __restrict dst, SourceTag* __restrict dstTags,
+                                       const Pixel* __restrict src,
+                                       const SourceTag* __restrict srcTags, std::size_t count,
+                                       Pixel key, SourceTag value) {
+    std::size_t i = 0;
+    for (; i + Block <= count; i += Block) {
+        const std::size_t taken = TakenInBlock(src + i, key);
+        if (taken == 0) {
+            continue;
+        }
+        if (taken == Block) {
+            for (std::size_t k = 0; k < Block; ++k) {
+                dst[i + k] = src[i + k];
+                dstTags[i + k] = srcTags[i + k] | value;
+            }
+            continue;
+        }
+        for (std::size_t k = 0; k < Block; ++k) {
+            // Masks rather than selects: with two targets the selects stay scalar.
+            const Pixel s = src[i + k];
+            const Pixel keep = Pixel{0} - Pixel{(s & ColorBits) == key};
+            dst[i + k] = (dst[i + k] & keep) | (s & ~keep);
+            dstTags[i + k] = (dstTags[i + k] & keep) | ((srcTags[i + k] | value) & ~keep);
+        }
+    }
+    for (; i < count; ++i) {
+        const Pixel s = src[i];
+        const Pixel keep = Pixel{0} - Pixel{(s & ColorBits) == key};
+        dst[i] = (dst[i] & keep) | (s & ~keep);
+        dstTags[i] = (dstTags[i] & keep) | ((srcTags[i] | value) & ~keep);
+    }
+}
+
+// The keyed draw that writes one tag wherever a pixel is taken.
+QUILLON_WIDE_VECTORS void KeyRowTag(Pixel* __restrict dst, SourceTag* __restrict dstTags,
+                                    const Pixel* __restrict src, std::size_t count, Pixel key,
+                                    SourceTag tag) {
+    std::size_t i = 0;
+    for (; i + Block <= count; i += Block) {
+        const std::size_t taken = TakenInBlock(src + i, key);
+        if (taken == 0) {
+            continue;
+        }
+        if (taken == Block) {
+            for (std::size_t k = 0; k < Block; ++k) {
+                dst[i + k] = src[i + k];
+                dstTags[i + k] = tag;
+            }
+            continue;
+        }
+        for (std::size_t k = 0; k < Block; ++k) {
+            const Pixel s = src[i + k];
+            const Pixel keep = Pixel{0} - Pixel{(s & ColorBits) == key};
+            dst[i + k] = (dst[i + k] & keep) | (s & ~keep);
+            dstTags[i + k] = (dstTags[i + k] & keep) | (tag & ~keep);
+        }
+    }
+    for (; i < count; ++i) {
+        const Pixel s = src[i];
+        const Pixel keep = Pixel{0} - Pixel{(s & ColorBits) == key};
+        dst[i] = (dst[i] & keep) | (s & ~keep);
+        dstTags[i] = (dstTags[i] & keep) | (tag & ~keep);
+    }
+}
+
+void TagRow(SourceTag* __restrict out, const SourceTag* __restrict in, std::size_t count,
+            SourceTag value) {
+    std::size_t i = 0;
+    for (; i + Block <= count; i += Block) {
+        for (std::size_t k = 0; k < Block; ++k) {
+            out[i + k] = in[i + k] | value;
+        }
+    }
+    for (; i < count; ++i) {
+        out[i] = in[i] | value;
+    }
+}
+
+// Writes the tags of one copied row.
+void CopyTags(SourceTag* out, std::size_t count, const TagSource& tags, int srcX, int srcY) {
+    if (tags.Plane == nullptr) {
+        FillRow(out, count, tags.Value);
+    } else if (tags.Value == NoSource) {
+        std::memmove(out, tags.Plane->Row(srcY) + srcX, count * sizeof(SourceTag));
+    } else {
+        TagRow(out, tags.Plane->Row(srcY) + srcX, count, tags.Value);
+    }
+}
+
+// A traced draw needs a source plane that covers the source bitmap; one that does not is
+// read as no plane, so that a stale plane never reads out of bounds.
+TagSource Checked(TagSource tags, const Bitmap& src) {
+    if (tags.Plane != nullptr &&
+        (tags.Plane->Width() != src.Width() || tags.Plane->Height() != src.Height())) {
+        tags.Plane = nullptr;
+    }
+    return tags;
+}
+
+bool Fits(const SourcePlane* plane, const Bitmap& b) {
+    return plane != nullptr && plane->Width() == b.Width() && plane->Height() == b.Height();
+}
+
 // Each of the first whole source pixels F times.
 template <int F>
 void WidenBlocks(Pixel* __restrict out, const Pixel* __restrict src, std::size_t whole) {
@@ -188,6 +304,87 @@ void DrawKeyed(Bitmap& dst, int x, int y, const Bitmap& src, Pixel key) {
     for (int i = 0; i < b->Height; ++i) {
         KeyRow(dst.Row(b->DstY + i) + b->DstX, src.Row(b->SrcY + i) + b->SrcX, b->Width,
                key & ColorBits);
+    }
+}
+
+void FillRect(Bitmap& dst, SourcePlane* dstTags, Rect r, Pixel value, SourceTag tag) {
+    if (!Fits(dstTags, dst)) {
+        FillRect(dst, r, value);
+        return;
+    }
+    const auto b = ClipBlit(BoundsOf(dst), r.Left, r.Top, r, r);
+    if (!b) {
+        return;
+    }
+    for (int y = 0; y < b->Height; ++y) {
+        FillRow(dst.Row(b->DstY + y) + b->DstX, b->Width, value);
+        FillRow(dstTags->Row(b->DstY + y) + b->DstX, b->Width, tag);
+    }
+}
+
+void CopyRect(Bitmap& dst, SourcePlane* dstTags, int dstX, int dstY, const Bitmap& src,
+              Rect srcRect, TagSource tags) {
+    if (!Fits(dstTags, dst)) {
+        CopyRect(dst, dstX, dstY, src, srcRect);
+        return;
+    }
+    if (&dst == &src || tags.Plane == dstTags) {
+        // The traced draws copy between distinct bitmaps; a copy within one takes a detour.
+        const Bitmap copy = src;
+        const SourcePlane plane = tags.Plane ? *tags.Plane : SourcePlane{};
+        CopyRect(dst, dstTags, dstX, dstY, copy, srcRect,
+                 TagSource{tags.Plane ? &plane : nullptr, tags.Value});
+        return;
+    }
+    tags = Checked(tags, src);
+    const auto b = ClipBlit(BoundsOf(dst), dstX, dstY, BoundsOf(src), srcRect);
+    if (!b) {
+        return;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(b->Width) * sizeof(Pixel);
+    for (int y = 0; y < b->Height; ++y) {
+        std::memcpy(dst.Row(b->DstY + y) + b->DstX, src.Row(b->SrcY + y) + b->SrcX, bytes);
+        CopyTags(dstTags->Row(b->DstY + y) + b->DstX, b->Width, tags, b->SrcX, b->SrcY + y);
+    }
+}
+
+void DrawBitmap(Bitmap& dst, SourcePlane* dstTags, int x, int y, const Bitmap& src,
+                TagSource tags) {
+    if (src.Transparent) {
+        DrawKeyed(dst, dstTags, x, y, src, ColorToPixel(src.TransparentColor), tags);
+    } else {
+        CopyRect(dst, dstTags, x, y, src, BoundsOf(src), tags);
+    }
+}
+
+void DrawKeyed(Bitmap& dst, SourcePlane* dstTags, int x, int y, const Bitmap& src, Pixel key,
+               TagSource tags) {
+    if (!Fits(dstTags, dst)) {
+        DrawKeyed(dst, x, y, src, key);
+        return;
+    }
+    if (&dst == &src || tags.Plane == dstTags) {
+        const Bitmap copy = src;
+        const SourcePlane plane = tags.Plane ? *tags.Plane : SourcePlane{};
+        DrawKeyed(dst, dstTags, x, y, copy, key,
+                  TagSource{tags.Plane ? &plane : nullptr, tags.Value});
+        return;
+    }
+    tags = Checked(tags, src);
+    const auto b = ClipBlit(BoundsOf(dst), x, y, BoundsOf(src), BoundsOf(src));
+    if (!b) {
+        return;
+    }
+    for (int i = 0; i < b->Height; ++i) {
+        Pixel* out = dst.Row(b->DstY + i) + b->DstX;
+        SourceTag* outTags = dstTags->Row(b->DstY + i) + b->DstX;
+        const Pixel* in = src.Row(b->SrcY + i) + b->SrcX;
+        if (tags.Plane != nullptr) {
+            KeyRowTagged(out, outTags, in, tags.Plane->Row(b->SrcY + i) + b->SrcX, b->Width,
+                         key & ColorBits, tags.Value);
+        } else {
+            KeyRowTag(out, outTags, in, b->Width, key & ColorBits, tags.Value);
+        }
     }
 }
 

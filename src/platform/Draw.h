@@ -3,6 +3,7 @@
 // sources larger than the target) and then loops over whole rows: they run on every
 // mouse move.
 #include "platform/Bitmap.h"
+#include "platform/SourcePlane.h"
 
 namespace quillon {
 
@@ -24,5 +25,16 @@ void DrawKeyed(Bitmap& dst, int x, int y, const Bitmap& src, Pixel key);
 // factor-by-factor block) to the target with its top-left corner at (0, 0). Source
 // positions outside the source read outside.
 void StretchCopy(Bitmap& dst, const Bitmap& src, Rect srcRect, int factor, Pixel outside = 0);
+
+// The same draws keeping the target's source plane: where a pixel is written, its tag is
+// written from `tags`. The plane has the target's size; a null plane draws untraced, at
+// the plain primitive's cost.
+void FillRect(Bitmap& dst, SourcePlane* dstTags, Rect r, Pixel value, SourceTag tag);
+void CopyRect(Bitmap& dst, SourcePlane* dstTags, int dstX, int dstY, const Bitmap& src,
+              Rect srcRect, TagSource tags);
+void DrawBitmap(Bitmap& dst, SourcePlane* dstTags, int x, int y, const Bitmap& src,
+                TagSource tags);
+void DrawKeyed(Bitmap& dst, SourcePlane* dstTags, int x, int y, const Bitmap& src, Pixel key,
+               TagSource tags);
 
 }  // namespace quillon

@@ -47,6 +47,11 @@ std::optional<std::string> ScriptedDialogs::OpenPicture(const AnsiString& filter
     return Next(PictureAnswers);
 }
 
+bool ScriptedDialogs::OpenWithDesktop(const std::string& path) {
+    History.push_back({Kind::OpenFile, path, {}});
+    return OpenSucceeds;
+}
+
 std::vector<std::string> ScriptedDialogs::Texts(Kind kind) const {
     std::vector<std::string> texts;
     for (const Shown& s : History) {

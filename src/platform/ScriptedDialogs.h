@@ -12,11 +12,12 @@ namespace quillon {
 
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Message, Confirm, Input, Folder, Picture };
+    enum class Kind { Message, Confirm, Input, Folder, Picture, OpenFile };
 
     struct Shown {
         Kind kind;
-        std::string text;    // message, question, input prompt, folder title or picture filter (UTF-8)
+        std::string text;    // message, question, input prompt, folder title, picture filter
+                             // (UTF-8) or the path of a file opened
         std::string detail;  // input caption and initial text, or the preselected folder
     };
 
@@ -27,6 +28,8 @@ public:
     std::optional<std::string> BrowseFolder(const AnsiString& title,
                                             const std::string& preselect) override;
     std::optional<std::string> OpenPicture(const AnsiString& filter) override;
+    // Records the path; launches nothing.
+    bool OpenWithDesktop(const std::string& path) override;
 
     // Answers, used in order. Without a queued answer a question gets No and every
     // other dialog is cancelled.
@@ -34,6 +37,7 @@ public:
     std::deque<std::optional<AnsiString>> InputAnswers;
     std::deque<std::optional<std::string>> FolderAnswers;
     std::deque<std::optional<std::string>> PictureAnswers;
+    bool OpenSucceeds = true;
 
     std::vector<Shown> History;
     // The texts of the shown dialogs of one kind, in order.

@@ -27,6 +27,16 @@ private:
 
 }  // namespace
 
+void TextRenderer::DrawTextMarked(Bitmap& layer, SourcePlane& marks, SourceTag mark, int x,
+                                  int y, const AnsiString& face, int pixelHeight,
+                                  const AnsiString& text, Color color) {
+    // Glyph pixels have exactly the text colour, so its complement marks the rest.
+    const Pixel key = ColorToPixel(~color & 0xFFFFFF);
+    Bitmap scratch(layer.Width(), layer.Height(), key);
+    DrawText(scratch, x, y, face, pixelHeight, text, color);
+    DrawKeyed(layer, &marks, 0, 0, scratch, key, TagSource{nullptr, mark});
+}
+
 int MulDiv(int a, int b, int c) {
     if (c == 0) {
         return -1;
@@ -46,9 +56,9 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(q);
 }
 
-Compositor::Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, CompositorHost& host,
-                       TextRenderer& text)
-    : model_(model), scene_(scene), layer_(layer), host_(host), text_(text) {}
+Compositor::Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, Provenance& sources,
+                       CompositorHost& host, TextRenderer& text)
+    : model_(model), scene_(scene), layer_(layer), sources_(sources), host_(host), text_(text) {}
 
 Bitmap* Compositor::WindowBitmap(std::size_t window) {
     if (window >= model_.WindowList.size() || window >= model_.WindowBitmaps.size()) {
@@ -64,11 +74,18 @@ void Compositor::Changed(Rect area) {
     }
 }
 
+void Compositor::PutOnScene(std::size_t window, const Bitmap& b) {
+    const vWindow& w = model_.WindowList[window];
+    DrawBitmap(scene_, sources_.SceneTags(scene_), w.Left, w.Top, b,
+               TagSource{sources_.WindowTags(window), WindowTag(window)});
+}
+
 void Compositor::RepairScene(std::size_t window) {
     const vWindow& w = model_.WindowList[window];
     const Rect area = WindowRect(w);
     if (model_.Backdrop) {
-        CopyRect(scene_, w.Left, w.Top, *model_.Backdrop, area);
+        CopyRect(scene_, sources_.SceneTags(scene_), w.Left, w.Top, *model_.Backdrop, area,
+                 TagSource{});
     }
     Changed(area);
     // The other windows are drawn whole, so they may change the scene beyond the area too.
@@ -80,9 +97,8 @@ void Compositor::RepairScene(std::size_t window) {
         if (other == nullptr || !model_.WindowList[*it].Visible) {
             continue;
         }
-        const vWindow& o = model_.WindowList[*it];
-        DrawBitmap(scene_, o.Left, o.Top, *other);
-        Changed(WindowRect(o));
+        PutOnScene(*it, *other);
+        Changed(WindowRect(model_.WindowList[*it]));
     }
 }
 
@@ -99,8 +115,16 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
     if (!w.Visible && !rebuild) {
         return;
     }
+    // Feedback on one window draws that window over itself again and again; anything
+    // else needs the scene's tags as they are.
+    if (unsettled_ != -1 && (unsettled_ != window || rebuild)) {
+        SettleScene();
+    }
+    SourcePlane* tags = sources_.WindowTags(index, *b);
     if (rebuild) {
         if (w.Visible) {
+            // The plane keeps its old tags: they lie under key-coloured pixels, which never
+            // reach the scene, until a part writes its own.
             FillAll(*b, ColorToPixel(clFuchsia));
         }
         // Every part in state All: the caller redraws the whole scene anyway.
@@ -121,16 +145,22 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
         const bool chosen = part >= 0 && i == static_cast<std::size_t>(part);
         if (p.Param2 == BUFFEREXPORT && (p.Param1 == NONFILE || chosen)) {
             snapshot_ = *b;
+            if (tags != nullptr) {
+                sources_.Snapshot = *tags;
+            }
             snapshotTaken = true;
             if (chosen && state == StatePressed) {
                 state = StateHover;
             }
         }
         int picture = p.Image;
+        PictureSlot slot = PictureSlot::Image;
         if (chosen && state == StateHover) {
             picture = p.Param1;
+            slot = PictureSlot::Hover;
         } else if (chosen && state == StatePressed) {
             picture = p.Param2;
+            slot = PictureSlot::Pressed;
         }
         const bool shown = p.Mode > 4 || (picture != NONFILE && (p.Mode != 4 || host_.MascotOn()));
         const bool reached = snapshotTaken || part == AllParts || (chosen && p.Mode <= 4);
@@ -143,16 +173,73 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
             model_.SkinLoaded = false;
             return;
         }
+        tags_ = tags;
+        partTag_ = PartTag(i, p.Mode > 4 ? PictureSlot::Drawn : slot);
         DrawPart(w, p, *b, picture);
     }
+    tags_ = nullptr;
 
-    DrawBitmap(scene_, w.Left, w.Top, *b);
+    if (!rebuild && !snapshotTaken && sources_.SceneTags(scene_) != nullptr) {
+        // The bitmap only gained pixels since it was last put on the scene, so the rule
+        // of UnsettledTag holds however often this repeats.
+        DrawBitmap(scene_, w.Left, w.Top, *b);
+        unsettled_ = window;
+    } else {
+        // A snapshot puts the bitmap back after this: the scene must keep its tags now.
+        if (unsettled_ == window) {
+            unsettled_ = -1;
+        }
+        PutOnScene(index, *b);
+    }
     Changed(WindowRect(w));
     if (snapshotTaken) {
         // The snapshot is a copy of B with B's size and flags: exchanging the two buffers
         // restores B, and the old buffer serves the next snapshot.
         std::swap(*b, snapshot_);
+        if (tags != nullptr) {
+            std::swap(*tags, sources_.Snapshot);
+        }
     }
+}
+
+void Compositor::SettleScene() {
+    const int window = unsettled_;
+    unsettled_ = -1;
+    if (window < 0) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(window);
+    const Bitmap* b = WindowBitmap(index);
+    if (b != nullptr && model_.WindowList[index].Visible) {
+        // The same pixels again, now with their tags.
+        PutOnScene(index, *b);
+    }
+}
+
+bool Compositor::UnsettledTag(int x, int y, SourceTag& tag) const {
+    if (unsettled_ < 0) {
+        return false;
+    }
+    const auto index = static_cast<std::size_t>(unsettled_);
+    if (index >= model_.WindowList.size() || index >= model_.WindowBitmaps.size() ||
+        !model_.WindowBitmaps[index]) {
+        return false;
+    }
+    const vWindow& w = model_.WindowList[index];
+    const Bitmap& b = *model_.WindowBitmaps[index];
+    const std::int64_t lx = std::int64_t{x} - w.Left;
+    const std::int64_t ly = std::int64_t{y} - w.Top;
+    if (lx < 0 || ly < 0 || lx >= b.Width() || ly >= b.Height()) {
+        return false;
+    }
+    const int bx = static_cast<int>(lx), by = static_cast<int>(ly);
+    if (b.Transparent && PixelToColor(b.At(bx, by)) == b.TransparentColor) {
+        return false;
+    }
+    const SourcePlane* plane = sources_.WindowTags(index);
+    const bool fits = plane && plane->Width() == b.Width() && plane->Height() == b.Height();
+    tag = (fits ? plane->At(bx, by) : NoSource) | WindowTag(index);
+    return true;
 }
 
 void Compositor::RedrawAllWindows() {

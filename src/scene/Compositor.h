@@ -6,6 +6,7 @@
 #include "definition/SkinModel.h"
 #include "platform/AnsiString.h"
 #include "platform/Bitmap.h"
+#include "scene/Provenance.h"
 
 namespace quillon {
 
@@ -38,6 +39,12 @@ public:
     // size when 0; (x, y) is the top-left corner of the text cell.
     virtual void DrawText(Bitmap& layer, int x, int y, const AnsiString& face, int pixelHeight,
                           const AnsiString& text, Color color) = 0;
+    // Draws as DrawText does and writes mark into marks (a plane of the layer's size) at
+    // every pixel written. This default draws on a scratch layer and copies the glyph
+    // pixels over; a renderer that knows its pixels marks them as it writes them.
+    virtual void DrawTextMarked(Bitmap& layer, SourcePlane& marks, SourceTag mark, int x, int y,
+                                const AnsiString& face, int pixelHeight, const AnsiString& text,
+                                Color color);
 };
 
 // MulDiv: a * b / c rounded half away from zero, in 64 bits; -1 when c is 0.
@@ -59,12 +66,20 @@ constexpr int AllParts = -2;
 class Compositor {
 public:
     // scene: the bitmap the window shows; layer: the layer of modes 1 to 3, which keeps its
-    // size and content between calls.
-    Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, CompositorHost& host,
-               TextRenderer& text);
+    // size and content between calls; sources: where every drawn pixel came from.
+    Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, Provenance& sources,
+               CompositorHost& host, TextRenderer& text);
 
     void DrawWindow(int window, int part, bool rebuild, PartState state);
     void RedrawAllWindows();
+
+    // Feedback draws the window on the scene without its tags, for speed: until anything
+    // else draws, the scene there is that window's bitmap over what the plane says.
+    // SettleScene writes the tags it left out; the scene's other drawers call it first.
+    void SettleScene();
+    // The scene tag at (x, y) while feedback leaves it unsettled; false where the plane
+    // holds it.
+    bool UnsettledTag(int x, int y, SourceTag& tag) const;
 
 private:
     // The window's bitmap, or null when the index names no window with a bitmap.
@@ -84,9 +99,19 @@ private:
     // The pixel word of the colour-chip picture; black where there is none.
     Pixel ChipPixel(int x, int y) const;
 
+    // Puts a window bitmap on the scene, its tags with it.
+    void PutOnScene(std::size_t window, const Bitmap& b);
+    // The keyed draw of a working layer into the window being drawn, tagged as the part.
+
     SkinModel& model_;
     Bitmap& scene_;
     Bitmap& layer_;
+    Provenance& sources_;
+    // The plane of the window being drawn (null when untraced) and the tag of its part.
+    SourcePlane* tags_ = nullptr;
+    SourceTag partTag_ = NoSource;
+    // The window last drawn on the scene without its tags, or -1.
+    int unsettled_ = -1;
     CompositorHost& host_;
     TextRenderer& text_;
     // Kept between calls so that feedback on every mouse move reuses its buffer.

@@ -80,7 +80,7 @@ void Compositor::DrawPicture(Data& p, Bitmap& b, int picture) {
         return;
     }
     RecordExtent(p, *entry->Bitmap);
-    DrawBitmap(b, p.X, p.Y, *entry->Bitmap);
+    DrawBitmap(b, tags_, p.X, p.Y, *entry->Bitmap, TagSource{nullptr, partTag_});
 }
 
 void Compositor::DrawLayered(const vWindow& w, Data& p, Bitmap& b, int picture) {
@@ -92,17 +92,23 @@ void Compositor::DrawLayered(const vWindow& w, Data& p, Bitmap& b, int picture) 
         if (layer_.Width() != w.Width || layer_.Height() != w.Height) {
             layer_.SetSize(w.Width, w.Height);
         }
-        FillAll(layer_, FuchsiaPixel);
+    }
+    // The layer's tags go with the window's: none while the window is drawn untraced.
+    SourcePlane* layerTags = tags_ ? sources_.WorkTags(sources_.Layer, layer_) : nullptr;
+    if (p.Mode == 1) {
+        FillRect(layer_, layerTags, Rect{0, 0, layer_.Width(), layer_.Height()}, FuchsiaPixel,
+                 NoSource);
     }
     // A picture whose file did not load still starts or flushes the layer, so that one
     // missing file does not take the whole layered group with it.
     if (HasPixels(*entry)) {
         const Bitmap& pic = *entry->Bitmap;
         RecordExtent(p, pic);
-        CopyRect(layer_, p.X, p.Y, pic, Rect{0, 0, pic.Width(), pic.Height()});
+        CopyRect(layer_, layerTags, p.X, p.Y, pic, Rect{0, 0, pic.Width(), pic.Height()},
+                 TagSource{nullptr, partTag_});
     }
     if (p.Mode == 3) {
-        DrawKeyed(b, 0, 0, layer_, FuchsiaPixel);
+        DrawKeyed(b, tags_, 0, 0, layer_, FuchsiaPixel, TagSource{layerTags, NoSource});
     }
 }
 
@@ -123,7 +129,7 @@ void Compositor::FillPart(const Data& p, Bitmap& b) {
         const Pixel x = ChipPixel(p.Param1, p.Param2);
         c = p.Mode == 8 ? ((x >> 16) & 0xFF) | (x & 0xFF00) | ((x & 0xFF) << 16) : x;
     }
-    FillRect(b, Rect{p.X, p.Y, p.Right, p.Bottom}, ColorToPixel(c));
+    FillRect(b, tags_, Rect{p.X, p.Y, p.Right, p.Bottom}, ColorToPixel(c), partTag_);
 }
 
 void Compositor::DrawTextPart(const vWindow&, const Data& p, Bitmap& b) {
@@ -144,8 +150,14 @@ void Compositor::DrawTextPart(const vWindow&, const Data& p, Bitmap& b) {
     // for the default size, and a negative size (a positive character height) is the
     // height of the whole cell, ascent and descent.
     const int pixelHeight = MulDiv(p.Right, text_.Dpi(), PointsPerInch);
-    // The renderer touches glyph pixels only, so the text goes straight into the bitmap.
-    text_.DrawText(b, p.X, p.Y, style.FontName, pixelHeight, style.Text, color);
+    // The renderer touches glyph pixels only, so the text goes straight into the bitmap;
+    // with provenance kept, it marks the pixels it wrote.
+    if (tags_ != nullptr) {
+        text_.DrawTextMarked(b, *tags_, partTag_, p.X, p.Y, style.FontName, pixelHeight,
+                             style.Text, color);
+    } else {
+        text_.DrawText(b, p.X, p.Y, style.FontName, pixelHeight, style.Text, color);
+    }
 }
 
 }  // namespace quillon

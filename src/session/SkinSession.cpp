@@ -183,13 +183,14 @@ const char* FindingKindName(Finding::Kind kind) {
 
 SkinSession::SkinSession(SessionPaths paths, TextRenderer& text)
     : paths_(std::move(paths)),
-      compositor_(std::make_unique<Compositor>(model_, scene_, layer_,
+      compositor_(std::make_unique<Compositor>(model_, scene_, layer_, sources_,
                                                static_cast<CompositorHost&>(*this), text)),
       view_(&quietView_) {}
 
 SkinSession::~SkinSession() = default;
 
 DefinitionReadResult SkinSession::ReadDefinitions(const std::vector<AnsiString>& lines) {
+    SettleTags();
     pointer_ = {};
     EndDrag(drag_);
     const DefinitionReadResult result = ReadDefinitionLines(lines, model_, showMenu_);
@@ -411,21 +412,30 @@ std::vector<DrawError> SkinSession::UndrawableParts() const {
 }
 
 void SkinSession::Unload() {
+    SettleTags();
     EndDrag(drag_);
     model_.SkinLoaded = false;
     for (SkinFile& file : model_.SkinFiles) file.Bitmap.reset();
     model_.WindowBitmaps.clear();
     model_.Backdrop.reset();
+    sources_.Windows.clear();
 }
 
 void SkinSession::SetSceneSize(int width, int height) {
+    SettleTags();
     scene_.SetSize(width, height);
+    sources_.Scene.SetSize(scene_.Width(), scene_.Height());
     model_.Backdrop = std::make_unique<Bitmap>(width, height, ColorToPixel(clFuchsia));
+    backdropFile_.clear();
+    backdropTileWidth_ = backdropTileHeight_ = 0;
     ShowScene({0, 0, width, height});
 }
 
-void SkinSession::SetBackdropPicture(const Bitmap& picture) {
+void SkinSession::SetBackdropPicture(const Bitmap& picture, std::string file) {
     model_.Backdrop = TiledBackdrop(scene_.Width(), scene_.Height(), picture);
+    backdropFile_ = std::move(file);
+    backdropTileWidth_ = picture.Width();
+    backdropTileHeight_ = picture.Height();
 }
 
 void SkinSession::ShowScene(const Rect& area) {
@@ -434,10 +444,11 @@ void SkinSession::ShowScene(const Rect& area) {
 }
 
 void SkinSession::ApplySet(int s) {
+    SettleTags();
     ApplyLayoutSet(model_, s);
     if (model_.Backdrop) {
-        CopyRect(scene_, 0, 0, *model_.Backdrop,
-                 {0, 0, model_.Backdrop->Width(), model_.Backdrop->Height()});
+        CopyRect(scene_, sources_.SceneTags(scene_), 0, 0, *model_.Backdrop,
+                 {0, 0, model_.Backdrop->Width(), model_.Backdrop->Height()}, TagSource{});
     }
     ShowScene({0, 0, scene_.Width(), scene_.Height()});
     RedrawAllWindows();
@@ -456,34 +467,43 @@ SaveSetResult SkinSession::SaveSet(int s) {
 }
 
 void SkinSession::ShowWindow(int w, bool visible) {
+    SettleTags();
     if (w < 0 || static_cast<std::size_t>(w) >= model_.WindowList.size()) return;
     vWindow& window = model_.WindowList[static_cast<std::size_t>(w)];
     window.Visible = visible;
     if (!model_.Backdrop || static_cast<std::size_t>(w) >= model_.WindowBitmaps.size()) return;
     const Rect area = WindowRect(window);
+    SourcePlane* sceneTags = sources_.SceneTags(scene_);
     {
-        std::unique_ptr<Bitmap> background = SceneWithout(model_, w);
-        CopyRect(scene_, area.Left, area.Top, *background, area);
+        SourcePlane backgroundTags;
+        std::unique_ptr<Bitmap> background = SceneWithout(model_, w, &sources_, &backgroundTags);
+        CopyRect(scene_, sceneTags, area.Left, area.Top, *background, area,
+                 TagSource{&backgroundTags, NoSource});
     }
     if (window.Visible) {
+        const auto index = static_cast<std::size_t>(w);
         BringToFront(model_, static_cast<unsigned>(w));
-        DrawBitmap(scene_, window.Left, window.Top,
-                   *model_.WindowBitmaps[static_cast<std::size_t>(w)]);
+        DrawBitmap(scene_, sceneTags, window.Left, window.Top, *model_.WindowBitmaps[index],
+                   TagSource{sources_.WindowTags(index), WindowTag(index)});
     }
     ShowScene(area);
     DrawWindow(w, AllParts, true, StateNormal);
 }
 
 void SkinSession::DrawWindow(int window, int part, bool rebuild, PartState state) {
+    SettleTags();
     compositor_->DrawWindow(window, part, rebuild, state);
 }
 
 void SkinSession::RedrawAllWindows() {
+    SettleTags();
     drawErrors_.clear();
     compositor_->RedrawAllWindows();
 }
 
 int SkinSession::TrackPointer(int x, int y, PointerMode mode) {
+    // Feedback settles the compositor's own tags when it must.
+    SettleDragTags(model_, scene_, drag_, &sources_);
     if (!model_.SkinLoaded) return NoWindow;
     return quillon::TrackPointer(model_, *compositor_, pointer_, x, y, mode);
 }
@@ -494,18 +514,20 @@ void SkinSession::PointerDown(int x, int y, bool rightButton) {
         drag_.DragWindow = NoWindow;
         return;
     }
-    ShowScene(BeginDrag(model_, scene_, drag_, w, x, y));
+    compositor_->SettleScene();
+    ShowScene(BeginDrag(model_, scene_, drag_, w, x, y, &sources_));
 }
 
 void SkinSession::PointerMove(int x, int y, bool leftButtonHeld) {
     if (drag_.DragWindow != NoWindow) {
-        ShowScene(DragTo(model_, scene_, drag_, x, y));
+        ShowScene(DragTo(model_, scene_, drag_, x, y, &sources_));
     } else {
         TrackPointer(x, y, leftButtonHeld ? PointerMode::Press : PointerMode::Hover);
     }
 }
 
 void SkinSession::PointerUp(int x, int y, bool rightButton) {
+    SettleTags();
     TrackPointer(x, y, rightButton ? PointerMode::Refresh : PointerMode::Hover);
     EndDrag(drag_);
 }

@@ -14,7 +14,9 @@
 #include "layout/Pointer.h"
 #include "platform/Bitmap.h"
 #include "scene/Compositor.h"
+#include "scene/Provenance.h"
 #include "session/Finding.h"
+#include "session/PixelSource.h"
 
 namespace quillon {
 
@@ -156,8 +158,8 @@ public:
     // The scene and its backdrop: a new size gives a plain fuchsia backdrop.
     void SetSceneSize(int width, int height);
     const Bitmap& Scene() const { return scene_; }
-    // A picture tiled over the whole scene as its backdrop.
-    void SetBackdropPicture(const Bitmap& picture);
+    // A picture tiled over the whole scene as its backdrop; file names it for the inspector.
+    void SetBackdropPicture(const Bitmap& picture, std::string file = {});
     // The mascot option: mode 4 parts and text parts are drawn only while it is on.
     void SetMascot(bool on) { mascot_ = on; }
     bool Mascot() const { return mascot_; }
@@ -173,6 +175,12 @@ public:
     // The compositor's two operations.
     void DrawWindow(int window, int part, bool rebuild, PartState state);
     void RedrawAllWindows();
+
+    // Where scene pixel (x, y) came from. Provenance is kept while drawing unless switched
+    // off; switched on again, it takes effect from the next full redraw.
+    PixelSource SourceAt(int x, int y) const;
+    void SetProvenance(bool on) { sources_.On = on; }
+    bool ProvenanceOn() const { return sources_.On; }
 
     // The pointer on the scene. A press on a window that is no button starts dragging it
     // (never with the right button); the right button's release draws the window afresh.
@@ -208,12 +216,22 @@ private:
     // A Thumbs.db in the skin folder or its basic_interface folder.
     static std::optional<Finding> StrayFile(const SkinModel& model);
     void ShowScene(const Rect& area);
+    // Writes the scene tags that drag steps left out; every other drawing calls it first.
+    void SettleTags() {
+        compositor_->SettleScene();
+        SettleDragTags(model_, scene_, drag_, &sources_);
+    }
 
     SessionPaths paths_;
     SkinModel model_;
     std::vector<ShowMenuEntry> showMenu_;
     Bitmap scene_;
     Bitmap layer_;
+    Provenance sources_;
+    // The backdrop picture's file and size, for the inspector; none for the plain backdrop.
+    std::string backdropFile_;
+    int backdropTileWidth_ = 0;
+    int backdropTileHeight_ = 0;
     std::unique_ptr<Compositor> compositor_;
     SessionView quietView_;
     SessionView* view_ = nullptr;

@@ -116,9 +116,11 @@ void LoadImageFile(SkinFile& slot, const std::string& path, int expectedWidth, i
     // Cut at a NUL byte, the name would open another file.
     if (path.find('\0') != std::string::npos) throw BMPFileError(LoadFailure::NameUnreachable);
     const bool jpeg = path.find(".jpg") != std::string::npos;
+    const std::string file = PictureFilePath(path);
+    slot.Path = lookup ? lookup->Resolve(file) : file;
     std::unique_ptr<Bitmap> picture;
     try {
-        picture = ReadPicture(PictureFilePath(path), jpeg, lookup,
+        picture = ReadPicture(file, jpeg, lookup,
                               budget ? budget->Left : MaxPicturePixels);
     } catch (const BMPFileError&) {
         throw;

@@ -132,7 +132,24 @@ void QtTextRenderer::Fill(Bitmap& layer, int x, int y, const Ink& ink, Color col
         if (left >= right) continue;
         Pixel* line = layer.Bits() + row * width;
         std::fill(line + left, line + right, pixel);
+        if (marks_ != nullptr) {
+            SourceTag* tags = marks_->Row(static_cast<int>(row));
+            std::fill(tags + left, tags + right, mark_);
+        }
     }
+}
+
+void QtTextRenderer::DrawTextMarked(Bitmap& layer, SourcePlane& marks, SourceTag mark, int x,
+                                    int y, const AnsiString& face, int pixelHeight,
+                                    const AnsiString& text, Color color) {
+    if (marks.Width() != layer.Width() || marks.Height() != layer.Height()) {
+        DrawText(layer, x, y, face, pixelHeight, text, color);
+        return;
+    }
+    marks_ = &marks;
+    mark_ = mark;
+    DrawText(layer, x, y, face, pixelHeight, text, color);
+    marks_ = nullptr;
 }
 
 void QtTextRenderer::DrawText(Bitmap& layer, int x, int y, const AnsiString& face, int pixelHeight,

@@ -24,6 +24,9 @@ public:
     int Dpi() const override;
     void DrawText(Bitmap& layer, int x, int y, const AnsiString& face, int pixelHeight,
                   const AnsiString& text, Color color) override;
+    void DrawTextMarked(Bitmap& layer, SourcePlane& marks, SourceTag mark, int x, int y,
+                        const AnsiString& face, int pixelHeight, const AnsiString& text,
+                        Color color) override;
 
     // The font a text part gets: the face (CP932; empty for the default interface font),
     // pixelHeight pixels to the em, drawn without antialiasing and fully hinted, so that
@@ -59,7 +62,7 @@ private:
     const Face& FaceOf(const AnsiString& face, int pixelHeight);
     // The glyph pixels of text within area (cell coordinates).
     static Ink Rasterize(const Face& face, const QString& text, QRect area);
-    static void Fill(Bitmap& layer, int x, int y, const Ink& ink, Color color);
+    void Fill(Bitmap& layer, int x, int y, const Ink& ink, Color color);
 
     // Fonts and laid-out texts are kept: the same few texts are drawn at every redraw.
     // Which pixels a glyph covers does not depend on its colour without antialiasing.
@@ -67,6 +70,9 @@ private:
     std::map<std::tuple<AnsiString, int, AnsiString>, Ink> inks_;
     // Runs kept, so that the cache of a long session stays small.
     std::size_t keptRuns_ = 0;
+    // While DrawTextMarked runs: the plane to mark the written pixels in, and the mark.
+    SourcePlane* marks_ = nullptr;
+    SourceTag mark_ = NoSource;
 };
 
 }  // namespace quillon

@@ -8,7 +8,7 @@ void TQuillonForm::H1Click() {
     if (!OpenPictureDialog1.Execute(DialogSeam())) return;
     // An unreadable picture throws here: the old backdrop stays and nothing is redrawn.
     std::unique_ptr<Bitmap> picture = ReadBackdropPicture(OpenPictureDialog1.FileName);
-    session_->SetBackdropPicture(*picture);
+    session_->SetBackdropPicture(*picture, OpenPictureDialog1.FileName);
     ApplyCheckedSet();
 }
 

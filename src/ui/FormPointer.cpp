@@ -14,8 +14,13 @@ QPoint TQuillonForm::ZoomCentre() const {
     return QPoint(Scene().Width() / 2, Scene().Height() / 2);
 }
 
-void TQuillonForm::ImageBackMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
+void TQuillonForm::ImageBackMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                       int y) {
+    lastPointer_ = QPoint(x, y);
+    if (button == Qt::LeftButton && shift.testFlag(Qt::ControlModifier)) {
+        EditPictureAt(x, y);
+        return;
+    }
     session_->PointerDown(x, y, button == Qt::RightButton);
     MagnifyAt(x, y);
 }

@@ -34,6 +34,22 @@ void TImage::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect area = event->rect() & QRect(0, 0, picture.Width(), picture.Height());
     if (!area.isEmpty()) painter.drawImage(area.topLeft(), image, area);
+    if (!outline_.isEmpty()) {
+        // Black dashes on white stand out on any skin colour.
+        const QRect edge = outline_.adjusted(0, 0, -1, -1);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(edge);
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.drawRect(edge);
+    }
+}
+
+void TImage::SetOutline(const QRect& r) {
+    if (r == outline_) return;
+    // Both the old and the new outline's pixels change.
+    update(outline_.adjusted(-1, -1, 1, 1));
+    outline_ = r;
+    update(outline_.adjusted(-1, -1, 1, 1));
 }
 
 QPoint PicturePixel(QPointF position) {

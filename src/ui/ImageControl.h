@@ -24,6 +24,11 @@ public:
     void Changed();
     void Changed(Rect r);
 
+    // A rectangle outlined over the picture, in picture coordinates; an empty one for none.
+    // It is drawn on the screen only, never into the picture.
+    void SetOutline(const QRect& r);
+    const QRect& Outline() const { return outline_; }
+
 signals:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, Qt::MouseButtons buttons,
                    int x, int y);
@@ -40,6 +45,7 @@ protected:
 
 private:
     const Bitmap* shown_ = &Picture;
+    QRect outline_;
 };
 
 // The picture pixel under a pointer position in logical pixels: on a scaled screen a

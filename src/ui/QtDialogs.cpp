@@ -1,5 +1,8 @@
 #include "ui/QtDialogs.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -68,6 +71,10 @@ QString QtDialogs::ToQtFilter(const QString& filter) {
         filters << name + QStringLiteral(" (") + patterns.join(u' ') + u')';
     }
     return filters.join(QStringLiteral(";;"));
+}
+
+bool QtDialogs::OpenWithDesktop(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(path)));
 }
 
 }  // namespace quillon

@@ -20,6 +20,7 @@ public:
     std::optional<std::string> BrowseFolder(const AnsiString& title,
                                             const std::string& preselect) override;
     std::optional<std::string> OpenPicture(const AnsiString& filter) override;
+    bool OpenWithDesktop(const std::string& path) override;
 
     // "Name(*.a,*.b)|*.a;*.b|..." as a Qt name filter list.
     static QString ToQtFilter(const QString& filter);

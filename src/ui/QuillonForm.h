@@ -58,6 +58,8 @@ public:
     QPoint ZoomCentre() const override;
     const std::string& SettingsPath() const override { return settingsPath_; }
     quillon::Dialogs& DialogSeam() override { return *dialogs_; }
+    PixelSource ZoomSource(int x, int y) const override { return session_->SourceAt(x, y); }
+    std::string ZoomSourceLine(const PixelSource& source) const override;
     void Guard(const std::function<void()>& handler) override;
 
     // The skin shown.
@@ -85,6 +87,7 @@ public:
     QAction* M2 = nullptr;
     QAction* H2 = nullptr;
     QAction* Follow1 = nullptr;
+    QAction* EditPicture1 = nullptr;
     QAction* Z1 = nullptr;
     QAction* R1 = nullptr;
     QMenu* Show1 = nullptr;
@@ -165,6 +168,11 @@ public:
     void ImageBackMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void ImageBackMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
     void ImageBackMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+    // The inspector: opens the picture that made scene pixel (x, y) in the desktop's
+    // program for it (Ctrl+click), or the one under the pointer's last place (the menu).
+    void EditPictureAt(int x, int y);
+    void EditPicture1Click();
 
     // The item's Tag.
     static int Tag(const QAction* item);

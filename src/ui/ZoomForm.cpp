@@ -5,8 +5,10 @@
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <algorithm>
 
+#include "definition/Messages.h"
 #include "platform/CodePage.h"
 #include "platform/Draw.h"
 #include "platform/Profile.h"
@@ -39,9 +41,16 @@ TZoomForm::TZoomForm(ZoomHost* host) : QMainWindow(nullptr), host_(host) {
     // Only the main window's close ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    Image1 = new TImage(this);
+    auto* client = new QWidget(this);
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    Image1 = new TImage(client);
     Image1->setObjectName(QStringLiteral("Image1"));
-    setCentralWidget(Image1);
+    column->addWidget(Image1, 1);
+    SourceLine = new TSourceLine(client);
+    column->addWidget(SourceLine);
+    setCentralWidget(client);
 
     MainMenu1 = menuBar();
     MainMenu1->setNativeMenuBar(false);
@@ -189,6 +198,9 @@ void TZoomForm::ApplyLanguage(const std::function<QString(int entry)>& text) {
     N2->setText(text(31));
     N3->setText(text(32));
     N4->setText(text(33));
+    // A later text: a language without it keeps the one before.
+    const QString copy = text(FirstMoreTextEntry + static_cast<int>(MoreText::CopyLine));
+    if (!copy.isEmpty()) SourceLine->Copy1->setText(copy);
 }
 
 void TZoomForm::Magnify(int x, int y) {
@@ -202,6 +214,30 @@ void TZoomForm::Magnify(int x, int y) {
                                                  scene.Height(), ZoomFactor);
     StretchCopy(view, scene, source.Source(), source.Factor, ColorToPixel(clBlack));
     Image1->Changed();
+    ShowSource(x, y, source);
+}
+
+void TZoomForm::ShowSource(int x, int y, const MagnifierView& view) {
+    const PixelSource source = host_->ZoomSource(x, y);
+    const QString line = QString::fromStdString(host_->ZoomSourceLine(source));
+    SourceLine->setText(line);
+    // The line may be cut at a narrow window's edge; the tip shows it whole.
+    SourceLine->setToolTip(line);
+    // Below 4 times an outline would hide too much of what it surrounds.
+    constexpr int kOutlineFactor = 4;
+    const Rect r = source.PartRect;
+    if (view.Factor < kOutlineFactor || r.Empty()) {
+        Image1->SetOutline(QRect());
+        return;
+    }
+    // Scene pixels to view pixels, in 64 bits: a part may lie anywhere in the int range.
+    auto toView = [&](int scene, int origin) {
+        const long long v = (static_cast<long long>(scene) - origin) * view.Factor;
+        return static_cast<int>(std::clamp<long long>(v, -1, 1 << 20));
+    };
+    Image1->SetOutline(QRect(QPoint(toView(r.Left, view.Left), toView(r.Top, view.Top)),
+                             QPoint(toView(r.Right, view.Left) - 1,
+                                    toView(r.Bottom, view.Top) - 1)));
 }
 
 void TZoomForm::SetStayOnTop(bool on) {

@@ -7,7 +7,9 @@
 
 #include <functional>
 
+#include "scene/Magnifier.h"
 #include "ui/ImageControl.h"
+#include "ui/SourceLineLabel.h"
 #include "ui/ZoomHost.h"
 
 namespace quillon {
@@ -18,6 +20,8 @@ public:
     explicit TZoomForm(ZoomHost* host);
 
     TImage* Image1 = nullptr;
+    // Below the view: where the pixel at the view's centre came from.
+    TSourceLine* SourceLine = nullptr;
     QMenuBar* MainMenu1 = nullptr;
     QMenu* O1 = nullptr;
     QAction* W1 = nullptr;
@@ -30,7 +34,8 @@ public:
 
     int ZoomFactor = 2;
 
-    // Copies the scene around (x, y), enlarged, into Image1.
+    // Copies the scene around (x, y), enlarged, into Image1, and tells where (x, y) came
+    // from; from 4 times on, the part there is outlined.
     void Magnify(int x, int y);
     void FormShow();
     void FormHide();
@@ -58,6 +63,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    void ShowSource(int x, int y, const MagnifierView& view);
     // Puts the window into the always-on-top band or takes it out, keeping its place
     // and size.
     void SetStayOnTop(bool on);

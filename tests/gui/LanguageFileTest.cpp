@@ -18,6 +18,11 @@ namespace {
 
 using Table = std::map<AnsiString, AnsiString>;
 
+// Every language has the designed entries and the texts that came after them.
+constexpr std::size_t kEntryCount = FirstMoreTextEntry + MoreTextCount;
+constexpr int kEditPictureEntry = FirstMoreTextEntry + static_cast<int>(MoreText::EditPicture);
+constexpr int kCopyLineEntry = FirstMoreTextEntry + static_cast<int>(MoreText::CopyLine);
+
 TEST(LanguageFile, ReadingTable) {
     struct Case {
         const char* name;
@@ -169,10 +174,11 @@ TEST(ShippedLanguageFile, EnglishCaptionsHaveDistinctAcceleratorsPerMenu) {
     const std::vector<std::vector<int>> menus = {
         {1, 5, 10, 11, 12, 13},  // main menu bar
         {2, 3, 4},               // File
-        {6, 7, 8, 9},            // Options
+        {6, 7, 8, 9, kEditPictureEntry},  // Options
         {14},                    // Set: the only item with an accelerator
         {27, 30, 31, 32, 33},    // zoom window's menu bar
         {28, 29},                // zoom window's options
+        {kCopyLineEntry},        // the zoom line's context menu
     };
     for (const std::vector<int>& menu : menus) {
         std::set<char> keys;

@@ -62,11 +62,23 @@ public:
     int Dpi() const override { return DotsPerInch; }
     void DrawText(Bitmap& layer, int x, int y, const AnsiString& face, int pixelHeight,
                   const AnsiString& text, Color color) override {
+        Draw(layer, nullptr, NoSource, x, y, face, pixelHeight, text, color);
+    }
+    // Like the real renderer, it knows the pixels it writes and marks them as it goes.
+    void DrawTextMarked(Bitmap& layer, SourcePlane& marks, SourceTag mark, int x, int y,
+                        const AnsiString& face, int pixelHeight, const AnsiString& text,
+                        Color color) override {
+        Draw(layer, &marks, mark, x, y, face, pixelHeight, text, color);
+    }
+
+private:
+    void Draw(Bitmap& layer, SourcePlane* marks, SourceTag mark, int x, int y,
+              const AnsiString& face, int pixelHeight, const AnsiString& text, Color color) {
         Calls.push_back({x, y, face, pixelHeight, text, color, layer.Empty() ? 0 : layer.At(0, 0),
                          layer.Width(), layer.Height()});
         const int side = pixelHeight == 0 ? 12 : pixelHeight < 0 ? -pixelHeight : pixelHeight;
-        FillRect(layer, Rect{x, y, SaturatingAdd(x, side), SaturatingAdd(y, side)},
-                 ColorToPixel(color));
+        FillRect(layer, marks, Rect{x, y, SaturatingAdd(x, side), SaturatingAdd(y, side)},
+                 ColorToPixel(color), mark);
     }
 };
 
@@ -81,7 +93,8 @@ protected:
     Bitmap Layer;
     RecordingHost Host;
     SquareText Text;
-    Compositor Comp{Model, Scene, Layer, Host, Text};
+    Provenance Sources;
+    Compositor Comp{Model, Scene, Layer, Sources, Host, Text};
 
     CompositorTest() {
         Model.Backdrop = std::make_unique<Bitmap>(SceneWidth, SceneHeight, BackdropPixel);

@@ -1,0 +1,32 @@
+// The inspector in the main window: where a scene pixel came from, and its picture opened.
+#include "platform/CodePage.h"
+#include "platform/Paths.h"
+#include "session/SourceLine.h"
+#include "ui/QuillonForm.h"
+
+namespace quillon {
+
+std::string TQuillonForm::ZoomSourceLine(const PixelSource& source) const {
+    return SourceLine(source, texts_, session_->Model().SkinDir,
+                      LastPathComponent(session_->Paths().Definitions));
+}
+
+void TQuillonForm::EditPictureAt(int x, int y) {
+    const PixelSource source = session_->SourceAt(x, y);
+    const bool picture = source.What == PixelSource::Kind::Picture ||
+                         source.What == PixelSource::Kind::Backdrop;
+    if (!picture || source.File.empty()) {
+        dialogs_->ShowMessage(texts_[MoreText::NoPicture]);
+        return;
+    }
+    if (!dialogs_->OpenWithDesktop(source.File)) {
+        dialogs_->ShowMessage(texts_[10] + "\n" + Utf8ToCp932(source.File));
+    }
+}
+
+void TQuillonForm::EditPicture1Click() {
+    const QPoint at = lastPointer_.value_or(QPoint(0, 0));
+    EditPictureAt(at.x(), at.y());
+}
+
+}  // namespace quillon
