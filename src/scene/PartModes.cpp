@@ -25,6 +25,11 @@ void RecordExtent(Data& p, const Bitmap& picture) {
     p.Bottom = SaturatingAdd(p.Y, picture.Height());
 }
 
+void RecordEmptyExtent(Data& p) {
+    p.Right = p.X;
+    p.Bottom = p.Y;
+}
+
 }  // namespace
 
 const SkinFile* Compositor::Picture(int index) const {
@@ -76,7 +81,13 @@ void Compositor::DrawPart(const vWindow& w, Data& p, Bitmap& b, int picture) {
 
 void Compositor::DrawPicture(Data& p, Bitmap& b, int picture) {
     const SkinFile* entry = Picture(picture);
-    if (entry == nullptr || !HasPixels(*entry)) {
+    if (entry == nullptr) {
+        return;
+    }
+    if (!HasPixels(*entry)) {
+        // A picture that failed to load is an empty one: the part covers nothing, so the
+        // pointer finds nothing there either.
+        RecordEmptyExtent(p);
         return;
     }
     RecordExtent(p, *entry->Bitmap);
@@ -101,7 +112,9 @@ void Compositor::DrawLayered(const vWindow& w, Data& p, Bitmap& b, int picture) 
     }
     // A picture whose file did not load still starts or flushes the layer, so that one
     // missing file does not take the whole layered group with it.
-    if (HasPixels(*entry)) {
+    if (!HasPixels(*entry)) {
+        RecordEmptyExtent(p);
+    } else {
         const Bitmap& pic = *entry->Bitmap;
         RecordExtent(p, pic);
         CopyRect(layer_, layerTags, p.X, p.Y, pic, Rect{0, 0, pic.Width(), pic.Height()},

@@ -249,7 +249,8 @@ TEST_F(ModesTest, Mode1GivesTheLayerTheWindowSize) {
     EXPECT_TRUE(AllPixelsAre(WindowBitmap(w), Fuchsia));
 }
 
-TEST_F(ModesTest, PictureThatDidNotLoadLeavesExtentButKeepsTheLayerSteps) {
+// A picture that did not load is an empty one: its part's extent is its corner plus zero.
+TEST_F(ModesTest, PictureThatDidNotLoadCoversNothingButKeepsTheLayerSteps) {
     const int empty = AddPicture(0, 0, 0, true);
     Model.SkinFiles.push_back(SkinFile{});  // no bitmap at all
     const int none = static_cast<int>(Model.SkinFiles.size()) - 1;
@@ -266,11 +267,12 @@ TEST_F(ModesTest, PictureThatDidNotLoadLeavesExtentButKeepsTheLayerSteps) {
                                 {plain, ImagePart(missing, 0, 0, 1), ImagePart(Red4, 5, 5, 2),
                                  ImagePart(missing, 2, 2, 3)});
         Comp.DrawWindow(w, AllParts, true, StateAll);
-        EXPECT_EQ(Model.WindowList[w].Parts[0].Right, 77);
-        EXPECT_EQ(Model.WindowList[w].Parts[0].Bottom, 88);
+        EXPECT_EQ(Model.WindowList[w].Parts[0].Right, 1);
+        EXPECT_EQ(Model.WindowList[w].Parts[0].Bottom, 1);
         EXPECT_EQ(WindowAt(w, 1, 1), Fuchsia);  // nothing from the old layer
         EXPECT_EQ(WindowAt(w, 5, 5), Red);      // flushed by the last part
-        EXPECT_EQ(Model.WindowList[w].Parts[3].Right, 0);
+        EXPECT_EQ(Model.WindowList[w].Parts[3].Right, 2);
+        EXPECT_EQ(Model.WindowList[w].Parts[3].Bottom, 2);
     }
 }
 

@@ -138,6 +138,20 @@ TEST_F(SessionTest, HitTestingTable) {
     }
 }
 
+// A picture that failed to load is an empty one: its part covers nothing and answers no
+// pointer, though its hover picture is there.
+TEST_F(SessionTest, APartWhosePictureFailedCoversNothing) {
+    WriteFile(Skin() + "/btn.bmp", "BM damaged");
+    Load();
+    const Data& button = Window(0).Parts[1];
+    EXPECT_EQ(button.Right, button.X);
+    EXPECT_EQ(button.Bottom, button.Y);
+    PointerMode mode = PointerMode::Hover;
+    EXPECT_EQ(FeedbackPartAt(Window(0), 15, 15, mode), NoPart);
+    session.PointerMove(25, 25, false);
+    EXPECT_EQ(At(25, 25), kBlue);
+}
+
 TEST_F(SessionTest, FeedbackTable) {
     Load();
     struct Step {
