@@ -19,7 +19,8 @@ namespace quillon {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// The blanks the Windows profile functions trim around lines, names and values.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -58,11 +59,14 @@ ParsedLine Parse(std::string_view line) {
     std::string_view text = Trim(line);
     if (text.empty() || text.front() == ';') return parsed;
     if (text.front() == '[') {
-        // The name ends at the last "]" that is a character of its own, not the second
+        // The name ends at the first "]" that is a character of its own, not the second
         // byte of a double-byte character; without one it runs to the end of the line.
         std::size_t close = std::string_view::npos;
         for (std::size_t i = 1; i < text.size();) {
-            if (text[i] == ']') close = i;
+            if (text[i] == ']') {
+                close = i;
+                break;
+            }
             i += IsCp932LeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
         }
         parsed.kind = ParsedLine::Section;
@@ -88,6 +92,9 @@ struct Location {
 
 Location Locate(const std::vector<AnsiString>& lines, std::string_view section,
                 std::string_view key) {
+    // Blanks around the names asked for do not count, as around the names in the file.
+    section = Trim(section);
+    key = Trim(key);
     Location loc;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         ParsedLine parsed = Parse(lines[i]);
@@ -251,7 +258,10 @@ std::optional<AnsiString> ProfileFile::Find(std::string_view section, std::strin
 AnsiString ProfileFile::ReadString(std::string_view section, std::string_view key,
                                    std::string_view def) const {
     std::optional<AnsiString> value = Find(section, key);
-    return value ? *value : AnsiString(def);
+    if (value) return *value;
+    // Windows drops a default's trailing blanks.
+    while (!def.empty() && IsBlank(def.back())) def.remove_suffix(1);
+    return AnsiString(def);
 }
 
 int ProfileFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
@@ -281,11 +291,11 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
         replaced = std::exchange(line, std::move(updated));
     } else if (loc.header) {
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(loc.afterLastEntry),
-                      AnsiString(key) + "=" + AnsiString(value));
+                      AnsiString(Trim(key)) + "=" + AnsiString(value));
     } else {
-        if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-        lines_.push_back("[" + AnsiString(section) + "]");
-        lines_.push_back(AnsiString(key) + "=" + AnsiString(value));
+        // A new section follows the last line directly, as Windows appends it.
+        lines_.push_back("[" + AnsiString(Trim(section)) + "]");
+        lines_.push_back(AnsiString(Trim(key)) + "=" + AnsiString(value));
     }
 
     if (deferred_) return;

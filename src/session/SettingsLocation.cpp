@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/CodePage.h"
 #include "platform/Paths.h"
 
 namespace quillon {
@@ -43,6 +44,16 @@ std::string SettingsFileLocationFor(const std::string& executablePath, ProgramFo
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     return dir + "/" + LastPathComponent(beside);
+}
+
+std::string StoredFolderPath(const AnsiString& stored) {
+    const bool ascii = std::all_of(stored.begin(), stored.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii || IsPlainlyUtf8(stored)) return stored;
+    const std::string converted = Cp932ToUtf8(stored);
+    // U+FFFD: some byte had no CP932 meaning either.
+    if (converted.find("\xEF\xBF\xBD") != std::string::npos) return stored;
+    return converted;
 }
 
 int ClampClientSide(int side) { return std::clamp(side, 1, 16384); }

@@ -27,6 +27,11 @@ std::string SettingsFileLocationFor(const std::string& executablePath, ProgramFo
 // Anything outside comes from a damaged file.
 int ClampClientSide(int side);
 
+// A folder path as the settings file stores it: a file carried over from Windows holds
+// CP932, which is read as such when the bytes are not UTF-8; a path that converts only
+// with replacements is given back as it is (the caller then falls back to a default).
+std::string StoredFolderPath(const AnsiString& stored);
+
 // The scene's size when no stored size or option gives another.
 constexpr int DefaultSceneWidth = 848;
 constexpr int DefaultSceneHeight = 564;

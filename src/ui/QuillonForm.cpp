@@ -326,8 +326,8 @@ void TQuillonForm::ReadMainSection() {
     const int height = ini.ReadInteger("Main", "Height", DefaultSceneHeight);
     move(left, top);
     SetClientSize(width, height);
-    RememberedDir1 = ini.ReadString("Main", "OpenDir1", DefaultOpenDir1());
-    RememberedDir2 = ini.ReadString("Main", "OpenDir2", DefaultOpenDir2());
+    RememberedDir1 = StoredFolderPath(ini.ReadString("Main", "OpenDir1", DefaultOpenDir1()));
+    RememberedDir2 = StoredFolderPath(ini.ReadString("Main", "OpenDir2", DefaultOpenDir2()));
     M2->setChecked(ini.ReadBool("Main", "Text", false));
     N256C1->setChecked(ini.ReadBool("Main", "Check", false));
     Follow1->setChecked(ini.ReadBool("Main", "Follow", true));

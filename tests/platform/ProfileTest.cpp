@@ -63,6 +63,15 @@ TEST(ProfileReadTest, SectionsKeysAndValues) {
     }
 }
 
+// Names are looked up without the blanks around them, and a default loses its trailing
+// blanks, as with the Windows profile functions.
+TEST(ProfileReadTest, BlanksAroundNamesAndDefaults) {
+    const ProfileFile profile = ProfileFile::FromText("x.ini", "[Main]\nTop=7\n");
+    EXPECT_EQ(profile.ReadString(" Main\t", "\vTop ", ""), "7");
+    EXPECT_EQ(profile.ReadString("Main", "Missing", "home \t\v"), "home");
+    EXPECT_EQ(profile.ReadString("Main", "Missing", " lead"), " lead");
+}
+
 TEST(ProfileReadTest, Integers) {
     const struct {
         const char* value;
@@ -174,8 +183,14 @@ TEST(ProfileWriteTest, PlacesWhatItWrites) {
          "n", "2", "[A]\r\nk=1\r\nn=2\r\n; about B\r\n[B]\r\n"},
         {"new key in the last section", "[A]\r\nk=1", "A", "n", "2", "[A]\r\nk=1\r\nn=2\r\n"},
         {"new key in an empty section", "[A]\n[B]\n", "A", "k", "v", "[A]\r\nk=v\r\n[B]\r\n"},
-        {"new section after a blank line", "[A]\nk=1\n", "Set2", "Chat", "3,4,0",
-         "[A]\r\nk=1\r\n\r\n[Set2]\r\nChat=3,4,0\r\n"},
+        {"new section right after the last line", "[A]\nk=1\n", "Set2", "Chat", "3,4,0",
+         "[A]\r\nk=1\r\n[Set2]\r\nChat=3,4,0\r\n"},
+        {"blanks around the names trimmed on writing", "", " \tMain\v", " Top ", "20",
+         "[Main]\r\nTop=20\r\n"},
+        {"a section name ends at its first ]", "[A]x]\nk=1\n", "A", "k", "2",
+         "[A]x]\r\nk=2\r\n"},
+        {"vertical tabs and form feeds are blanks", "[A]\n\vk\f=\v1\f\n", "a", "k", "2",
+         "[A]\r\nk=2\r\n"},
         {"new section at a file ending in a blank line", "[A]\nk=1\n\n", "B", "k", "2",
          "[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n"},
         {"new section in an empty file", "", "Main", "Top", "20", "[Main]\r\nTop=20\r\n"},
@@ -325,7 +340,7 @@ TEST(ProfileWriteTest, AnUpdateIsOneReplaceOrNone) {
         // Nothing reaches the file before the update ends.
         EXPECT_EQ(test::ReadFile(path), original);
     });
-    EXPECT_EQ(test::ReadFile(path), "[Main]\r\nTop=2\r\n\r\n[Set1]\r\nChat=3\r\n");
+    EXPECT_EQ(test::ReadFile(path), "[Main]\r\nTop=2\r\n[Set1]\r\nChat=3\r\n");
 
     // A failed replace keeps none of the update's writes, on disk or in memory.
     const std::vector<AnsiString> before = profile.Lines();

@@ -12,6 +12,7 @@
 #include "BmpBuilder.h"
 #include "TestSupport.h"
 #include "platform/Profile.h"
+#include "session/SettingsLocation.h"
 #include "session/SkinSession.h"
 
 namespace quillon {
@@ -392,6 +393,15 @@ TEST_F(SessionTest, AReloadDecodesOnlyWhatChangedAndKeepsEveryPlace) {
         EXPECT_EQ(At(125, 25), kWhite);
         EXPECT_EQ(At(55 + 100, 25), kWhite);  // the hover-only part, moved with A
     }
+}
+
+TEST(SessionFolders, StoredPathsFromWindowsAreReadAsCp932) {
+    const std::string skins = "/home/u/\xE3\x82\xB9\xE3\x82\xAD\xE3\x83\xB3";  // スキン
+    EXPECT_EQ(StoredFolderPath("/home/u/skins"), "/home/u/skins");
+    EXPECT_EQ(StoredFolderPath(skins), skins);
+    EXPECT_EQ(StoredFolderPath("/home/u/\x83\x58\x83\x4C\x83\x93"), skins);
+    // Bytes that mean nothing in either stay as they are.
+    EXPECT_EQ(StoredFolderPath("/home/u/\xFF\xFF"), "/home/u/\xFF\xFF");
 }
 
 TEST(SessionFolders, States) {
