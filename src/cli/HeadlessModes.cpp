@@ -178,13 +178,12 @@ std::string JsonString(const std::string& s) {
     return out + "\"";
 }
 
-void PrintJson(const std::vector<Finding>& findings, std::ostream& out) {
+void PrintJson(const std::vector<Finding>& findings, const std::string& definitions,
+               std::ostream& out) {
     out << "[";
     for (std::size_t i = 0; i < findings.size(); ++i) {
         const Finding& f = findings[i];
-        const std::string name = f.Problem == Finding::Kind::Stray ? "Thumbs.db"
-                                                                   : Cp932ToUtf8(f.File.Name);
-        out << (i ? ",\n " : "\n ") << "{\"name\": " << JsonString(name)
+        out << (i ? ",\n " : "\n ") << "{\"name\": " << JsonString(FindingFileName(f))
             << ", \"problem\": " << JsonString(FindingKindName(f.Problem));
         switch (f.Problem) {
             case Finding::Kind::Depth: out << ", \"bpp\": " << f.Bpp; break;
@@ -198,30 +197,31 @@ void PrintJson(const std::vector<Finding>& findings, std::ostream& out) {
                     out << ", \"reason\": " << JsonString(LoadFailureText(f.Reason));
                 }
                 break;
-            case Finding::Kind::Stray: out << ", \"path\": " << JsonString(f.Path); break;
+            case Finding::Kind::Stray:
+            case Finding::Kind::Unused: out << ", \"path\": " << JsonString(f.Path); break;
+            case Finding::Kind::Damaged:
+                out << ", \"width\": " << f.Width << ", \"height\": " << f.Height;
+                break;
+            case Finding::Kind::Clipped:
+                out << ", \"window\": " << JsonString(Cp932ToUtf8(f.Window))
+                    << ", \"left\": " << f.ClipLeft << ", \"top\": " << f.ClipTop
+                    << ", \"right\": " << f.ClipRight << ", \"bottom\": " << f.ClipBottom;
+                break;
+        }
+        if (f.Line > 0) {
+            out << ", \"file\": " << JsonString(definitions) << ", \"line\": " << f.Line;
         }
         out << "}";
     }
     out << (findings.empty() ? "]\n" : "\n]\n");
 }
 
-void PrintLines(const std::vector<Finding>& findings, std::ostream& out) {
+void PrintLines(const std::vector<Finding>& findings, const std::string& definitions,
+                std::ostream& out) {
     for (const Finding& f : findings) {
-        const std::string name = f.Problem == Finding::Kind::Stray ? "Thumbs.db"
-                                                                   : Cp932ToUtf8(f.File.Name);
-        out << name << '\t' << FindingKindName(f.Problem) << '\t';
-        switch (f.Problem) {
-            case Finding::Kind::Depth: out << "bpp=" << f.Bpp; break;
-            case Finding::Kind::Size:
-                out << "actual=" << f.Width << 'x' << f.Height << " expected=" << f.File.Width
-                    << 'x' << f.File.Height;
-                break;
-            case Finding::Kind::Unreadable:
-                out << "expected=" << f.File.Width << 'x' << f.File.Height
-                    << " reason=" << LoadFailureText(f.Reason);
-                break;
-            case Finding::Kind::Stray: out << "path=" << f.Path; break;
-        }
+        out << FindingFileName(f) << '\t' << FindingKindName(f.Problem) << '\t'
+            << FindingFacts(f);
+        if (f.Line > 0) out << " line=" << definitions << ':' << f.Line;
         out << '\n';
     }
 }
@@ -272,10 +272,11 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
         return ExitUnreadable;
     }
     const std::vector<Finding>& findings = run.Session().Findings();
+    const std::string definitions = LastPathComponent(run.Session().Paths().Definitions);
     if (command.Json) {
-        PrintJson(findings, out);
+        PrintJson(findings, definitions, out);
     } else {
-        PrintLines(findings, out);
+        PrintLines(findings, definitions, out);
     }
     return findings.empty() ? ExitOk : ExitFindings;
 }

@@ -39,6 +39,11 @@ Messages Messages::Designed() {
         "画像が読めません",
         "件の指摘",
         "JPEGイメージ",
+        "画像が壊れていて一部しか表示されません！",
+        "どの定義にも使われていない画像です",
+        "部品の画像がウィンドウからはみ出しています",
+        "チェック結果(&R)...",
+        "種類|ファイル|行|内容",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

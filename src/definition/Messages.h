@@ -23,6 +23,13 @@ enum class MoreText {
     FindingsCount,
     // The name of the Background dialog's picture filter.
     JpegPictures,
+    // The file check's findings beside the designed ones.
+    PictureDamaged,
+    PictureUnused,
+    PartClipped,
+    // The Options item of the check report, and its columns separated by "|".
+    CheckReport,
+    ReportColumns,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

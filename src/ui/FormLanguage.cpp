@@ -12,9 +12,9 @@ namespace quillon {
 
 namespace {
 
-// Position of the first language item in the Options menu: five commands and a separator
+// Position of the first language item in the Options menu: six commands and a separator
 // come before it.
-constexpr int kFirstLanguageItem = 6;
+constexpr int kFirstLanguageItem = 7;
 
 // A language item keeps its name's own bytes: the caption shown is a conversion of them,
 // and a name that does not convert cleanly must still find its texts.
@@ -76,6 +76,8 @@ void TQuillonForm::NLangSetClick(QAction* item) {
     M2->setText(text(8));
     H2->setText(text(9));
     Follow1->setText(ToQString(texts_[MoreText::FollowChanges]));
+    Report1->setText(ToQString(texts_[MoreText::CheckReport]));
+    RefreshCheckReport();
     Z1->setText(text(10));
     R1->setText(text(11));
     Show1->setTitle(text(12));

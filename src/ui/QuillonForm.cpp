@@ -192,6 +192,7 @@ void TQuillonForm::CreateMenus() {
     Follow1 = AddItem(O1, "変更に追従(&F)", QKeySequence());
     Follow1->setCheckable(true);
     Follow1->setChecked(true);
+    Report1 = AddItem(O1, "チェック結果(&R)...", QKeySequence());
     H1->setEnabled(false);
     M2->setEnabled(false);
 
@@ -220,7 +221,7 @@ void TQuillonForm::CreateMenus() {
     const std::pair<QAction*, const char*> names[] = {
         {Open1, "Open1"}, {W1, "W1"}, {N1, "N1"},   {Exit1, "Exit1"},   {H1, "H1"},
         {N256C1, "N256C1"}, {M2, "M2"}, {H2, "H2"}, {Follow1, "Follow1"}, {Z1, "Z1"},
-        {R1, "R1"}};
+        {R1, "R1"}, {Report1, "Report1"}};
     for (const auto& [item, name] : names) item->setObjectName(QString::fromLatin1(name));
 }
 
@@ -277,6 +278,7 @@ void TQuillonForm::ConnectHandlers() {
     Connect(M2, &TQuillonForm::M2Click);
     Connect(H2, &TQuillonForm::H2Click);
     Connect(Follow1, &TQuillonForm::Follow1Click);
+    Connect(Report1, &TQuillonForm::Report1Click);
     Connect(Z1, &TQuillonForm::Z1Click);
     Connect(R1, &TQuillonForm::R1Click);
     Connect(S2, &TQuillonForm::S2Click);

@@ -27,6 +27,7 @@ class QTimer;
 namespace quillon {
 
 class TZoomForm;
+class TCheckReport;
 
 // The picture-open dialog component: its filter and the file last chosen.
 struct TOpenPictureDialog {
@@ -85,6 +86,7 @@ public:
     QAction* M2 = nullptr;
     QAction* H2 = nullptr;
     QAction* Follow1 = nullptr;
+    QAction* Report1 = nullptr;
     QAction* Z1 = nullptr;
     QAction* R1 = nullptr;
     QMenu* Show1 = nullptr;
@@ -138,6 +140,10 @@ public:
 
     // The skin file check: each finding of a load as the check reports it.
     void ReportFinding(const Finding& finding);
+    // The check report: every finding of the last load in a table, beside the scene.
+    void Report1Click();
+    void RefreshCheckReport();
+    TCheckReport* CheckReport = nullptr;
 
     // A progress bar at the designed place, shown while a load or a full redraw runs.
     QProgressBar* CreateProgressBar(int maximum);
