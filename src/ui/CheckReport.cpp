@@ -82,6 +82,8 @@ void TCheckReport::ShowFindings(const std::vector<Finding>& findings, const Mess
         Table->setItem(row, LineColumn, line);
         Table->setItem(row, FactsColumn, Cell(QString::fromStdString(FindingFacts(f))));
     }
+    // The order of the check until the user picks a column.
+    Table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     Table->setSortingEnabled(true);
     Table->resizeColumnsToContents();
 }
