@@ -65,6 +65,9 @@ int RunRenderMode(const CommandLine& command, int argc, char** argv) {
     QGuiApplication app(argc, argv);
     InstallFontSubstitutions();
     QtTextRenderer text;
+    if (command.RunMode == CommandLine::Mode::Sheet) {
+        return RunSheet(command, ExecutablePath(), text, std::cerr);
+    }
     return RunRender(command, ExecutablePath(), text, std::cerr);
 }
 
@@ -120,7 +123,8 @@ int main(int argc, char** argv) {
         case CommandLine::Mode::Version: std::cout << VersionText; return ExitOk;
         case CommandLine::Mode::Check:
             return RunCheck(command, ExecutablePath(), std::cout, std::cerr);
-        case CommandLine::Mode::Render: return RunRenderMode(command, argc, argv);
+        case CommandLine::Mode::Render:
+        case CommandLine::Mode::Sheet: return RunRenderMode(command, argc, argv);
         case CommandLine::Mode::Window: break;
     }
     return RunWindow(command, argc, argv);

@@ -12,6 +12,8 @@ const char* const UsageText =
     "               [--mascot | --no-mascot] [--backdrop FILE.jpg] [--size WIDTHxHEIGHT]\n"
     "               [--definitions FILE] [--settings FILE] [--language NAME]\n"
     "       quillon --check SKIN_FOLDER [--json] [--definitions FILE] [--language NAME]\n"
+    "       quillon --sheet SKIN_FOLDER -o FILE.png [--columns N] [--definitions FILE]\n"
+    "               [--settings FILE] [--language NAME]\n"
     "       quillon --help | --version\n"
     "\n"
     "Without options, opens the previewer window, on SKIN_FOLDER when given.\n"
@@ -28,7 +30,13 @@ const char* const UsageText =
     "  --language N   the language of messages: a section of language.txt (default\n"
     "                 English)\n"
     "  --check        checks the skin's files and prints one line per finding:\n"
-    "                 unreadable, depth, size, stray (--json: a JSON array)\n"
+    "                 unreadable, damaged, depth, size, stray, unused, clipped, each with\n"
+    "                 its definition line (--json: a JSON array)\n"
+    "  --sheet        draws every button of the skin normal, under the pointer and\n"
+    "                 pressed, as its window shows it, labelled with its window and\n"
+    "                 definition line, and writes the sheet as PNG (-o); 1 when the skin\n"
+    "                 has no button\n"
+    "  --columns N    buttons a row of the sheet (default 1)\n"
     "\n"
     "Exit status: 0 done, no finding; 1 findings; 2 the skin folder, its definitions or\n"
     "its pictures could not be read or drawn (no picture is written); 64 wrong usage.\n";
@@ -61,6 +69,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine command;
     std::vector<std::string> folders;
     bool renderOptions = false;
+    bool sheetOptions = false;  // also for --render
+    bool columns = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         auto value = [&]() -> const std::string& {
@@ -73,16 +83,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (a == "--version") {
             command.RunMode = CommandLine::Mode::Version;
             return command;
-        } else if (a == "--render" || a == "--check") {
+        } else if (a == "--render" || a == "--check" || a == "--sheet") {
             if (command.RunMode != CommandLine::Mode::Window) {
-                throw UsageError{"--render and --check cannot be combined"};
+                throw UsageError{"--render, --check and --sheet cannot be combined"};
             }
-            command.RunMode =
-                a == "--render" ? CommandLine::Mode::Render : CommandLine::Mode::Check;
+            command.RunMode = a == "--render"  ? CommandLine::Mode::Render
+                              : a == "--check" ? CommandLine::Mode::Check
+                                               : CommandLine::Mode::Sheet;
             folders.push_back(value());
         } else if (a == "-o" || a == "--output") {
             command.Output = value();
-            renderOptions = true;
+            sheetOptions = true;
+        } else if (a == "--columns") {
+            const std::string& text = value();
+            command.Columns = StrToIntDef(text, 0);
+            if (command.Columns < 1 || command.Columns > 1000) {
+                throw UsageError{"--columns takes 1 to 1000, not \"" + text + "\""};
+            }
+            columns = true;
         } else if (a == "--set") {
             command.Set = ParseSet(value());
             renderOptions = true;
@@ -99,7 +117,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             command.Definitions = value();
         } else if (a == "--settings") {
             command.Settings = value();
-            renderOptions = true;
+            sheetOptions = true;
         } else if (a == "--language") {
             command.Language = value();
         } else if (a == "--json") {
@@ -116,18 +134,26 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (command.RunMode == Mode::Render && command.Output.empty()) {
         throw UsageError{"--render needs -o FILE.png"};
     }
+    if (command.RunMode == Mode::Sheet && command.Output.empty()) {
+        throw UsageError{"--sheet needs -o FILE.png"};
+    }
+    if (command.RunMode != Mode::Render && command.RunMode != Mode::Sheet && sheetOptions) {
+        throw UsageError{"-o and --settings go with --render or --sheet"};
+    }
+    if (command.RunMode != Mode::Sheet && columns) {
+        throw UsageError{"--columns goes with --sheet"};
+    }
     if (command.RunMode != Mode::Render && renderOptions) {
-        throw UsageError{
-            "-o, --set, --mascot, --no-mascot, --backdrop, --size and --settings go with --render"};
+        throw UsageError{"--set, --mascot, --no-mascot, --backdrop and --size go with --render"};
     }
     if (command.RunMode != Mode::Check && command.Json) {
         throw UsageError{"--json goes with --check"};
     }
     if (command.RunMode == Mode::Window && !command.Definitions.empty()) {
-        throw UsageError{"--definitions goes with --render or --check"};
+        throw UsageError{"--definitions goes with --render, --check or --sheet"};
     }
     if (command.RunMode == Mode::Window && !command.Language.empty()) {
-        throw UsageError{"--language goes with --render or --check"};
+        throw UsageError{"--language goes with --render, --check or --sheet"};
     }
     return command;
 }

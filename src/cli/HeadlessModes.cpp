@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 
+#include "cli/ButtonSheet.h"
 #include "definition/Messages.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
@@ -146,14 +147,18 @@ int LoadFailureStatus(bool usage) { return usage ? ExitUsage : ExitUnreadable; }
 
 // Writes the scene as PNG through a temporary file beside the target: a failure leaves an
 // existing picture as it was and no partial file.
-bool WritePng(const Bitmap& scene, const std::string& path) {
-    const QImage image(reinterpret_cast<const uchar*>(scene.Bits()), scene.Width(),
-                       scene.Height(), static_cast<qsizetype>(scene.Width()) * 4,
-                       QImage::Format_RGB32);
+bool WritePng(const QImage& image, const std::string& path) {
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
     return ReplaceFileContents(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+}
+
+bool WritePng(const Bitmap& scene, const std::string& path) {
+    return WritePng(QImage(reinterpret_cast<const uchar*>(scene.Bits()), scene.Width(),
+                           scene.Height(), static_cast<qsizetype>(scene.Width()) * 4,
+                           QImage::Format_RGB32),
+                    path);
 }
 
 std::string JsonString(const std::string& s) {
@@ -279,6 +284,38 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
         PrintLines(findings, definitions, out);
     }
     return findings.empty() ? ExitOk : ExitFindings;
+}
+
+int RunSheet(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+             std::ostream& err) {
+    HeadlessRun run(command, executablePath, text, err);
+    bool usage = false;
+    if (!run.Load(usage)) return LoadFailureStatus(usage);
+    SkinSession& session = run.Session();
+    session.SetSceneSize(DefaultSceneWidth, DefaultSceneHeight);
+    // The usual set, as --render draws it by default; hidden windows are shown for their
+    // buttons.
+    session.ApplySet(9);
+    if (!session.DrawErrors().empty()) {
+        run.SayUndrawable(session.DrawErrors().front());
+        return ExitUnreadable;
+    }
+    std::vector<SheetButton> buttons =
+        SheetButtons(session.Model(), LastPathComponent(session.Paths().Definitions));
+    if (buttons.empty()) {
+        run.Say(run.Texts()[MoreText::NoButtons], command.SkinFolder);
+        return ExitFindings;
+    }
+    CaptureButtons(session, buttons);
+    if (!session.DrawErrors().empty()) {
+        run.SayUndrawable(session.DrawErrors().front());
+        return ExitUnreadable;
+    }
+    if (!WritePng(ButtonSheetImage(buttons, command.Columns), command.Output)) {
+        run.Say(run.Texts()[MoreText::PictureUnwritable], command.Output);
+        return ExitUnreadable;
+    }
+    return ExitOk;
 }
 
 }  // namespace quillon

@@ -44,6 +44,7 @@ Messages Messages::Designed() {
         "部品の画像がウィンドウからはみ出しています",
         "チェック結果(&R)...",
         "種類|ファイル|行|内容",
+        "シートに描くボタンがありません",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

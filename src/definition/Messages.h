@@ -30,6 +30,8 @@ enum class MoreText {
     // The Options item of the check report, and its columns separated by "|".
     CheckReport,
     ReportColumns,
+    // The button sheet of a skin without buttons.
+    NoButtons,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);
