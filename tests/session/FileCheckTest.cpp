@@ -198,6 +198,25 @@ TEST_F(FileCheckTest, PartsReachingOutsideTheirWindowAreClippedByHowMuch) {
     EXPECT_TRUE(Load(Definitions("pic", 0, 0)).empty());
 }
 
+// An author who edits the skin sees the folder's findings after each reload in place too.
+TEST_F(FileCheckTest, AReloadInPlaceChecksTheFolderAgain) {
+    WriteFile(Skin() + "/pic.bmp", SolidBmp(6, 4, 0x00FF00));
+    ASSERT_TRUE(Load(Definitions("pic", 2, 2)).empty());
+    session->SetSceneSize(100, 60);
+    session->ApplySet(9);
+    WriteFile(Skin() + "/extra.jpg", "x");
+    WriteFile(dir / "setting.txt", Definitions("pic", 15, 2));
+    LoadObserver quiet;
+    ASSERT_EQ(session->ReloadInPlace(9, quiet).Result, ReloadResult::Outcome::Reloaded);
+    const std::vector<Finding>& found = session->Findings();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].Problem, Finding::Kind::Unused);
+    EXPECT_EQ(found[0].Path, Skin() + "/extra.jpg");
+    EXPECT_EQ(found[1].Problem, Finding::Kind::Clipped);
+    EXPECT_EQ(found[1].ClipRight, 1);
+    EXPECT_EQ(found[1].Line, 12);
+}
+
 TEST_F(FileCheckTest, DeclaredFilesFindingsNameTheirLines) {
     WriteFile(Skin() + "/pic.bmp", SolidBmp(6, 4, 0x00FF00));
     WriteFile(dir / "setting.txt", "");
