@@ -68,6 +68,9 @@ int RunRenderMode(const CommandLine& command, int argc, char** argv) {
     if (command.RunMode == CommandLine::Mode::Inspect) {
         return RunInspect(command, ExecutablePath(), text, std::cout, std::cerr);
     }
+    if (command.RunMode == CommandLine::Mode::Sheet) {
+        return RunSheet(command, ExecutablePath(), text, std::cerr);
+    }
     return RunRender(command, ExecutablePath(), text, std::cerr);
 }
 
@@ -125,6 +128,7 @@ int main(int argc, char** argv) {
             return RunCheck(command, ExecutablePath(), std::cout, std::cerr);
         case CommandLine::Mode::Render:
         case CommandLine::Mode::Inspect: return RunRenderMode(command, argc, argv);
+        case CommandLine::Mode::Sheet: return RunRenderMode(command, argc, argv);
         case CommandLine::Mode::Window: break;
     }
     return RunWindow(command, argc, argv);

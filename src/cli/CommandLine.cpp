@@ -13,6 +13,8 @@ const char* const UsageText =
     "               [--definitions FILE] [--settings FILE] [--language NAME]\n"
     "       quillon --inspect SKIN_FOLDER X,Y [--json] [the options of --render but -o]\n"
     "       quillon --check SKIN_FOLDER [--json] [--definitions FILE] [--language NAME]\n"
+    "       quillon --sheet SKIN_FOLDER -o FILE.png [--columns N] [--definitions FILE]\n"
+    "               [--settings FILE] [--language NAME]\n"
     "       quillon --help | --version\n"
     "\n"
     "Without options, opens the previewer window, on SKIN_FOLDER when given.\n"
@@ -32,7 +34,13 @@ const char* const UsageText =
     "                 came from: window, part and its definition line, picture file and\n"
     "                 the pixel's place in it, colour (--json: a JSON object)\n"
     "  --check        checks the skin's files and prints one line per finding:\n"
-    "                 unreadable, depth, size, stray (--json: a JSON array)\n"
+    "                 unreadable, damaged, depth, size, stray, unused, clipped, each with\n"
+    "                 its definition line (--json: a JSON array)\n"
+    "  --sheet        draws every button of the skin normal, under the pointer and\n"
+    "                 pressed, as its window shows it, labelled with its window and\n"
+    "                 definition line, and writes the sheet as PNG (-o); 1 when the skin\n"
+    "                 has no button\n"
+    "  --columns N    buttons a row of the sheet (default 1)\n"
     "\n"
     "Exit status: 0 done, no finding; 1 findings; 2 the skin folder, its definitions or\n"
     "its pictures could not be read or drawn (no picture is written); 64 wrong usage\n"
@@ -79,6 +87,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     std::vector<std::string> folders;
     bool renderOptions = false;
     bool output = false;
+    bool settings = false;
+    bool columns = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         auto value = [&]() -> const std::string& {
@@ -91,18 +101,26 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (a == "--version") {
             command.RunMode = CommandLine::Mode::Version;
             return command;
-        } else if (a == "--render" || a == "--check" || a == "--inspect") {
+        } else if (a == "--render" || a == "--check" || a == "--inspect" || a == "--sheet") {
             if (command.RunMode != CommandLine::Mode::Window) {
-                throw UsageError{"--render, --inspect and --check cannot be combined"};
+                throw UsageError{"--render, --inspect, --check and --sheet cannot be combined"};
             }
             command.RunMode = a == "--render"    ? CommandLine::Mode::Render
                               : a == "--inspect" ? CommandLine::Mode::Inspect
-                                                 : CommandLine::Mode::Check;
+                              : a == "--check"   ? CommandLine::Mode::Check
+                                                 : CommandLine::Mode::Sheet;
             folders.push_back(value());
             if (command.RunMode == CommandLine::Mode::Inspect) ParsePoint(value(), command);
         } else if (a == "-o" || a == "--output") {
             command.Output = value();
             output = true;
+        } else if (a == "--columns") {
+            const std::string& text = value();
+            command.Columns = StrToIntDef(text, 0);
+            if (command.Columns < 1 || command.Columns > 1000) {
+                throw UsageError{"--columns takes 1 to 1000, not \"" + text + "\""};
+            }
+            columns = true;
         } else if (a == "--set") {
             command.Set = ParseSet(value());
             renderOptions = true;
@@ -119,7 +137,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             command.Definitions = value();
         } else if (a == "--settings") {
             command.Settings = value();
-            renderOptions = true;
+            settings = true;
         } else if (a == "--language") {
             command.Language = value();
         } else if (a == "--json") {
@@ -136,22 +154,31 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (command.RunMode == Mode::Render && command.Output.empty()) {
         throw UsageError{"--render needs -o FILE.png"};
     }
+    if (command.RunMode == Mode::Sheet && command.Output.empty()) {
+        throw UsageError{"--sheet needs -o FILE.png"};
+    }
     const bool composes = command.RunMode == Mode::Render || command.RunMode == Mode::Inspect;
-    if (command.RunMode != Mode::Render && output) {
-        throw UsageError{"-o goes with --render"};
+    if (command.RunMode != Mode::Render && command.RunMode != Mode::Sheet && output) {
+        throw UsageError{"-o goes with --render or --sheet"};
+    }
+    if (!composes && command.RunMode != Mode::Sheet && settings) {
+        throw UsageError{"--settings goes with --render, --inspect or --sheet"};
+    }
+    if (command.RunMode != Mode::Sheet && columns) {
+        throw UsageError{"--columns goes with --sheet"};
     }
     if (!composes && renderOptions) {
-        throw UsageError{"--set, --mascot, --no-mascot, --backdrop, --size and --settings go "
-                         "with --render or --inspect"};
+        throw UsageError{"--set, --mascot, --no-mascot, --backdrop and --size go with --render "
+                         "or --inspect"};
     }
     if (command.RunMode != Mode::Check && command.RunMode != Mode::Inspect && command.Json) {
         throw UsageError{"--json goes with --check or --inspect"};
     }
     if (command.RunMode == Mode::Window && !command.Definitions.empty()) {
-        throw UsageError{"--definitions goes with --render, --inspect or --check"};
+        throw UsageError{"--definitions goes with --render, --inspect, --check or --sheet"};
     }
     if (command.RunMode == Mode::Window && !command.Language.empty()) {
-        throw UsageError{"--language goes with --render, --inspect or --check"};
+        throw UsageError{"--language goes with --render, --inspect, --check or --sheet"};
     }
     return command;
 }

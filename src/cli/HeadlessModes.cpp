@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 
+#include "cli/ButtonSheet.h"
 #include "definition/Messages.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
@@ -147,14 +148,18 @@ int LoadFailureStatus(bool usage) { return usage ? ExitUsage : ExitUnreadable; }
 
 // Writes the scene as PNG through a temporary file beside the target: a failure leaves an
 // existing picture as it was and no partial file.
-bool WritePng(const Bitmap& scene, const std::string& path) {
-    const QImage image(reinterpret_cast<const uchar*>(scene.Bits()), scene.Width(),
-                       scene.Height(), static_cast<qsizetype>(scene.Width()) * 4,
-                       QImage::Format_RGB32);
+bool WritePng(const QImage& image, const std::string& path) {
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
     return ReplaceFileContents(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+}
+
+bool WritePng(const Bitmap& scene, const std::string& path) {
+    return WritePng(QImage(reinterpret_cast<const uchar*>(scene.Bits()), scene.Width(),
+                           scene.Height(), static_cast<qsizetype>(scene.Width()) * 4,
+                           QImage::Format_RGB32),
+                    path);
 }
 
 std::string JsonString(const std::string& s) {
@@ -179,13 +184,12 @@ std::string JsonString(const std::string& s) {
     return out + "\"";
 }
 
-void PrintJson(const std::vector<Finding>& findings, std::ostream& out) {
+void PrintJson(const std::vector<Finding>& findings, const std::string& definitions,
+               std::ostream& out) {
     out << "[";
     for (std::size_t i = 0; i < findings.size(); ++i) {
         const Finding& f = findings[i];
-        const std::string name = f.Problem == Finding::Kind::Stray ? "Thumbs.db"
-                                                                   : Cp932ToUtf8(f.File.Name);
-        out << (i ? ",\n " : "\n ") << "{\"name\": " << JsonString(name)
+        out << (i ? ",\n " : "\n ") << "{\"name\": " << JsonString(FindingFileName(f))
             << ", \"problem\": " << JsonString(FindingKindName(f.Problem));
         switch (f.Problem) {
             case Finding::Kind::Depth: out << ", \"bpp\": " << f.Bpp; break;
@@ -199,30 +203,31 @@ void PrintJson(const std::vector<Finding>& findings, std::ostream& out) {
                     out << ", \"reason\": " << JsonString(LoadFailureText(f.Reason));
                 }
                 break;
-            case Finding::Kind::Stray: out << ", \"path\": " << JsonString(f.Path); break;
+            case Finding::Kind::Stray:
+            case Finding::Kind::Unused: out << ", \"path\": " << JsonString(f.Path); break;
+            case Finding::Kind::Damaged:
+                out << ", \"width\": " << f.Width << ", \"height\": " << f.Height;
+                break;
+            case Finding::Kind::Clipped:
+                out << ", \"window\": " << JsonString(Cp932ToUtf8(f.Window))
+                    << ", \"left\": " << f.ClipLeft << ", \"top\": " << f.ClipTop
+                    << ", \"right\": " << f.ClipRight << ", \"bottom\": " << f.ClipBottom;
+                break;
+        }
+        if (f.Line > 0) {
+            out << ", \"file\": " << JsonString(definitions) << ", \"line\": " << f.Line;
         }
         out << "}";
     }
     out << (findings.empty() ? "]\n" : "\n]\n");
 }
 
-void PrintLines(const std::vector<Finding>& findings, std::ostream& out) {
+void PrintLines(const std::vector<Finding>& findings, const std::string& definitions,
+                std::ostream& out) {
     for (const Finding& f : findings) {
-        const std::string name = f.Problem == Finding::Kind::Stray ? "Thumbs.db"
-                                                                   : Cp932ToUtf8(f.File.Name);
-        out << name << '\t' << FindingKindName(f.Problem) << '\t';
-        switch (f.Problem) {
-            case Finding::Kind::Depth: out << "bpp=" << f.Bpp; break;
-            case Finding::Kind::Size:
-                out << "actual=" << f.Width << 'x' << f.Height << " expected=" << f.File.Width
-                    << 'x' << f.File.Height;
-                break;
-            case Finding::Kind::Unreadable:
-                out << "expected=" << f.File.Width << 'x' << f.File.Height
-                    << " reason=" << LoadFailureText(f.Reason);
-                break;
-            case Finding::Kind::Stray: out << "path=" << f.Path; break;
-        }
+        out << FindingFileName(f) << '\t' << FindingKindName(f.Problem) << '\t'
+            << FindingFacts(f);
+        if (f.Line > 0) out << " line=" << definitions << ':' << f.Line;
         out << '\n';
     }
 }
@@ -336,12 +341,45 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
         return ExitUnreadable;
     }
     const std::vector<Finding>& findings = run.Session().Findings();
+    const std::string definitions = LastPathComponent(run.Session().Paths().Definitions);
     if (command.Json) {
-        PrintJson(findings, out);
+        PrintJson(findings, definitions, out);
     } else {
-        PrintLines(findings, out);
+        PrintLines(findings, definitions, out);
     }
     return findings.empty() ? ExitOk : ExitFindings;
+}
+
+int RunSheet(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+             std::ostream& err) {
+    HeadlessRun run(command, executablePath, text, err);
+    bool usage = false;
+    if (!run.Load(usage)) return LoadFailureStatus(usage);
+    SkinSession& session = run.Session();
+    session.SetSceneSize(DefaultSceneWidth, DefaultSceneHeight);
+    // The usual set, as --render draws it by default; hidden windows are shown for their
+    // buttons.
+    session.ApplySet(9);
+    if (!session.DrawErrors().empty()) {
+        run.SayUndrawable(session.DrawErrors().front());
+        return ExitUnreadable;
+    }
+    std::vector<SheetButton> buttons =
+        SheetButtons(session.Model(), LastPathComponent(session.Paths().Definitions));
+    if (buttons.empty()) {
+        run.Say(run.Texts()[MoreText::NoButtons], command.SkinFolder);
+        return ExitFindings;
+    }
+    CaptureButtons(session, buttons);
+    if (!session.DrawErrors().empty()) {
+        run.SayUndrawable(session.DrawErrors().front());
+        return ExitUnreadable;
+    }
+    if (!WritePng(ButtonSheetImage(buttons, command.Columns), command.Output)) {
+        run.Say(run.Texts()[MoreText::PictureUnwritable], command.Output);
+        return ExitUnreadable;
+    }
+    return ExitOk;
 }
 
 }  // namespace quillon

@@ -18,5 +18,8 @@ int RunInspect(const CommandLine& command, const std::string& executablePath,
                TextRenderer& text, std::ostream& out, std::ostream& err);
 int RunCheck(const CommandLine& command, const std::string& executablePath, std::ostream& out,
              std::ostream& err);
+// Draws every button of the skin in its three states on one sheet and writes it as PNG.
+int RunSheet(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+             std::ostream& err);
 
 }  // namespace quillon

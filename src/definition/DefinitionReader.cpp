@@ -47,6 +47,7 @@ public:
             case '-':
                 section_ = Section::Folder;
                 model_.FolderList.push_back(line.substr(1));
+                model_.FolderLines.push_back(line_);
                 ++folder_;
                 return;
             case '.': return ReadDotLine(line);
@@ -151,6 +152,7 @@ private:
             height = EvalExpression(tail.substr(0, tail.find(',')));
         }
         model_.FileLists[folder_].push_back({name, width, height});
+        model_.FileLines[folder_].push_back(line_);
         fileIndex_[name] = fileCounter_++;
     }
 
@@ -221,6 +223,8 @@ DefinitionReadResult ReadDefinitionLines(const std::vector<AnsiString>& lines, S
     model.StrFonts.clear();
     model.FolderList.clear();
     model.FileLists.clear();
+    model.FolderLines.clear();
+    model.FileLines.clear();
     model.ColorChipIndex = -1;
     Reader reader(model, menu);
     for (std::size_t n = 0; n < lines.size(); ++n) {

@@ -49,6 +49,12 @@ Messages Messages::Designed() {
         "コピー(&C)",
         "その点は画面の外です",
         "この点を描いた画像はありません",
+        "画像が壊れていて一部しか表示されません！",
+        "どの定義にも使われていない画像です",
+        "部品の画像がウィンドウからはみ出しています",
+        "チェック結果(&R)...",
+        "種類|ファイル|行|内容",
+        "シートに描くボタンがありません",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

@@ -34,6 +34,15 @@ enum class MoreText {
     CopyLine,
     PointOutside,
     NoPicture,
+    // The file check's findings beside the designed ones.
+    PictureDamaged,
+    PictureUnused,
+    PartClipped,
+    // The Options item of the check report, and its columns separated by "|".
+    CheckReport,
+    ReportColumns,
+    // The button sheet of a skin without buttons.
+    NoButtons,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

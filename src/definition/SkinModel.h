@@ -21,6 +21,10 @@ struct SkinModel {
     std::vector<vWindow> WindowList;  // every window in definition order
     std::vector<AnsiString> FolderList;
     std::map<int, std::vector<FileNameSize>> FileLists;
+    // Where the definitions declare each folder and each file: line numbers from 1, index
+    // for index with FolderList and FileLists.
+    std::vector<int> FolderLines;
+    std::map<int, std::vector<int>> FileLines;
     std::vector<StrFontData> StrFonts;
     int ColorChipIndex = -1;
     std::vector<std::unique_ptr<Bitmap>> WindowBitmaps;

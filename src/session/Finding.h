@@ -12,7 +12,10 @@ struct Finding {
         Unreadable,  // a declared picture with a declared size could not be opened or decoded
         Depth,       // colours other than 8 or 24 bits
         Size,        // another size than the definitions declare
-        Stray        // a Thumbs.db in the skin folder or its basic_interface folder
+        Stray,       // a Thumbs.db in the skin folder or its basic_interface folder
+        Damaged,     // a declared picture that decodes only in part
+        Unused,      // a picture in a folder the skin reads from that no definition names
+        Clipped      // a part whose picture reaches outside its window bitmap
     };
     Kind Problem = Kind::Unreadable;
     // The declared file (name in CP932, expected size); empty for a stray file.
@@ -21,13 +24,25 @@ struct Finding {
     int Bpp = 0;
     int Width = 0;
     int Height = 0;
-    // A stray file: where it was found.
+    // A stray or unused file: where it was found.
     std::string Path;
     // An unreadable picture: why it could not be read.
     LoadFailure Reason = LoadFailure::Missing;
+    // The definition line (from 1) that declares the file, the part or, for an unused
+    // file, the folder; 0 for none.
+    int Line = 0;
+    // A clipped part: its window, and how many pixels of its picture lie beyond each edge.
+    AnsiString Window;
+    int ClipLeft = 0, ClipTop = 0, ClipRight = 0, ClipBottom = 0;
 };
 
 // The word the command line uses for a kind.
 const char* FindingKindName(Finding::Kind kind);
+
+// The file a finding is about, as the command line names it (UTF-8).
+std::string FindingFileName(const Finding& finding);
+
+// What the finding found, as "key=value" pairs joined by blanks (UTF-8), without its line.
+std::string FindingFacts(const Finding& finding);
 
 }  // namespace quillon

@@ -12,6 +12,7 @@
 
 #include "layout/LayoutSetFile.h"
 #include "layout/LayoutSets.h"
+#include "platform/CodePage.h"
 #include "platform/Draw.h"
 #include "platform/Errors.h"
 #include "platform/LineList.h"
@@ -19,6 +20,7 @@
 #include "platform/Profile.h"
 #include "scene/Backdrop.h"
 #include "scene/SceneMath.h"
+#include "session/FolderCheck.h"
 #include "skin/LoadImageFile.h"
 #include "skin/SkinLoader.h"
 
@@ -31,20 +33,40 @@ class FindingCollector : public SkinLoadHost {
 public:
     FindingCollector(const SkinModel& model, LoadObserver& observer,
                      std::function<void(Finding)> report)
-        : model_(model), observer_(observer), report_(std::move(report)) {}
+        : model_(model),
+          observer_(observer),
+          report_(std::move(report)),
+          lines_(DeclaredFileLines(model)) {}
 
     void ProgressStart(int maximum) override { observer_.ProgressStart(maximum); }
-    void ProgressStep() override { observer_.ProgressStep(); }
+    void ProgressStep() override {
+        ++file_;
+        observer_.ProgressStep();
+    }
     void OpenFailure(const FileNameSize& file, LoadFailure reason) override {
         // A file without an expected size may be missing: the definitions allow for it.
         if (file.Width == 0 || file.Height == 0) return;
-        report_({Finding::Kind::Unreadable, file, 0, 0, 0, {}, reason});
+        Finding f;
+        f.File = file;
+        f.Reason = reason;
+        f.Line = Line();
+        report_(f);
     }
     void Findings(const FileNameSize& file, int findings) override {
         const Bitmap* picture =
             model_.SkinFiles.empty() ? nullptr : model_.SkinFiles.back().Bitmap.get();
-        Finding f{Finding::Kind::Depth, file, picture ? picture->BitsPerPixel : 0,
-                  picture ? picture->Width() : 0, picture ? picture->Height() : 0, {}};
+        Finding f;
+        f.Problem = Finding::Kind::Depth;
+        f.File = file;
+        f.Bpp = picture ? picture->BitsPerPixel : 0;
+        f.Width = picture ? picture->Width() : 0;
+        f.Height = picture ? picture->Height() : 0;
+        f.Line = Line();
+        if (findings & FindingDamaged) {
+            f.Problem = Finding::Kind::Damaged;
+            report_(f);
+            f.Problem = Finding::Kind::Depth;
+        }
         if (findings & FindingDepth) report_(f);
         if (findings & FindingSize) {
             f.Problem = Finding::Kind::Size;
@@ -53,9 +75,16 @@ public:
     }
 
 private:
+    // The loader reports on a file before it steps past it.
+    int Line() const {
+        return file_ < lines_.size() ? lines_[file_] : 0;
+    }
+
     const SkinModel& model_;
     LoadObserver& observer_;
     std::function<void(Finding)> report_;
+    std::vector<int> lines_;
+    std::size_t file_ = 0;
 };
 
 // File times come from a coarse clock: a file written within this long before it was read
@@ -177,8 +206,19 @@ const char* FindingKindName(Finding::Kind kind) {
         case Finding::Kind::Depth: return "depth";
         case Finding::Kind::Size: return "size";
         case Finding::Kind::Stray: return "stray";
+        case Finding::Kind::Damaged: return "damaged";
+        case Finding::Kind::Unused: return "unused";
+        case Finding::Kind::Clipped: return "clipped";
     }
     return "unknown";
+}
+
+std::string FindingFileName(const Finding& finding) {
+    switch (finding.Problem) {
+        case Finding::Kind::Stray: return "Thumbs.db";
+        case Finding::Kind::Unused: return LastPathComponent(finding.Path);
+        default: return Cp932ToUtf8(finding.File.Name);
+    }
 }
 
 SkinSession::SkinSession(SessionPaths paths, TextRenderer& text)
@@ -236,8 +276,11 @@ std::optional<Finding> SkinSession::StrayFile(const SkinModel& model) {
     for (const std::string& folder : {model.SkinDir, model.SkinBasicDir}) {
         const std::string path = folder + "Thumbs.db";
         if (lookup.IsFile(path)) {
-            return Finding{Finding::Kind::Stray, {"Thumbs.db", 0, 0}, 0, 0, 0,
-                           lookup.Resolve(path)};
+            Finding stray;
+            stray.Problem = Finding::Kind::Stray;
+            stray.File = {"Thumbs.db", 0, 0};
+            stray.Path = lookup.Resolve(path);
+            return stray;
         }
     }
     return std::nullopt;
@@ -267,6 +310,7 @@ LoadResult SkinSession::Load(LoadObserver& observer) {
         LoadSkinPictures(model_, collector, lookup, SkinPixelBudget, &source);
     }
     if (std::optional<Finding> stray = StrayFile(model_)) Report(observer, std::move(*stray));
+    for (Finding& finding : CheckFolders()) Report(observer, std::move(finding));
     try {
         SampleChipColors(model_);
     } catch (const PlatformError&) {
@@ -374,6 +418,7 @@ ReloadResult SkinSession::ReloadInPlace(int checkedSet, LoadObserver& observer) 
     showMenu_ = std::move(menu);
     pictures_ = std::move(records);
     findings_ = std::move(found);
+    for (Finding& finding : CheckFolders()) findings_.push_back(std::move(finding));
     for (const Finding& finding : findings_) observer.Found(finding);
     if (model_.Backdrop) {
         CopyRect(scene_, 0, 0, *model_.Backdrop,
@@ -382,6 +427,12 @@ ReloadResult SkinSession::ReloadInPlace(int checkedSet, LoadObserver& observer) 
     ShowScene({0, 0, scene_.Width(), scene_.Height()});
     RedrawAllWindows();
     return result;
+}
+
+std::vector<Finding> SkinSession::CheckFolders() const {
+    std::vector<Finding> found = UnusedPictures(model_);
+    for (Finding& clipped : ClippedParts(model_)) found.push_back(std::move(clipped));
+    return found;
 }
 
 std::vector<std::string> SkinSession::WatchedPaths() const {

@@ -135,8 +135,13 @@ public:
     // Frees the pictures and loads the skin folder; reads the definitions first when no
     // reading has succeeded yet. A definition file that cannot be read throws FileReadError.
     LoadResult Load(LoadObserver& observer);
-    // The findings of the last load, in the order they were made.
+    // The findings of the last load, in the order they were made: each picture's as it
+    // loads, a stray file, then CheckFolders().
     const std::vector<Finding>& Findings() const { return findings_; }
+    // The skin folder against the definitions, for the pictures as loaded: picture files
+    // no definition names (Unused), then parts whose picture reaches outside its window
+    // (Clipped).
+    std::vector<Finding> CheckFolders() const;
     // Parts the last drawing met and could not draw.
     const std::vector<DrawError>& DrawErrors() const { return drawErrors_; }
     // Parts that no drawing could show (a mode the compositor does not know), in

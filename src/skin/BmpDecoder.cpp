@@ -193,12 +193,8 @@ std::unique_ptr<Bitmap> NewPicture(const Layout& layout) {
     return out;
 }
 
-std::unique_ptr<Bitmap> DecodeUncompressed(const Fields& file, const Layout& layout) {
-    const std::uint64_t rowBits = static_cast<std::uint64_t>(layout.Width) * layout.BitsPerPixel;
-    const std::uint64_t stride = (rowBits + 31) / 32 * 4;
-    // The last row's padding may be missing; its pixels may not.
-    const std::uint64_t length = stride * (layout.Height - 1) + (rowBits + 7) / 8;
-    const bmp::RowSource rows{file.At(layout.PixelOffset, length), stride, layout.TopDown};
+std::unique_ptr<Bitmap> DecodeRows(const bmp::RowSource& rows, const Fields& file,
+                                   const Layout& layout) {
     std::unique_ptr<Bitmap> out;
     switch (layout.BitsPerPixel) {
         case 1:
@@ -223,26 +219,41 @@ std::unique_ptr<Bitmap> DecodeUncompressed(const Fields& file, const Layout& lay
     return out;
 }
 
+std::unique_ptr<Bitmap> DecodeUncompressed(const Fields& file, const Layout& layout,
+                                           bool* damaged) {
+    const std::uint64_t rowBits = static_cast<std::uint64_t>(layout.Width) * layout.BitsPerPixel;
+    const std::uint64_t stride = (rowBits + 31) / 32 * 4;
+    // The last row's padding may be missing; its pixels may not. A file that ends inside
+    // that padding was cut short: it shows whole, but it is not the file its author made.
+    const std::uint64_t length = stride * (layout.Height - 1) + (rowBits + 7) / 8;
+    if (damaged && file.Size() - layout.PixelOffset < stride * layout.Height) *damaged = true;
+    return DecodeRows({file.At(layout.PixelOffset, length), stride, layout.TopDown}, file,
+                      layout);
+}
+
 std::unique_ptr<Bitmap> DecodeRunLength(std::span<const std::uint8_t> bytes, const Fields& file,
-                                        const Layout& layout) {
+                                        const Layout& layout, bool* damaged) {
     const bmp::Palette palette = ReadPalette(file, layout);
     // Pixels that the runs skip or never reach stay black. Running out of data before
     // the end-of-bitmap code keeps what was drawn.
     auto out = std::make_unique<Bitmap>(layout.Width, layout.Height, 0);
     out->BitsPerPixel = layout.BitsPerPixel;
-    bmp::DecodeRle(bytes.subspan(layout.PixelOffset), layout.BitsPerPixel, palette, *out);
+    const bool whole =
+        bmp::DecodeRle(bytes.subspan(layout.PixelOffset), layout.BitsPerPixel, palette, *out);
+    if (!whole && damaged) *damaged = true;
     return out;
 }
 
 }  // namespace
 
-std::unique_ptr<Bitmap> DecodeBmp(std::span<const std::uint8_t> bytes, std::uint64_t pixelsLeft) {
+std::unique_ptr<Bitmap> DecodeBmp(std::span<const std::uint8_t> bytes, std::uint64_t pixelsLeft,
+                                  bool* damaged) {
     const Fields file(bytes);
     const Layout layout = ReadLayout(file, pixelsLeft);
     if (IsRunLength(layout.Compression)) {
-        return DecodeRunLength(bytes, file, layout);
+        return DecodeRunLength(bytes, file, layout, damaged);
     }
-    return DecodeUncompressed(file, layout);
+    return DecodeUncompressed(file, layout, damaged);
 }
 
 std::uint64_t BmpBytesUsed(std::span<const std::uint8_t> head, std::uint64_t fileSize,

@@ -176,11 +176,12 @@ std::uint8_t PackedIndex(const std::uint8_t* bytes, int i, int bitsPerPixel) {
 
 }  // namespace
 
-void DecodeRle(std::span<const std::uint8_t> data, int bitsPerPixel, const Palette& palette,
+bool DecodeRle(std::span<const std::uint8_t> data, int bitsPerPixel, const Palette& palette,
                Bitmap& out) {
     enum : std::uint8_t { EndOfLine = 0, EndOfBitmap = 1, Delta = 2 };
     RleCursor cursor(out);
     std::size_t pos = 0;
+    bool cut = false;
     while (cursor.InPicture() && data.size() - pos >= 2) {
         const int count = data[pos];
         const std::uint8_t value = data[pos + 1];
@@ -195,10 +196,10 @@ void DecodeRle(std::span<const std::uint8_t> data, int bitsPerPixel, const Palet
         } else if (value == EndOfLine) {
             cursor.EndOfLine();
         } else if (value == EndOfBitmap) {
-            return;
+            return true;
         } else if (value == Delta) {
             if (data.size() - pos < 2) {
-                return;
+                return false;
             }
             cursor.Skip(data[pos], data[pos + 1]);
             pos += 2;
@@ -207,6 +208,9 @@ void DecodeRle(std::span<const std::uint8_t> data, int bitsPerPixel, const Palet
             // short by the end of the data draws what is there.
             const std::size_t bytes = bitsPerPixel == 8 ? value : (value + 1u) / 2;
             const std::size_t present = std::min(bytes, data.size() - pos);
+            if (present < bytes) {
+                cut = true;
+            }
             const int drawable = static_cast<int>(
                 std::min<std::size_t>(value, bitsPerPixel == 8 ? present : present * 2));
             for (int i = 0; i < drawable; ++i) {
@@ -215,6 +219,8 @@ void DecodeRle(std::span<const std::uint8_t> data, int bitsPerPixel, const Palet
             pos += std::min(data.size() - pos, bytes + (bytes & 1));
         }
     }
+    // Leaving the picture above its top row is a proper end; running out of data is not.
+    return !cut && !cursor.InPicture();
 }
 
 }  // namespace quillon::bmp

@@ -46,8 +46,9 @@ void DecodeMaskedRows(const RowSource& rows, int bitsPerPixel, const Masks& mask
 
 // Run-length coded pixels (bottom-up, 4 or 8 bits per pixel) into a bitmap that is
 // already black. Runs, literal strings and skips are clipped to the picture; decoding
-// stops at the end-of-bitmap code, above the top row, or where the data runs out.
-void DecodeRle(std::span<const std::uint8_t> data, int bitsPerPixel, const Palette& palette,
+// stops at the end-of-bitmap code, above the top row, or where the data runs out. False
+// when the data ran out first: the picture is only partly there.
+bool DecodeRle(std::span<const std::uint8_t> data, int bitsPerPixel, const Palette& palette,
                Bitmap& out);
 
 }  // namespace quillon::bmp

@@ -20,6 +20,7 @@
 // jpeglib.h needs size_t and FILE declared before it.
 // clang-format off
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 
 #include "skin/LoadImageFile.h"
@@ -37,6 +38,8 @@ constexpr int RowsPerCall = 16;
 struct ErrorManager {
     jpeg_error_mgr Base;  // first, so libjpeg's pointer to it is a pointer to us
     std::jmp_buf Jump;
+    // libjpeg warned of picture data it could not use: a part of the picture is made up.
+    bool Damaged;
 };
 
 // Counts the scans as libjpeg reads them; a file with too many, or whose scans pass
@@ -59,6 +62,33 @@ struct Decompressor {
 }
 
 void Silent(j_common_ptr) {}
+
+// Warnings about the picture data itself; the others (an unknown JFIF revision, say)
+// leave every pixel as its author made it.
+bool DataWarning(int code) {
+    switch (code) {
+        case JWRN_JPEG_EOF:
+        case JWRN_HIT_MARKER:
+        case JWRN_EXTRANEOUS_DATA:
+        case JWRN_MUST_RESYNC:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_ARITH_BAD_CODE:
+        case JWRN_NOT_SEQUENTIAL:
+        case JWRN_BOGUS_PROGRESSION:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Level -1 is a warning; higher levels are trace messages.
+void NoteWarning(j_common_ptr info, int level) {
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    if (level < 0) {
+        ++errors->Base.num_warnings;
+        if (DataWarning(errors->Base.msg_code)) errors->Damaged = true;
+    }
+}
 
 void LimitScans(j_common_ptr info) {
     if (!info->is_decompressor) return;
@@ -170,6 +200,7 @@ public:
         d_.Info.err = jpeg_std_error(&d_.Errors.Base);
         d_.Errors.Base.error_exit = JumpOut;
         d_.Errors.Base.output_message = Silent;
+        d_.Errors.Base.emit_message = NoteWarning;
         d_.Progress.Base.progress_monitor = LimitScans;
     }
     ~DecompressorGuard() { jpeg_destroy_decompress(&d_.Info); }
@@ -194,7 +225,8 @@ void CheckJpegHead(std::span<const std::uint8_t> head, std::uint64_t fileSize,
                      pixelsLeft);
 }
 
-std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t pixelsLeft) {
+std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t pixelsLeft,
+                                   bool* damaged) {
     if (bytes.empty()) {
         throw BMPFileError();
     }
@@ -221,6 +253,7 @@ std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes, std::uin
         throw BMPFileError(d.Progress.Exceeded ? LoadFailure::TooCostly : LoadFailure::Damaged);
     }
     out->BitsPerPixel = 24;
+    if (damaged && d.Errors.Damaged) *damaged = true;
     return out;
 }
 

@@ -44,7 +44,8 @@ std::size_t ReadPictureBytes(const std::string& path, bool jpeg, std::uint64_t p
 }
 
 std::unique_ptr<Bitmap> ReadPicture(const std::string& path, bool jpeg,
-                                    CaseInsensitiveLookup* lookup, std::uint64_t pixelsLeft) {
+                                    CaseInsensitiveLookup* lookup, std::uint64_t pixelsLeft,
+                                    bool& damaged) {
     const std::string file = lookup ? lookup->Resolve(path) : path;
     // A skin has hundreds of files: one buffer serves them all, so reading costs no new
     // memory per file. A rare huge file does not keep its memory afterwards.
@@ -57,8 +58,8 @@ std::unique_ptr<Bitmap> ReadPicture(const std::string& path, bool jpeg,
     }
     std::unique_ptr<Bitmap> picture;
     try {
-        picture = jpeg ? DecodeJpeg({buffer.data(), length}, pixelsLeft)
-                       : DecodeBmp({buffer.data(), length}, pixelsLeft);
+        picture = jpeg ? DecodeJpeg({buffer.data(), length}, pixelsLeft, &damaged)
+                       : DecodeBmp({buffer.data(), length}, pixelsLeft, &damaged);
     } catch (...) {
         if (buffer.size() > (64u << 20)) std::vector<std::uint8_t>().swap(buffer);
         throw;
@@ -119,9 +120,10 @@ void LoadImageFile(SkinFile& slot, const std::string& path, int expectedWidth, i
     const std::string file = PictureFilePath(path);
     slot.Path = lookup ? lookup->Resolve(file) : file;
     std::unique_ptr<Bitmap> picture;
+    bool damaged = false;
     try {
         picture = ReadPicture(file, jpeg, lookup,
-                              budget ? budget->Left : MaxPicturePixels);
+                              budget ? budget->Left : MaxPicturePixels, damaged);
     } catch (const BMPFileError&) {
         throw;
     } catch (const std::bad_alloc&) {
@@ -144,7 +146,8 @@ void LoadImageFile(SkinFile& slot, const std::string& path, int expectedWidth, i
         bitmap.Transparent = true;
         bitmap.TransparentColor = clFuchsia;
     }
-    const int findings = Findings(bitmap, expectedWidth, expectedHeight);
+    const int findings =
+        Findings(bitmap, expectedWidth, expectedHeight) | (damaged ? FindingDamaged : 0);
     ConvertTo16BitPrecision(bitmap);
     slot.Bounds = Rect{0, 0, bitmap.Width(), bitmap.Height()};
     if (findings != 0) {

@@ -21,8 +21,8 @@ public:
     LoadFailure Reason;
 };
 
-// The picture loaded completely but its depth (bit value 1) or size (bit value 2)
-// is not what the definition expects.
+// The picture loaded but its depth (bit value 1) or size (bit value 2) is not what the
+// definition expects, or its file is damaged and it shows only what decoded (bit value 4).
 class LoadFindings : public std::exception {
 public:
     explicit LoadFindings(int value) : Value(value) {}
@@ -32,6 +32,7 @@ public:
 
 constexpr int FindingDepth = 1;
 constexpr int FindingSize = 2;
+constexpr int FindingDamaged = 4;
 
 // The limits of one picture. Skin pictures are of interface size (a whole skin decodes
 // to a few megapixels); these leave room for any backdrop a screen can show.
@@ -63,11 +64,15 @@ void CheckPictureCost(std::uint64_t width, std::uint64_t height, std::uint64_t f
 // Decoders from bytes in memory. Both throw BMPFileError on anything they cannot read,
 // never allocate more than the limits above allow and check them before allocating;
 // pixelsLeft is what the load may still decode. Their pixels have the fourth byte 0;
-// BitsPerPixel is the file's depth (24 for every JPEG).
+// BitsPerPixel is the file's depth (24 for every JPEG). A file damaged past its headers
+// (cut short, corrupt picture data, runs without their end) decodes as far as it goes
+// and sets *damaged when given.
 std::unique_ptr<Bitmap> DecodeBmp(std::span<const std::uint8_t> bytes,
-                                  std::uint64_t pixelsLeft = MaxPicturePixels);
+                                  std::uint64_t pixelsLeft = MaxPicturePixels,
+                                  bool* damaged = nullptr);
 std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes,
-                                   std::uint64_t pixelsLeft = MaxPicturePixels);
+                                   std::uint64_t pixelsLeft = MaxPicturePixels,
+                                   bool* damaged = nullptr);
 
 // How many bytes from the start of a bitmap file DecodeBmp can use at most, told by the
 // file's first bytes (BmpHeadBytes of them, or the whole file when shorter); UINT64_MAX

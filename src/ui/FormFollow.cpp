@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "text/QtText.h"
+#include "ui/CheckReport.h"
 #include "ui/QuillonForm.h"
 
 namespace quillon {
@@ -108,6 +109,7 @@ void TQuillonForm::LiveReload() {
     }
     // A rename puts a new file where a watched one was: watch what is there now.
     WatchSkin();
+    RefreshCheckReport();
     const QString definitions =
         PathToQString(LastPathComponent(session_->Paths().Definitions));
     switch (result.Result) {
@@ -154,9 +156,9 @@ void TQuillonForm::LiveReload() {
     const std::vector<Finding>& findings = session_->Findings();
     if (N256C1->isChecked() && !findings.empty()) {
         const Finding& first = findings.front();
-        const int kinds[] = {9, 12, 13, 14};
-        const QString what = OneLine(texts_[kinds[static_cast<int>(first.Problem)]]);
-        const QString name = first.Problem == Finding::Kind::Stray
+        const QString what = OneLine(FindingKindText(texts_, first.Problem));
+        const QString name = first.Problem == Finding::Kind::Stray ||
+                                     first.Problem == Finding::Kind::Unused
                                  ? PathToQString(first.Path)
                                  : ToQString(first.File.Name);
         ShowReloadProblem(QStringLiteral("%1 %2: %3 %4")

@@ -12,9 +12,9 @@ namespace quillon {
 
 namespace {
 
-// Position of the first language item in the Options menu: six commands and a separator
+// Position of the first language item in the Options menu: seven commands and a separator
 // come before it.
-constexpr int kFirstLanguageItem = 7;
+constexpr int kFirstLanguageItem = 8;
 
 // A language item keeps its name's own bytes: the caption shown is a conversion of them,
 // and a name that does not convert cleanly must still find its texts.
@@ -78,6 +78,8 @@ void TQuillonForm::NLangSetClick(QAction* item) {
     Follow1->setText(ToQString(texts_[MoreText::FollowChanges]));
     // A later text: a language without it keeps the one before.
     EditPicture1->setText(ToQString(texts_[MoreText::EditPicture]));
+    Report1->setText(ToQString(texts_[MoreText::CheckReport]));
+    RefreshCheckReport();
     Z1->setText(text(10));
     R1->setText(text(11));
     Show1->setTitle(text(12));

@@ -57,6 +57,7 @@ void TQuillonForm::LoadSkin() {
     following_ = true;
     ShowReloadProblem({});
     WatchSkin();
+    RefreshCheckReport();
     switch (result.Result) {
         case LoadResult::Outcome::DefinitionError:
             DialogSeam().ShowMessage(DefinitionErrorMessage(result.Definitions, texts_));

@@ -1,5 +1,9 @@
-// The skin file check: open failures, wrong depths and sizes, and a stray Thumbs.db, each
-// reported with the choice to go on checking.
+// The skin file check: open failures, wrong depths and sizes, damaged pictures and a stray
+// Thumbs.db, each reported with the choice to go on checking; the findings about the folder
+// as a whole, and all the others again, in the check report.
+#include "platform/CodePage.h"
+#include "platform/Paths.h"
+#include "ui/CheckReport.h"
 #include "ui/QuillonForm.h"
 
 namespace quillon {
@@ -40,9 +44,29 @@ void TQuillonForm::ReportFinding(const Finding& finding) {
         case Finding::Kind::Stray:
             text = Lines({texts_[14], texts_[15], "", texts_[11]});
             break;
+        case Finding::Kind::Damaged:
+            text = Lines({texts_[MoreText::PictureDamaged], file.Name, texts_[11]});
+            break;
+        case Finding::Kind::Unused:
+        case Finding::Kind::Clipped:
+            // Often many at once: they are for the report, not one box each.
+            return;
     }
     // Answering No ends the check for the rest of this load and the loads after it.
     if (!DialogSeam().Confirm(text)) N256C1->setChecked(false);
+}
+
+void TQuillonForm::Report1Click() {
+    if (!CheckReport) CheckReport = new TCheckReport(this);
+    RefreshCheckReport();
+    CheckReport->show();
+    CheckReport->raise();
+}
+
+void TQuillonForm::RefreshCheckReport() {
+    if (!CheckReport) return;
+    CheckReport->ShowFindings(session_->Findings(), texts_,
+                              LastPathComponent(session_->Paths().Definitions));
 }
 
 }  // namespace quillon

@@ -199,6 +199,7 @@ void TQuillonForm::CreateMenus() {
     Follow1->setCheckable(true);
     Follow1->setChecked(true);
     EditPicture1 = AddItem(O1, "ポインタの下の画像を編集(&E)", QKeySequence());
+    Report1 = AddItem(O1, "チェック結果(&R)...", QKeySequence());
     H1->setEnabled(false);
     M2->setEnabled(false);
 
@@ -227,7 +228,7 @@ void TQuillonForm::CreateMenus() {
     const std::pair<QAction*, const char*> names[] = {
         {Open1, "Open1"}, {W1, "W1"}, {N1, "N1"},   {Exit1, "Exit1"},   {H1, "H1"},
         {N256C1, "N256C1"}, {M2, "M2"}, {H2, "H2"}, {Follow1, "Follow1"}, {EditPicture1, "EditPicture1"}, {Z1, "Z1"},
-        {R1, "R1"}};
+        {R1, "R1"}, {Report1, "Report1"}};
     for (const auto& [item, name] : names) item->setObjectName(QString::fromLatin1(name));
 }
 
@@ -285,6 +286,7 @@ void TQuillonForm::ConnectHandlers() {
     Connect(H2, &TQuillonForm::H2Click);
     Connect(Follow1, &TQuillonForm::Follow1Click);
     Connect(EditPicture1, &TQuillonForm::EditPicture1Click);
+    Connect(Report1, &TQuillonForm::Report1Click);
     Connect(Z1, &TQuillonForm::Z1Click);
     Connect(R1, &TQuillonForm::R1Click);
     Connect(S2, &TQuillonForm::S2Click);

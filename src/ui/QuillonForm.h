@@ -27,6 +27,7 @@ class QTimer;
 namespace quillon {
 
 class TZoomForm;
+class TCheckReport;
 
 // The picture-open dialog component: its filter and the file last chosen.
 struct TOpenPictureDialog {
@@ -88,6 +89,7 @@ public:
     QAction* H2 = nullptr;
     QAction* Follow1 = nullptr;
     QAction* EditPicture1 = nullptr;
+    QAction* Report1 = nullptr;
     QAction* Z1 = nullptr;
     QAction* R1 = nullptr;
     QMenu* Show1 = nullptr;
@@ -141,6 +143,10 @@ public:
 
     // The skin file check: each finding of a load as the check reports it.
     void ReportFinding(const Finding& finding);
+    // The check report: every finding of the last load in a table, beside the scene.
+    void Report1Click();
+    void RefreshCheckReport();
+    TCheckReport* CheckReport = nullptr;
 
     // A progress bar at the designed place, shown while a load or a full redraw runs.
     QProgressBar* CreateProgressBar(int maximum);

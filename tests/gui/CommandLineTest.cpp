@@ -204,19 +204,28 @@ TEST(Check, LinesAndExitStatus) {
     std::ostringstream out, err;
     CommandLine command = ParseCommandLine({"--check", f.SkinPath()});
     EXPECT_EQ(RunCheck(command, f.ExePath(), out, err), ExitFindings);
+    // Each with the line that declares it; the fixture's own pictures, which these
+    // definitions do not name, as unused at the line of their folder.
+    std::string unused;
+    for (const char* name : {"btn", "btn_h", "btn_p", "frame_a", "frame_b", "ho", "ho_h"}) {
+        unused += std::string(name) + ".bmp\tunused\tpath=" + f.SkinPath() + "/" + name +
+                  ".bmp line=setting.txt:2\n";
+    }
     EXPECT_EQ(out.str(),
-              "gone\tunreadable\texpected=5x5 reason=missing\n"
-              "deep\tdepth\tbpp=32\n"
-              "big\tsize\tactual=12x10 expected=10x10\n"
-              "bad\tdepth\tbpp=4\n"
-              "bad\tsize\tactual=12x10 expected=10x10\n"
-              "Thumbs.db\tstray\tpath=" + f.SkinPath() + "/basic_interface/THUMBS.DB\n");
+              "gone\tunreadable\texpected=5x5 reason=missing line=setting.txt:4\n"
+              "deep\tdepth\tbpp=32 line=setting.txt:6\n"
+              "big\tsize\tactual=12x10 expected=10x10 line=setting.txt:7\n"
+              "bad\tdepth\tbpp=4 line=setting.txt:8\n"
+              "bad\tsize\tactual=12x10 expected=10x10 line=setting.txt:8\n"
+              "Thumbs.db\tstray\tpath=" + f.SkinPath() + "/basic_interface/THUMBS.DB\n" +
+                  unused);
 
     std::ostringstream json;
     command = ParseCommandLine({"--check", f.SkinPath(), "--json"});
     EXPECT_EQ(RunCheck(command, f.ExePath(), json, err), ExitFindings);
     EXPECT_NE(json.str().find("{\"name\": \"bad\", \"problem\": \"size\", \"width\": 12, "
-                              "\"height\": 10, \"expectedWidth\": 10, \"expectedHeight\": 10}"),
+                              "\"height\": 10, \"expectedWidth\": 10, \"expectedHeight\": 10, "
+                              "\"file\": \"setting.txt\", \"line\": 8}"),
               std::string::npos);
 
     // A sound skin: no finding, status 0; a broken definition: status 2 and its message.

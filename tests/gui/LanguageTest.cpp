@@ -107,7 +107,7 @@ std::vector<QString> Snapshot(TQuillonForm& form, const std::vector<Target>& tar
 // The language items: the Options menu's items behind the separator.
 std::vector<QAction*> LanguageItems(TQuillonForm& form) {
     const QList<QAction*> items = form.O1->actions();
-    return std::vector<QAction*>(items.begin() + std::min<qsizetype>(7, items.size()), items.end());
+    return std::vector<QAction*>(items.begin() + std::min<qsizetype>(8, items.size()), items.end());
 }
 
 std::vector<QString> Captions(const std::vector<QAction*>& items) {
@@ -128,8 +128,8 @@ TEST(Language, OneSectionAppliedAtStartAndToTheZoomWindowAtTheZoomCommand) {
     TQuillonForm& form = f.Start();
 
     const QList<QAction*> options = form.O1->actions();
-    ASSERT_EQ(options.size(), 8);
-    EXPECT_TRUE(options[6]->isSeparator());
+    ASSERT_EQ(options.size(), 9);
+    EXPECT_TRUE(options[7]->isSeparator());
     const std::vector<QAction*> items = LanguageItems(form);
     EXPECT_EQ(Captions(items), std::vector<QString>{U("English")});
     EXPECT_TRUE(items[0]->isCheckable());

@@ -57,6 +57,7 @@ TEST(MainWindow, MenuTableAsDesigned) {
         {"M2", "ﾑﾅｯｸたん(&M)", "Ctrl+M", false, true, 0},
         {"H2", "表示文字(&D)", "Ctrl+D", true, false, 0},
         {"EditPicture1", "ポインタの下の画像を編集(&E)", "", true, false, 0},
+        {"Report1", "チェック結果(&R)...", "", true, false, 0},
         {"Z1", "スーン（・∀・）(&Z)", "Ctrl+Z", false, false, 0},
         {"R1", "再読込(&R)", "Ctrl+R", false, false, 0},
         {"S2", "セーブ(&S)", "Ctrl+S", true, false, 0},
@@ -89,7 +90,7 @@ TEST(MainWindow, MenuTableAsDesigned) {
     EXPECT_TRUE(file[2]->isSeparator());
     EXPECT_EQ(form.O1->actions(),
               (QList<QAction*>{form.H1, form.N256C1, form.M2, form.H2, form.Follow1,
-                               form.EditPicture1}));
+                               form.EditPicture1, form.Report1}));
     const QList<QAction*> set = form.S1->actions();
     ASSERT_EQ(set.size(), 13);
     EXPECT_EQ(set[0], form.S2);

@@ -298,11 +298,13 @@ TEST_F(SessionTest, LoadOutcomesAndFindings) {
     result = session.Load(recorder);
     ASSERT_EQ(result.Result, LoadResult::Outcome::Loaded);
     EXPECT_TRUE(result.DefinitionsRead);
-    const std::vector<Finding::Kind> expected = {Finding::Kind::Unreadable, Finding::Kind::Size,
-                                                 Finding::Kind::Stray};
+    // The fixture's seven pictures that these definitions no longer name come last.
+    std::vector<Finding::Kind> expected = {Finding::Kind::Unreadable, Finding::Kind::Size,
+                                           Finding::Kind::Stray};
+    expected.insert(expected.end(), 7, Finding::Kind::Unused);
     EXPECT_EQ(recorder.kinds, expected);
     EXPECT_EQ(recorder.steps, 4);
-    ASSERT_EQ(session.Findings().size(), 3u);
+    ASSERT_EQ(session.Findings().size(), 10u);
     EXPECT_EQ(session.Findings()[0].File.Name, "gone");
     EXPECT_EQ(session.Findings()[1].Width, 12);
     EXPECT_EQ(session.Findings()[2].Path, Skin() + "/THUMBS.DB");

@@ -114,7 +114,13 @@ TEST(HostilePictures, TheBudgetOfALoadIsCheckedBeforeDecoding) {
     PixelBudget budget{1000};
     LoadImageFile(slot, dir / "square", 20, 20, nullptr, &budget);
     EXPECT_EQ(budget.Left, 600u);
-    LoadImageFile(slot, dir / "square.jpg", 20, 20, nullptr, &budget);
+    // Its scans hold the data of a smaller picture: it loads, and is damaged.
+    try {
+        LoadImageFile(slot, dir / "square.jpg", 20, 20, nullptr, &budget);
+        ADD_FAILURE() << "the scans' missing data went unnoticed";
+    } catch (const LoadFindings& findings) {
+        EXPECT_EQ(findings.Value, FindingDamaged);
+    }
     EXPECT_EQ(budget.Left, 200u);
     try {
         LoadImageFile(slot, dir / "square", 20, 20, nullptr, &budget);

@@ -1,0 +1,43 @@
+#pragma once
+// A sheet of every button of a loaded skin: each part with a hover or pressed picture as
+// its window shows it normal, under the pointer and pressed, side by side.
+#include <QImage>
+#include <string>
+#include <vector>
+
+#include "session/SkinSession.h"
+
+namespace quillon {
+
+// The sheet's layout: each button's part with SheetMargin pixels of its window around it;
+// its label (SheetLabelHeight high) over its three states, SheetGap apart; the buttons'
+// cells SheetCellGap apart and from the sheet's edges. Every state of every button takes
+// a slot of the largest crop's size, its picture at the slot's top left.
+constexpr int SheetMargin = 4;
+constexpr int SheetGap = 6;
+constexpr int SheetCellGap = 16;
+constexpr int SheetLabelHeight = 16;
+
+// One button of the sheet: where it is declared and its three pictures.
+struct SheetButton {
+    int Window = NoWindow;
+    int Part = NoPart;
+    std::string Label;  // "Window  setting.txt:57" (UTF-8)
+    // Normal, hover, pressed: the part's place on its window bitmap with a small margin,
+    // cropped to the bitmap.
+    Rect Crop;
+    std::vector<Bitmap> States;
+};
+
+// The parts that show another picture under the pointer or pressed (modes 0 to 3, whose
+// pictures the window always draws), in definition order.
+std::vector<SheetButton> SheetButtons(const SkinModel& model, const std::string& definitions);
+
+// Draws every window that has buttons and takes each button's three states from its
+// window bitmap; every window is drawn normal again afterwards. Hidden windows are shown.
+void CaptureButtons(SkinSession& session, std::vector<SheetButton>& buttons);
+
+// The sheet: a grid of `columns` buttons a row, each its label over its three states.
+QImage ButtonSheetImage(const std::vector<SheetButton>& buttons, int columns);
+
+}  // namespace quillon
