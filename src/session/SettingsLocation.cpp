@@ -43,7 +43,15 @@ std::string SettingsFileLocationFor(const std::string& executablePath, ProgramFo
     const std::string dir = config + "/quillon";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    return dir + "/" + LastPathComponent(beside);
+    const std::string own = dir + "/" + LastPathComponent(beside);
+    // An installation may ship settings beside the program: a user without settings of
+    // their own starts from those. Only a regular file is taken, and an own file never
+    // gets replaced.
+    if (!std::filesystem::exists(own, ec) && std::filesystem::is_regular_file(beside, ec)) {
+        std::filesystem::copy_file(beside, own, std::filesystem::copy_options::skip_existing,
+                                   ec);
+    }
+    return own;
 }
 
 std::string StoredFolderPath(const AnsiString& stored) {

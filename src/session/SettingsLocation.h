@@ -20,6 +20,8 @@ struct ProgramFolder {
 // The rule itself: xdgConfigHome and home as the environment gives them (may be null).
 // A program under /usr/ is a system installation even when root, who can write there, runs
 // it. Makes the configuration folder when it is chosen.
+// When the user's own file does not exist yet but one lies beside the program (an
+// installation that ships settings), the user's file starts as a copy of it.
 std::string SettingsFileLocationFor(const std::string& executablePath, ProgramFolder folder,
                                     const char* xdgConfigHome, const char* home);
 

@@ -256,6 +256,22 @@ TEST(Check, LinesAndExitStatus) {
     EXPECT_EQ(none.str(), "");
 }
 
+// Settings shipped beside a program the user cannot write to are where the user's own
+// start; the user's own file is never replaced by them.
+TEST(SettingsLocation, SettingsShippedBesideTheProgramSeedTheUsersOwn) {
+    TempDir dir;
+    const std::string program = dir / "lib/quillon";
+    WriteFile(program + ".ini", "[Set1]\r\nChat=1,2,1\r\n");
+    const std::string config = dir / "config";
+    const std::string own =
+        SettingsFileLocationFor(program, {.Writable = false}, config.c_str(), nullptr);
+    EXPECT_EQ(own, config + "/quillon/quillon.ini");
+    EXPECT_EQ(ReadFile(own), "[Set1]\r\nChat=1,2,1\r\n");
+    WriteFile(own, "[Set1]\r\nChat=5,5,0\r\n");
+    SettingsFileLocationFor(program, {.Writable = false}, config.c_str(), nullptr);
+    EXPECT_EQ(ReadFile(own), "[Set1]\r\nChat=5,5,0\r\n");
+}
+
 // The manual page and --help name the same options.
 TEST(CommandLine, HelpAndManualPageAgree) {
     auto options = [](std::string text) {
