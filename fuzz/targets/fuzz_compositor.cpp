@@ -162,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::CheckingHost host(scene, in.ConsumeBool());
     fuzz::SquareText text;
-    Compositor compositor(model, scene, layer, host, text);
+    Provenance sources;
+    Compositor compositor(model, scene, layer, sources, host, text);
     const int sceneWidth = scene.Width(), sceneHeight = scene.Height();
 
     const int calls = in.ConsumeIntegralInRange(1, 8);

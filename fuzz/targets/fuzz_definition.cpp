@@ -51,7 +51,8 @@ void Compose(SkinModel& model) {
     Bitmap layer;
     fuzz::CheckingHost host(scene, true);
     fuzz::SquareText text;
-    Compositor compositor(model, scene, layer, host, text);
+    Provenance sources;
+    Compositor compositor(model, scene, layer, sources, host, text);
     compositor.RedrawAllWindows();
     for (std::size_t w = 0; w < model.WindowList.size() && w < 4; ++w) {
         compositor.DrawWindow(static_cast<int>(w), 0, false, StateHover);
