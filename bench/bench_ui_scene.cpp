@@ -10,7 +10,7 @@
 
 #include "platform/Draw.h"
 #include "session/SkinSession.h"
-#include "text/QtTextRenderer.h"
+#include "ui/QtTextRenderer.h"
 
 namespace quillon {
 namespace {

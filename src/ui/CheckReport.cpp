@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "platform/CodePage.h"
-#include "text/QtText.h"
+#include "ui/QtText.h"
 
 namespace quillon {
 

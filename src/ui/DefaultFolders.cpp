@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "text/QtText.h"
+#include "ui/QtText.h"
 
 namespace quillon {
 

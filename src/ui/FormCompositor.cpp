@@ -3,7 +3,7 @@
 #include <QProgressBar>
 
 #include "platform/Paths.h"
-#include "text/QtText.h"
+#include "ui/QtText.h"
 #include "ui/QuillonForm.h"
 #include "ui/ZoomForm.h"
 

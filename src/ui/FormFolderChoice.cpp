@@ -5,7 +5,7 @@
 
 #include "platform/Paths.h"
 #include "ui/HandlerGuard.h"
-#include "text/QtText.h"
+#include "ui/QtText.h"
 #include "ui/QuillonForm.h"
 
 namespace quillon {

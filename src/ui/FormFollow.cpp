@@ -9,7 +9,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Paths.h"
-#include "text/QtText.h"
+#include "ui/QtText.h"
 #include "ui/CheckReport.h"
 #include "ui/QuillonForm.h"
 

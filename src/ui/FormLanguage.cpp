@@ -3,7 +3,7 @@
 
 #include "platform/LineList.h"
 #include "ui/HandlerGuard.h"
-#include "text/QtText.h"
+#include "ui/QtText.h"
 #include "session/LanguageFile.h"
 #include "ui/QuillonForm.h"
 #include "ui/ZoomForm.h"

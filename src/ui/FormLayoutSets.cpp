@@ -1,6 +1,6 @@
 // Layout sets and the View menu.
 #include "layout/LayoutSets.h"
-#include "text/QtText.h"
+#include "ui/QtText.h"
 #include "ui/QuillonForm.h"
 
 namespace quillon {

@@ -1,6 +1,6 @@
 // Reading setting.txt: the session reads it; the window shows its View menu and errors.
 #include "definition/DefinitionReader.h"
-#include "text/QtText.h"
+#include "ui/QtText.h"
 #include "ui/QuillonForm.h"
 
 namespace quillon {

@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "text/QtText.h"
+#include "ui/QtText.h"
 
 namespace quillon {
 

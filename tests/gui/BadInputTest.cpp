@@ -14,7 +14,7 @@
 #include "SceneFixture.h"
 #include "definition/Messages.h"
 #include "platform/CodePage.h"
-#include "text/QtText.h"
+#include "ui/QtText.h"
 
 namespace quillon {
 namespace {

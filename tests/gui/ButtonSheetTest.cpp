@@ -9,7 +9,7 @@
 #include "SceneFixture.h"
 #include "cli/ButtonSheet.h"
 #include "cli/HeadlessModes.h"
-#include "text/QtTextRenderer.h"
+#include "ui/QtTextRenderer.h"
 
 namespace quillon {
 namespace {

@@ -10,7 +10,7 @@
 #include "SceneFixture.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessModes.h"
-#include "text/QtTextRenderer.h"
+#include "ui/QtTextRenderer.h"
 #include "session/SettingsLocation.h"
 
 namespace quillon {

@@ -12,7 +12,7 @@
 #include "cli/HeadlessModes.h"
 #include "skin/LoadImageFile.h"
 #include "session/SkinSession.h"
-#include "text/QtTextRenderer.h"
+#include "ui/QtTextRenderer.h"
 
 namespace quillon {
 namespace {

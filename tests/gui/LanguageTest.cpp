@@ -11,7 +11,7 @@
 #include "definition/Messages.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
-#include "text/QtText.h"
+#include "ui/QtText.h"
 #include "ui/QtDialogs.h"
 
 namespace quillon {

@@ -14,7 +14,7 @@
 #include "platform/Bitmap.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
-#include "text/QtText.h"
+#include "ui/QtText.h"
 #include "definition/Messages.h"
 
 namespace quillon {

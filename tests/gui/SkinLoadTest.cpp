@@ -6,7 +6,7 @@
 #include "BmpBuilder.h"
 #include "FormFixture.h"
 #include "platform/CodePage.h"
-#include "text/QtText.h"
+#include "ui/QtText.h"
 
 namespace quillon {
 namespace {

@@ -15,8 +15,8 @@
 #include "platform/Bitmap.h"
 #include "platform/CodePage.h"
 #include "platform/Draw.h"
-#include "text/FontSubstitution.h"
-#include "text/QtTextRenderer.h"
+#include "ui/FontSubstitution.h"
+#include "ui/QtTextRenderer.h"
 
 namespace quillon {
 namespace {

@@ -1,4 +1,4 @@
-#include "text/QtTextRenderer.h"
+#include "ui/QtTextRenderer.h"
 
 #include <QColor>
 #include <QFontMetrics>
@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "text/FontSubstitution.h"
-#include "text/QtText.h"
+#include "ui/FontSubstitution.h"
+#include "ui/QtText.h"
 
 namespace quillon {
 

@@ -1,4 +1,4 @@
-#include "text/QtText.h"
+#include "ui/QtText.h"
 
 #include "platform/CodePage.h"
 

@@ -1,4 +1,4 @@
-#include "text/FontSubstitution.h"
+#include "ui/FontSubstitution.h"
 
 #include <QFont>
 #include <QFontDatabase>
