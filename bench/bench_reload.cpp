@@ -108,15 +108,21 @@ SyntheticSkin& Skin() {
     return skin;
 }
 
+// Loads the skin into session and, when set is given, shows that set.
+bool LoadInto(SkinSession& session, int set) {
+    session.SetSkinFolder(Skin().Dir + "/skin");
+    LoadObserver quiet;
+    const bool loaded = session.Load(quiet).Result == LoadResult::Outcome::Loaded;
+    session.SetSceneSize(848, 564);
+    if (set >= 0) session.ApplySet(set);
+    return loaded;
+}
+
 void BM_FullLoad(benchmark::State& state) {
     NoText text;
     for (auto _ : state) {
         SkinSession session(Skin().Paths(), text);
-        session.SetSkinFolder(Skin().Dir + "/skin");
-        LoadObserver quiet;
-        if (session.Load(quiet).Result != LoadResult::Outcome::Loaded) state.SkipWithError("load");
-        session.SetSceneSize(848, 564);
-        session.ApplySet(9);
+        if (!LoadInto(session, 9)) state.SkipWithError("load");
     }
 }
 BENCHMARK(BM_FullLoad)->Unit(benchmark::kMillisecond);
@@ -124,11 +130,8 @@ BENCHMARK(BM_FullLoad)->Unit(benchmark::kMillisecond);
 void BM_ReloadAfterOneChangedPicture(benchmark::State& state) {
     NoText text;
     SkinSession session(Skin().Paths(), text);
-    session.SetSkinFolder(Skin().Dir + "/skin");
+    LoadInto(session, 9);
     LoadObserver quiet;
-    session.Load(quiet);
-    session.SetSceneSize(848, 564);
-    session.ApplySet(9);
     std::uint32_t colour = 0x102030;
     int decoded = 0;
     for (auto _ : state) {
@@ -148,10 +151,7 @@ BENCHMARK(BM_ReloadAfterOneChangedPicture)->Unit(benchmark::kMillisecond);
 void BM_RedrawAfterReload(benchmark::State& state) {
     NoText text;
     SkinSession session(Skin().Paths(), text);
-    session.SetSkinFolder(Skin().Dir + "/skin");
-    LoadObserver quiet;
-    session.Load(quiet);
-    session.SetSceneSize(848, 564);
+    LoadInto(session, -1);
     for (auto _ : state) session.ApplySet(9);
 }
 BENCHMARK(BM_RedrawAfterReload)->Unit(benchmark::kMillisecond);

@@ -145,9 +145,7 @@ void TQuillonForm::LiveReload() {
     retrying_ = false;
     RebuildShowMenu();
     MarkShownWindows();
-    for (QAction* item : {R1, Z1, Show1->menuAction(), S1->menuAction(), M2, H1}) {
-        item->setEnabled(true);
-    }
+    EnableSkinCommands();
     if (!drawProblem_.isEmpty()) {
         ShowReloadProblem(drawProblem_);
         return;

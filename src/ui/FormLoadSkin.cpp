@@ -45,6 +45,12 @@ void TQuillonForm::StepProgressBar(QProgressBar* bar) {
     bar->repaint();
 }
 
+void TQuillonForm::EnableSkinCommands() {
+    for (QAction* item : {R1, Z1, Show1->menuAction(), S1->menuAction(), M2, H1}) {
+        item->setEnabled(true);
+    }
+}
+
 void TQuillonForm::LoadSkin() {
     LoadResult result;
     {
@@ -67,9 +73,7 @@ void TQuillonForm::LoadSkin() {
             return;
         case LoadResult::Outcome::Loaded: break;
     }
-    for (QAction* item : {R1, Z1, Show1->menuAction(), S1->menuAction(), M2, H1}) {
-        item->setEnabled(true);
-    }
+    EnableSkinCommands();
     ApplyCheckedSet();
 }
 

@@ -138,6 +138,8 @@ public:
     // Definitions and loading.
     bool ReadSetting();
     void LoadSkin();
+    // The commands that need a loaded skin, once one has loaded.
+    void EnableSkinCommands();
     // The View menu's items, laid out in columns.
     std::unique_ptr<ColumnMenu> ShowItems;
 
