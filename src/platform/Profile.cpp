@@ -19,14 +19,19 @@ namespace quillon {
 
 namespace {
 
-// The blanks the Windows profile functions trim around lines, names and values.
+// Around values the Windows profile functions trim every kind of blank; around section and
+// key names, and at the end of a default, spaces only: a tab or vertical tab there is part
+// of the name (written as it is) or of the default (returned as it is).
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) { return c == ' '; }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+std::string_view Trim(std::string_view s, bool (*blank)(char) = IsBlank) {
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
     return s;
 }
+
+std::string_view TrimName(std::string_view s) { return Trim(s, IsSpace); }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -56,7 +61,8 @@ struct ParsedLine {
 
 ParsedLine Parse(std::string_view line) {
     ParsedLine parsed;
-    std::string_view text = Trim(line);
+    // Leading tabs belong to a key's name as the writer wrote it.
+    std::string_view text = TrimName(line);
     if (text.empty() || text.front() == ';') return parsed;
     if (text.front() == '[') {
         // The name ends at the first "]" that is a character of its own, not the second
@@ -70,14 +76,15 @@ ParsedLine Parse(std::string_view line) {
             i += IsCp932LeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
         }
         parsed.kind = ParsedLine::Section;
-        parsed.name = Trim(text.substr(1, close == std::string_view::npos ? close : close - 1));
+        parsed.name =
+            TrimName(text.substr(1, close == std::string_view::npos ? close : close - 1));
         return parsed;
     }
     // "=" is never the second byte of a double-byte character, so a byte search is safe.
     std::size_t eq = text.find('=');
     if (eq == std::string_view::npos) return parsed;
     parsed.kind = ParsedLine::Entry;
-    parsed.name = Trim(text.substr(0, eq));
+    parsed.name = TrimName(text.substr(0, eq));
     parsed.value = Trim(text.substr(eq + 1));
     return parsed;
 }
@@ -92,9 +99,9 @@ struct Location {
 
 Location Locate(const std::vector<AnsiString>& lines, std::string_view section,
                 std::string_view key) {
-    // Blanks around the names asked for do not count, as around the names in the file.
-    section = Trim(section);
-    key = Trim(key);
+    // Spaces around the names asked for do not count, as around the names in the file.
+    section = TrimName(section);
+    key = TrimName(key);
     Location loc;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         ParsedLine parsed = Parse(lines[i]);
@@ -259,8 +266,8 @@ AnsiString ProfileFile::ReadString(std::string_view section, std::string_view ke
                                    std::string_view def) const {
     std::optional<AnsiString> value = Find(section, key);
     if (value) return *value;
-    // Windows drops a default's trailing blanks.
-    while (!def.empty() && IsBlank(def.back())) def.remove_suffix(1);
+    // Windows drops a default's trailing spaces.
+    while (!def.empty() && IsSpace(def.back())) def.remove_suffix(1);
     return AnsiString(def);
 }
 
@@ -291,11 +298,11 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
         replaced = std::exchange(line, std::move(updated));
     } else if (loc.header) {
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(loc.afterLastEntry),
-                      AnsiString(Trim(key)) + "=" + AnsiString(value));
+                      AnsiString(TrimName(key)) + "=" + AnsiString(value));
     } else {
         // A new section follows the last line directly, as Windows appends it.
-        lines_.push_back("[" + AnsiString(Trim(section)) + "]");
-        lines_.push_back(AnsiString(Trim(key)) + "=" + AnsiString(value));
+        lines_.push_back("[" + AnsiString(TrimName(section)) + "]");
+        lines_.push_back(AnsiString(TrimName(key)) + "=" + AnsiString(value));
     }
 
     if (deferred_) return;
