@@ -97,9 +97,10 @@ int RunWindow(const CommandLine& command, int argc, char** argv) {
         TZoomForm zoom(&form);
         form.SetZoomForm(&zoom);
         form.show();
-        // A folder named at start opens as a dropped folder would.
         if (!skinFolder.isEmpty()) {
-            form.Guard([&] { form.DropPaths({QFileInfo(skinFolder).absoluteFilePath()}); });
+            form.Guard([&] {
+                form.OpenSkinFolder(PathFromQString(QFileInfo(skinFolder).absoluteFilePath()));
+            });
         }
         return app.exec();
     } catch (const std::exception& e) {

@@ -375,7 +375,8 @@ int RunSheet(const CommandLine& command, const std::string& executablePath, Text
         run.SayUndrawable(session.DrawErrors().front());
         return ExitUnreadable;
     }
-    if (!WritePng(ButtonSheetImage(buttons, command.Columns), command.Output)) {
+    if (!WritePng(ButtonSheetImage(buttons, command.Columns, SheetHeadingsOf(run.Texts())),
+                  command.Output)) {
         run.Say(run.Texts()[MoreText::PictureUnwritable], command.Output);
         return ExitUnreadable;
     }

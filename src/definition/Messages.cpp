@@ -55,6 +55,8 @@ Messages Messages::Designed() {
         "チェック結果(&R)...",
         "種類|ファイル|行|内容",
         "シートに描くボタンがありません",
+        "スキンを開くには %1 を選ぶか、スキンのフォルダをこのウィンドウにドロップしてね",
+        "通常|ポインタの下|押したとき",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

@@ -43,6 +43,10 @@ enum class MoreText {
     ReportColumns,
     // The button sheet of a skin without buttons.
     NoButtons,
+    // Over the empty scene: how to open a skin; %1 stands for the menu path of Open.
+    EmptyStart,
+    // The button sheet's headings of the three states, separated by "|".
+    SheetColumns,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

@@ -1,11 +1,15 @@
 #include "ui/CheckReport.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "platform/CodePage.h"
 #include "ui/QtText.h"
+
+#include <algorithm>
 
 namespace quillon {
 
@@ -24,10 +28,30 @@ public:
     }
 };
 
+// Skins come from Windows, whose file names know no case: Thumbs.db sorts among the t.
+class CaselessItem : public QTableWidgetItem {
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+    bool operator<(const QTableWidgetItem& other) const override {
+        const int caseless = text().compare(other.text(), Qt::CaseInsensitive);
+        return caseless != 0 ? caseless < 0 : text() < other.text();
+    }
+};
+
 QTableWidgetItem* Cell(const QString& text) {
-    auto* item = new QTableWidgetItem(text);
+    auto* item = new CaselessItem(text);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
+}
+
+// A finding's row as one text, to find it again after a load.
+QString RowKey(const QTableWidget& table, int row) {
+    QStringList cells;
+    for (int column = 0; column < ColumnCount; ++column) {
+        const QTableWidgetItem* item = table.item(row, column);
+        cells << (item ? item->text() : QString());
+    }
+    return cells.join(QChar(0x1F));
 }
 
 }  // namespace
@@ -54,8 +78,47 @@ TCheckReport::TCheckReport(QWidget* parent) : QDialog(parent) {
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->verticalHeader()->hide();
     Table->horizontalHeader()->setStretchLastSection(true);
+    // The order of the check until the user picks a column.
+    Table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Table);
+}
+
+QString TCheckReport::SelectedFinding() const {
+    const QList<QTableWidgetItem*> selected = Table->selectedItems();
+    return selected.isEmpty() ? QString() : RowKey(*Table, selected.front()->row());
+}
+
+void TCheckReport::SelectFinding(const QString& key) {
+    if (key.isEmpty()) return;
+    for (int row = 0; row < Table->rowCount(); ++row) {
+        if (RowKey(*Table, row) == key) {
+            Table->selectRow(row);
+            Table->scrollToItem(Table->item(row, 0));
+            return;
+        }
+    }
+}
+
+std::optional<QPoint> PlaceBeside(const QRect& main, const QSize& size, const QRect& room) {
+    const int top = std::clamp(main.top(), room.top(),
+                               std::max(room.top(), room.bottom() + 1 - size.height()));
+    if (main.right() + 1 + size.width() <= room.right() + 1) return QPoint(main.right() + 1, top);
+    if (main.left() - size.width() >= room.left()) return QPoint(main.left() - size.width(), top);
+    return std::nullopt;
+}
+
+void TCheckReport::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (placed_ || !parentWidget()) return;
+    placed_ = true;
+    const QWidget* main = parentWidget()->window();
+    const QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // Without room on either side it stays where the window system puts it.
+    const std::optional<QPoint> place =
+        PlaceBeside(main->frameGeometry(), frameGeometry().size(), screen->availableGeometry());
+    if (place) move(*place);
 }
 
 void TCheckReport::ShowFindings(const std::vector<Finding>& findings, const Messages& texts,
@@ -65,6 +128,7 @@ void TCheckReport::ShowFindings(const std::vector<Finding>& findings, const Mess
     QString title = ToQString(texts[MoreText::CheckReport]);
     title.remove(QStringLiteral("(&R)")).remove(QLatin1Char('&')).remove(QStringLiteral("..."));
     setWindowTitle(title);
+    const QString selected = SelectedFinding();
     // Rows go in unsorted: sorting while filling would move them under the loop.
     Table->setSortingEnabled(false);
     Table->setRowCount(static_cast<int>(findings.size()));
@@ -82,9 +146,10 @@ void TCheckReport::ShowFindings(const std::vector<Finding>& findings, const Mess
         Table->setItem(row, LineColumn, line);
         Table->setItem(row, FactsColumn, Cell(QString::fromStdString(FindingFacts(f))));
     }
-    // The order of the check until the user picks a column.
-    Table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    // In the user's order, or in that of the check until the user picks a column.
     Table->setSortingEnabled(true);
+    Table->clearSelection();
+    SelectFinding(selected);
     Table->resizeColumnsToContents();
 }
 

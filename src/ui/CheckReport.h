@@ -1,7 +1,11 @@
 #pragma once
 // The file check's report: every finding of the last load in one sortable table, in a
-// window that stays open beside the scene.
+// window that stays open beside the scene. A new load keeps the user's sort and the finding
+// selected, when it is still there.
 #include <QDialog>
+#include <QPoint>
+#include <QRect>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,10 @@
 class QTableWidget;
 
 namespace quillon {
+
+// Where a window of `size` goes beside `main` within the screen's `room`: to its right, or
+// else to its left, at its top as far as the screen allows; none when neither side has room.
+std::optional<QPoint> PlaceBeside(const QRect& main, const QSize& size, const QRect& room);
 
 // The message that names a kind of finding, as the check's message boxes begin.
 const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind);
@@ -25,6 +33,17 @@ public:
                       const std::string& definitions);
 
     QTableWidget* Table = nullptr;
+
+protected:
+    // The first show puts the report beside its main window where the screen has room,
+    // so that it covers none of the scene.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QString SelectedFinding() const;
+    void SelectFinding(const QString& key);
+
+    bool placed_ = false;
 };
 
 }  // namespace quillon

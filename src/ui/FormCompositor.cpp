@@ -21,6 +21,8 @@ void TQuillonForm::ProgressStep() { StepProgressBar(redrawBar_); }
 void TQuillonForm::ProgressEnd() {
     delete redrawBar_;
     redrawBar_ = nullptr;
+    // A whole new scene (a reload, another set): the zoom window shows it at once.
+    if (ZoomForm) ZoomForm->RefreshFromScene();
 }
 
 void TQuillonForm::UnknownMode(const DrawError& error) {

@@ -28,6 +28,7 @@ void TQuillonForm::ApplySkinFolder(const std::string& path) {
     const QString name = PathToQString(session_->SkinFolderName());
     setWindowTitle(name + QStringLiteral(" - ") + ToQString(BaseCaption));
     Label2->setText(name);
+    EmptyHint->hide();
 }
 
 void TQuillonForm::DropPaths(const QStringList& paths) {

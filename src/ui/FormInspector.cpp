@@ -2,6 +2,7 @@
 #include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "session/SourceLine.h"
+#include "ui/QtText.h"
 #include "ui/QuillonForm.h"
 
 namespace quillon {
@@ -25,8 +26,23 @@ void TQuillonForm::EditPictureAt(int x, int y) {
 }
 
 void TQuillonForm::EditPicture1Click() {
-    const QPoint at = lastPointer_.value_or(QPoint(0, 0));
+    const QPoint at = RestingPointer();
     EditPictureAt(at.x(), at.y());
+}
+
+void TQuillonForm::NameEditedPicture() {
+    QString caption = ToQString(texts_[MoreText::EditPicture]);
+    const QPoint at = RestingPointer();
+    const PixelSource source = session_->SourceAt(at.x(), at.y());
+    const bool picture = source.What == PixelSource::Kind::Picture ||
+                         source.What == PixelSource::Kind::Backdrop;
+    if (picture && !source.File.empty()) {
+        // "&&": the name is shown as it is, not as a menu accelerator.
+        caption += QStringLiteral(": ") +
+                   PathToQString(ShownPath(source.File, session_->Model().SkinDir))
+                       .replace(QLatin1Char('&'), QStringLiteral("&&"));
+    }
+    EditPicture1->setText(caption);
 }
 
 }  // namespace quillon

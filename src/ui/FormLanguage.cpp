@@ -79,6 +79,7 @@ void TQuillonForm::NLangSetClick(QAction* item) {
     // A later text: a language without it keeps the one before.
     EditPicture1->setText(ToQString(texts_[MoreText::EditPicture]));
     Report1->setText(ToQString(texts_[MoreText::CheckReport]));
+    ShowEmptyHint();
     RefreshCheckReport();
     Z1->setText(text(10));
     R1->setText(text(11));

@@ -4,8 +4,32 @@
 
 namespace quillon {
 
-void TQuillonForm::MagnifyAt(int x, int y) {
+void TQuillonForm::NotePointer(int x, int y) {
+    if (!pointerClock_.isValid()) pointerClock_.start();
+    const qint64 now = pointerClock_.elapsed();
+    if (lastPointer_ && now - lastPointerMove_ >= RestMilliseconds) restPointer_ = lastPointer_;
     lastPointer_ = QPoint(x, y);
+    lastPointerMove_ = now;
+    pointerOnScene_ = true;
+}
+
+void TQuillonForm::PointerLeft() {
+    if (lastPointer_ && pointerOnScene_ && pointerClock_.elapsed() - lastPointerMove_ >= RestMilliseconds) {
+        restPointer_ = lastPointer_;
+    }
+    pointerOnScene_ = false;
+}
+
+QPoint TQuillonForm::RestingPointer() const {
+    if (lastPointer_ && pointerOnScene_ &&
+        pointerClock_.elapsed() - lastPointerMove_ >= RestMilliseconds) {
+        return *lastPointer_;
+    }
+    return restPointer_.value_or(lastPointer_.value_or(QPoint(0, 0)));
+}
+
+void TQuillonForm::MagnifyAt(int x, int y) {
+    NotePointer(x, y);
     if (ZoomForm && ZoomForm->isVisible()) ZoomForm->Magnify(x, y);
 }
 
@@ -16,7 +40,7 @@ QPoint TQuillonForm::ZoomCentre() const {
 
 void TQuillonForm::ImageBackMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                       int y) {
-    lastPointer_ = QPoint(x, y);
+    NotePointer(x, y);
     if (button == Qt::LeftButton && shift.testFlag(Qt::ControlModifier)) {
         EditPictureAt(x, y);
         return;

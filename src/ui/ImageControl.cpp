@@ -72,4 +72,9 @@ void TImage::mouseReleaseEvent(QMouseEvent* event) {
     emit MouseUp(event->button(), event->modifiers(), event->buttons(), p.x(), p.y());
 }
 
+void TImage::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    emit MouseLeave();
+}
+
 }  // namespace quillon

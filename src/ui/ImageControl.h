@@ -36,12 +36,15 @@ signals:
                    int x, int y);
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, Qt::MouseButtons buttons,
                  int x, int y);
+    // The pointer has left the control (also for a menu that opened over it).
+    void MouseLeave();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     const Bitmap* shown_ = &Picture;

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -97,6 +98,7 @@ TQuillonForm::TQuillonForm(FormEnvironment environment) {
     }
 
     // Steps 10 to 12.
+    ShowEmptyHint();
     PlaceControls();
     CreateFollower();
     session_->SetSceneSize(ImageBack->width(), ImageBack->height());
@@ -159,6 +161,16 @@ void TQuillonForm::CreateComponents() {
     Label2 = makeLabel("Label2", 23);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    EmptyHint = new QLabel(client_);
+    EmptyHint->setObjectName(QStringLiteral("EmptyHint"));
+    EmptyHint->setTextFormat(Qt::PlainText);
+    EmptyHint->setAlignment(Qt::AlignCenter);
+    EmptyHint->setWordWrap(true);
+    EmptyHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette onScene = EmptyHint->palette();
+    onScene.setColor(QPalette::WindowText, Qt::white);
+    EmptyHint->setPalette(onScene);
 
     ImageTmp = new TImage(client_);
     ImageTmp->setObjectName(QStringLiteral("ImageTmp"));
@@ -269,6 +281,14 @@ void TQuillonForm::CreateSetItems() {
         *s.member = item;
     }
     N4->setChecked(true);
+    // The set commands answer their keys only when their menu can be opened: without a
+    // skin there is nothing to place.
+    const auto followMenu = [this] {
+        const bool enabled = S1->menuAction()->isEnabled();
+        for (QAction* item : S1->actions()) item->setEnabled(enabled);
+    };
+    connect(S1->menuAction(), &QAction::changed, this, followMenu);
+    followMenu();
 }
 
 void TQuillonForm::Connect(QAction* action, void (TQuillonForm::*handler)()) {
@@ -305,6 +325,8 @@ void TQuillonForm::ConnectHandlers() {
     connect(ImageBack, &TImage::MouseUp, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, Qt::MouseButtons, int x,
                    int y) { Guard([&] { ImageBackMouseUp(button, shift, x, y); }); });
+    connect(ImageBack, &TImage::MouseLeave, this, [this] { PointerLeft(); });
+    connect(O1, &QMenu::aboutToShow, this, [this] { Guard([this] { NameEditedPicture(); }); });
 }
 
 void TQuillonForm::ReadCaption() {
@@ -363,8 +385,36 @@ void TQuillonForm::PlaceControls() {
     Label2->setGeometry(w - kLabelWidth, h - kDisplayTextBottom - displayHeight, kLabelWidth,
                         displayHeight);
     ImageBack->setGeometry(0, 0, w, h);
+    EmptyHint->setGeometry(w / 8, 0, w - w / 4, h);
+    EmptyHint->raise();
     Label1->raise();
     Label2->raise();
+}
+
+namespace {
+
+// A menu caption as a sentence names it: without its accelerator and the dots of a dialog.
+QString PlainCaption(QString caption) {
+    caption.remove(QRegularExpression(QStringLiteral("\\(&[^)]\\)")));
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    if (caption.endsWith(QStringLiteral("..."))) caption.chop(3);
+    return caption.trimmed();
+}
+
+}  // namespace
+
+void TQuillonForm::ShowEmptyHint() {
+    QString hint = ToQString(texts_[MoreText::EmptyStart]);
+    hint.replace(QStringLiteral("%1"),
+                 PlainCaption(File1->title()) + QStringLiteral(" > ") + PlainCaption(Open1->text()));
+    EmptyHint->setText(hint);
+}
+
+void TQuillonForm::OpenSkinFolder(const std::string& path) {
+    RememberedDir1 = path;
+    ApplySkinFolder(path);
+    LoadSkin();
 }
 
 void TQuillonForm::Exit1Click() { close(); }
@@ -395,10 +445,23 @@ void TQuillonForm::FormClose() {
         session_->Unload();
         return;
     }
-    const QRect zoom = ZoomForm ? ZoomForm->OuterGeometry() : QRect(30, 30, 350, 350);
+    const bool zoomShown = ZoomForm && ZoomForm->EverShown();
     try {
         // One replace of the file: a failure keeps every key of the old file.
         ProfileFile(settingsPath_).Update([&](ProfileFile& ini) {
+            // A zoom window never shown keeps the place and size it would have come up at,
+            // as read, however odd.
+            int zoomTop = ini.ReadInteger("Main", "ZTop", 30);
+            int zoomLeft = ini.ReadInteger("Main", "ZLeft", 30);
+            int zoomWidth = ini.ReadInteger("Main", "ZWidth", 350);
+            int zoomHeight = ini.ReadInteger("Main", "ZHeight", 350);
+            if (zoomShown) {
+                const QRect zoom = ZoomForm->OuterGeometry();
+                zoomTop = zoom.top();
+                zoomLeft = zoom.left();
+                zoomWidth = zoom.width();
+                zoomHeight = zoom.height();
+            }
             ini.WriteInteger("Main", "Top", frameGeometry().top());
             ini.WriteInteger("Main", "Left", frameGeometry().left());
             ini.WriteInteger("Main", "Width", client_->width());
@@ -408,10 +471,10 @@ void TQuillonForm::FormClose() {
             ini.WriteBool("Main", "Text", M2->isChecked());
             ini.WriteBool("Main", "Check", N256C1->isChecked());
             ini.WriteBool("Main", "Follow", Follow1->isChecked());
-            ini.WriteInteger("Main", "ZTop", zoom.top());
-            ini.WriteInteger("Main", "ZLeft", zoom.left());
-            ini.WriteInteger("Main", "ZWidth", zoom.width());
-            ini.WriteInteger("Main", "ZHeight", zoom.height());
+            ini.WriteInteger("Main", "ZTop", zoomTop);
+            ini.WriteInteger("Main", "ZLeft", zoomLeft);
+            ini.WriteInteger("Main", "ZWidth", zoomWidth);
+            ini.WriteInteger("Main", "ZHeight", zoomHeight);
             ini.WriteString("Main", "Language", LanguageName);
         });
     } catch (const ProfileWriteError&) {

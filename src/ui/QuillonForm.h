@@ -3,6 +3,7 @@
 // session; its handlers turn Qt events into session calls and show what they give. The
 // methods are defined in Form*.cpp files, one per subsystem.
 #include <QActionGroup>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -134,6 +135,9 @@ public:
     void SelectSkinFolder(int slot);
     void ApplySkinFolder(const std::string& path);
     void DropPaths(const QStringList& paths);
+    // A folder named on the command line: opened and remembered as the first Open
+    // command's folder, as if chosen with it.
+    void OpenSkinFolder(const std::string& path);
 
     // Definitions and loading.
     bool ReadSetting();
@@ -178,9 +182,20 @@ public:
     void ImageBackMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
     // The inspector: opens the picture that made scene pixel (x, y) in the desktop's
-    // program for it (Ctrl+click), or the one under the pointer's last place (the menu).
+    // program for it (Ctrl+click), or the one where the pointer last rested (the menu,
+    // which names it).
     void EditPictureAt(int x, int y);
     void EditPicture1Click();
+    void NameEditedPicture();
+    // Where the pointer last rested on the scene: the place it stayed a while before it
+    // moved on or left, so that its way to a menu does not count; or its last place.
+    QPoint RestingPointer() const;
+    // How long the pointer stays in one place to rest there.
+    static constexpr int RestMilliseconds = 300;
+
+    // Over the scene while no skin folder has been chosen: how to open one.
+    QLabel* EmptyHint = nullptr;
+    void ShowEmptyHint();
 
     // The item's Tag.
     static int Tag(const QAction* item);
@@ -207,6 +222,8 @@ private:
     void Connect(QAction* action, void (TQuillonForm::*handler)());
 
     void MagnifyAt(int x, int y);
+    void NotePointer(int x, int y);
+    void PointerLeft();
     void CreateFollower();
     // Watches the definition file and the picture folders of the skin shown.
     void WatchSkin();
@@ -247,6 +264,10 @@ private:
     bool closed_ = false;
     // The last pointer position on the scene, if the pointer has been there.
     std::optional<QPoint> lastPointer_;
+    std::optional<QPoint> restPointer_;
+    bool pointerOnScene_ = false;
+    QElapsedTimer pointerClock_;
+    qint64 lastPointerMove_ = 0;
 };
 
 }  // namespace quillon

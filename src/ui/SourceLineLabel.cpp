@@ -2,19 +2,21 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
 
 namespace quillon {
 
 TSourceLine::TSourceLine(QWidget* parent) : QLabel(parent) {
     setObjectName(QStringLiteral("SourceLine"));
-    setFocusPolicy(Qt::ClickFocus);
     setTextFormat(Qt::PlainText);
     // A long line is cut at the window's edge rather than widening the window.
     setMinimumWidth(1);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setContentsMargins(3, 2, 3, 2);
     Copy1 = new QAction(QString::fromUtf8("コピー(&C)"), this);
+    // Copy's usual Ctrl+C closes the zoom window and checks files in the main window.
+    Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     addAction(Copy1);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(Copy1, &QAction::triggered, this, [this] { CopyClick(); });
@@ -22,22 +24,37 @@ TSourceLine::TSourceLine(QWidget* parent) : QLabel(parent) {
 
 void TSourceLine::CopyClick() { QGuiApplication::clipboard()->setText(text()); }
 
-bool TSourceLine::event(QEvent* event) {
-    // The window's Ctrl+C closes it; with the line in focus the keys copy the line instead.
-    if (event->type() == QEvent::ShortcutOverride &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-        event->accept();
-        return true;
+QString TSourceLine::ShownText(int width) const {
+    const QString line = text();
+    const QFontMetrics metrics = fontMetrics();
+    if (metrics.horizontalAdvance(line) <= width) return line;
+    // The colour ends the line after its last separator; the picture's path and place
+    // stand before it.
+    const QString separator = QString::fromUtf8(" \u00B7 ");
+    const qsizetype colourAt = line.lastIndexOf(separator);
+    if (colourAt < 0) return metrics.elidedText(line, Qt::ElideMiddle, width);
+    const QString colour = line.mid(colourAt);
+    const QString before = line.left(colourAt);
+    const qsizetype pathAt = before.lastIndexOf(separator);
+    if (pathAt >= 0) {
+        const QString head = before.left(pathAt + separator.size());
+        const int room = width - metrics.horizontalAdvance(head + colour);
+        const QString path = before.mid(pathAt + separator.size());
+        // Enough room for the path's end: only the path is shortened.
+        if (room >= metrics.horizontalAdvance(QStringLiteral("\u2026") + path.right(16))) {
+            return head + metrics.elidedText(path, Qt::ElideMiddle, room) + colour;
+        }
     }
-    return QLabel::event(event);
+    return metrics.elidedText(before, Qt::ElideMiddle,
+                              std::max(0, width - metrics.horizontalAdvance(colour))) +
+           colour;
 }
 
-void TSourceLine::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Copy)) {
-        CopyClick();
-        return;
-    }
-    QLabel::keyPressEvent(event);
+void TSourceLine::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter, palette(),
+                          isEnabled(), ShownText(area.width()), foregroundRole());
 }
 
 }  // namespace quillon

@@ -1,6 +1,8 @@
 #pragma once
-// The zoom window's line about the pixel under the pointer. Its context menu and Ctrl+C
-// (while it has focus) copy it to the clipboard.
+// The zoom window's line about the pixel under the pointer. Its context menu and
+// Ctrl+Shift+C, anywhere in its window, copy it to the clipboard: Ctrl+C is the window's
+// Close. A line wider than the window is shown shortened in the middle of its picture's
+// path, keeping the colour at its end; text() stays whole.
 #include <QAction>
 #include <QLabel>
 
@@ -14,9 +16,11 @@ public:
     QAction* Copy1 = nullptr;
     void CopyClick();
 
+    // The line as shown in `width` pixels.
+    QString ShownText(int width) const;
+
 protected:
-    bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace quillon

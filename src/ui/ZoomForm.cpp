@@ -88,6 +88,7 @@ void TZoomForm::setVisible(bool visible) {
     if (userChange && visible) host_->Guard([this] { FormShow(); });
     QMainWindow::setVisible(visible);
     if (userChange && visible) {
+        everShown_ = true;
         // The frame's size may first be known now that the window is on screen.
         if (outerGeometry_.isValid()) ApplyOuterGeometry();
         awaitingFrame_ = QGuiApplication::platformName() == QLatin1String("xcb") &&
@@ -135,6 +136,10 @@ QRect TZoomForm::OuterGeometry() const {
 void TZoomForm::MagnifyAroundPointer() {
     const QPoint centre = host_->ZoomCentre();
     Magnify(centre.x(), centre.y());
+}
+
+void TZoomForm::RefreshFromScene() {
+    if (isVisible()) MagnifyAroundPointer();
 }
 
 void TZoomForm::FormShow() {
@@ -221,7 +226,7 @@ void TZoomForm::ShowSource(int x, int y, const MagnifierView& view) {
     const PixelSource source = host_->ZoomSource(x, y);
     const QString line = QString::fromStdString(host_->ZoomSourceLine(source));
     SourceLine->setText(line);
-    // The line may be cut at a narrow window's edge; the tip shows it whole.
+    // A narrow window shortens the line; the tip shows it whole.
     SourceLine->setToolTip(line);
     // Below 4 times an outline would hide too much of what it surrounds.
     constexpr int kOutlineFactor = 4;

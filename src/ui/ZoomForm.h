@@ -37,6 +37,12 @@ public:
     // Copies the scene around (x, y), enlarged, into Image1, and tells where (x, y) came
     // from; from 4 times on, the part there is outlined.
     void Magnify(int x, int y);
+    // Shows the scene again around the pointer's last place, after the scene changed
+    // without the pointer moving (a reload).
+    void RefreshFromScene();
+    // Whether the window has been shown in this run: until then its place and size are
+    // only those it was made with, not the user's.
+    bool EverShown() const { return everShown_; }
     void FormShow();
     void FormHide();
     void FormResize();
@@ -88,6 +94,7 @@ private:
     bool awaitingFrame_ = false;
     // The frame last seen, kept for the next show: a hidden window may lose its frame.
     QMargins knownFrame_;
+    bool everShown_ = false;
 };
 
 }  // namespace quillon

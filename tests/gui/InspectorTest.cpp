@@ -95,7 +95,7 @@ TEST(Inspector, FromFourTimesThePartIsOutlined) {
     EXPECT_TRUE(zoom.Image1->Outline().isEmpty());
 }
 
-TEST(Inspector, TheLineIsCopiedByItsMenuAndByCtrlC) {
+TEST(Inspector, TheLineIsCopiedByItsMenuAndByCtrlShiftC) {
     SceneFixture f;
     TQuillonForm& form = f.StartLoaded();
     form.Z1->trigger();
@@ -112,10 +112,9 @@ TEST(Inspector, TheLineIsCopiedByItsMenuAndByCtrlC) {
 
     clipboard->setText(QString());
     zoom.activateWindow();
-    zoom.SourceLine->setFocus();
-    QTest::keyClick(zoom.SourceLine, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&zoom));
+    QTest::keyClick(zoom.SourceLine, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(clipboard->text(), line);
-    // The window's own Ctrl+C (close) waits while the line has the keys.
     EXPECT_TRUE(zoom.isVisible());
 }
 

@@ -60,18 +60,18 @@ TEST(MainWindow, MenuTableAsDesigned) {
         {"Report1", "チェック結果(&R)...", "", true, false, 0},
         {"Z1", "スーン（・∀・）(&Z)", "Ctrl+Z", false, false, 0},
         {"R1", "再読込(&R)", "Ctrl+R", false, false, 0},
-        {"S2", "セーブ(&S)", "Ctrl+S", true, false, 0},
-        {"N4", "いつもの", "Ctrl+A", true, true, 9},
-        {"N5", "焼きビーフン", "Ctrl+B", true, true, 10},
-        {"N6", "セット１", "F1", true, true, 0},
-        {"N7", "セット２", "F2", true, true, 1},
-        {"N8", "セット３", "F3", true, true, 2},
-        {"N9", "セット４", "F4", true, true, 3},
-        {"N10", "セット５", "F5", true, true, 4},
-        {"N11", "セット６", "F6", true, true, 5},
-        {"N12", "セット７", "F7", true, true, 6},
-        {"N13", "セット８", "F8", true, true, 7},
-        {"N14", "セット９", "F9", true, true, 8},
+        {"S2", "セーブ(&S)", "Ctrl+S", false, false, 0},
+        {"N4", "いつもの", "Ctrl+A", false, true, 9},
+        {"N5", "焼きビーフン", "Ctrl+B", false, true, 10},
+        {"N6", "セット１", "F1", false, true, 0},
+        {"N7", "セット２", "F2", false, true, 1},
+        {"N8", "セット３", "F3", false, true, 2},
+        {"N9", "セット４", "F4", false, true, 3},
+        {"N10", "セット５", "F5", false, true, 4},
+        {"N11", "セット６", "F6", false, true, 5},
+        {"N12", "セット７", "F7", false, true, 6},
+        {"N13", "セット８", "F8", false, true, 7},
+        {"N14", "セット９", "F9", false, true, 8},
     };
     for (const ItemSpec& desc : items) {
         SCOPED_TRACE(desc.name);
@@ -102,7 +102,7 @@ TEST(MainWindow, MenuTableAsDesigned) {
     EXPECT_EQ(form.SetGroup->actions().size(), 11);
     EXPECT_TRUE(form.SetGroup->isExclusive());
     EXPECT_EQ(form.SetGroup->checkedAction(), form.N4);
-    form.N8->trigger();
+    form.N8->setChecked(true);
     EXPECT_EQ(form.SetGroup->checkedAction(), form.N8);
     EXPECT_FALSE(form.N4->isChecked());
 }
@@ -211,11 +211,12 @@ TEST(MainWindow, SettingsReadInAnyLetterCaseAndRoundTrip) {
     EXPECT_EQ(ini.ReadString("Main", "Text", ""), "1");
     EXPECT_EQ(ini.ReadString("Main", "Language", ""), "Deutsch");
     EXPECT_EQ(ini.ReadString("Set3", "Chat", ""), "10,20,1");
-    // The zoom window's place and size are written although it was never shown.
-    EXPECT_EQ(ini.ReadInteger("Main", "ZTop", 0), 368);
-    EXPECT_EQ(ini.ReadInteger("Main", "ZLeft", 0), 194);
-    EXPECT_EQ(ini.ReadInteger("Main", "ZWidth", 0), 371);
-    EXPECT_GE(ini.ReadInteger("Main", "ZHeight", 0), 282);
+    // The zoom window's place and size are written although it was never shown: those it
+    // would have come up at, here the defaults.
+    EXPECT_EQ(ini.ReadInteger("Main", "ZTop", 0), 30);
+    EXPECT_EQ(ini.ReadInteger("Main", "ZLeft", 0), 30);
+    EXPECT_EQ(ini.ReadInteger("Main", "ZWidth", 0), 350);
+    EXPECT_EQ(ini.ReadInteger("Main", "ZHeight", 0), 350);
 
     // The keys keep the hand-written section and are written in their order, new ones
     // after the existing ones.

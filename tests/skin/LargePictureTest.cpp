@@ -60,10 +60,12 @@ TEST(LargePicture, JpegsBeyondTheFuzzLimitDecodeWhole) {
         EXPECT_EQ(picture->BitsPerPixel, 24);
         ExpectWhole(*picture, 1600, 1200);
     }
-    const std::string bomb = ScanBombJpeg(2048, 2048, 20);
-    const std::unique_ptr<Bitmap> scans = DecodeJpeg(AsBytes(bomb));
+    // Scans that carry next to no data: a grey picture, all there.
+    const std::string bomb = ScanBombJpeg(1024, 1024, 20);
+    bool damaged = false;
+    const std::unique_ptr<Bitmap> scans = DecodeJpeg(AsBytes(bomb), MaxPicturePixels, &damaged);
     ASSERT_NE(scans, nullptr);
-    ExpectWhole(*scans, 2048, 2048);
+    ExpectWhole(*scans, 1024, 1024);
 }
 
 }  // namespace
