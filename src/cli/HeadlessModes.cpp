@@ -242,6 +242,8 @@ int ComposeScene(const CommandLine& command, HeadlessRun& run) {
         }
     }
     session.SetMascot(command.Mascot);
+    // Only --inspect asks where a pixel came from; --render spares the record of it.
+    session.SetProvenance(command.RunMode == CommandLine::Mode::Inspect);
     // Place, backdrop, full redraw.
     session.ApplySet(command.Set);
     if (!session.DrawErrors().empty()) {
