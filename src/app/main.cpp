@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/DiffMode.h"
 #include "cli/HeadlessModes.h"
 #include "definition/Messages.h"
 #include "platform/Paths.h"
@@ -71,6 +72,9 @@ int RunRenderMode(const CommandLine& command, int argc, char** argv) {
     if (command.RunMode == CommandLine::Mode::Sheet) {
         return RunSheet(command, ExecutablePath(), text, std::cerr);
     }
+    if (command.RunMode == CommandLine::Mode::Diff) {
+        return RunDiff(command, ExecutablePath(), text, std::cout, std::cerr);
+    }
     return RunRender(command, ExecutablePath(), text, std::cerr);
 }
 
@@ -128,7 +132,8 @@ int main(int argc, char** argv) {
             return RunCheck(command, ExecutablePath(), std::cout, std::cerr);
         case CommandLine::Mode::Render:
         case CommandLine::Mode::Inspect: return RunRenderMode(command, argc, argv);
-        case CommandLine::Mode::Sheet: return RunRenderMode(command, argc, argv);
+        case CommandLine::Mode::Sheet:
+        case CommandLine::Mode::Diff: return RunRenderMode(command, argc, argv);
         case CommandLine::Mode::Window: break;
     }
     return RunWindow(command, argc, argv);

@@ -155,6 +155,8 @@ bool WritePng(const QImage& image, const std::string& path) {
     return ReplaceFileContents(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
 }
 
+}  // namespace
+
 bool WritePng(const Bitmap& scene, const std::string& path) {
     return WritePng(QImage(reinterpret_cast<const uchar*>(scene.Bits()), scene.Width(),
                            scene.Height(), static_cast<qsizetype>(scene.Width()) * 4,
@@ -183,6 +185,8 @@ std::string JsonString(const std::string& s) {
     }
     return out + "\"";
 }
+
+namespace {
 
 void PrintJson(const std::vector<Finding>& findings, const std::string& definitions,
                std::ostream& out) {
@@ -380,6 +384,29 @@ int RunSheet(const CommandLine& command, const std::string& executablePath, Text
         return ExitUnreadable;
     }
     return ExitOk;
+}
+
+struct ComposedSkin::Run {
+    Run(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+        std::ostream& err)
+        : Headless(command, executablePath, text, err) {}
+    HeadlessRun Headless;
+};
+
+ComposedSkin::ComposedSkin(const CommandLine& command, const std::string& executablePath,
+                           TextRenderer& text, std::ostream& err)
+    : command_(command), run_(std::make_unique<Run>(command_, executablePath, text, err)) {}
+
+ComposedSkin::~ComposedSkin() = default;
+
+int ComposedSkin::Compose() { return ComposeScene(command_, run_->Headless); }
+
+SkinSession& ComposedSkin::Session() { return run_->Headless.Session(); }
+
+const Messages& ComposedSkin::Texts() const { return run_->Headless.Texts(); }
+
+void ComposedSkin::Say(const AnsiString& text, const std::string& place) {
+    run_->Headless.Say(text, place);
 }
 
 }  // namespace quillon

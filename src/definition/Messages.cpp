@@ -55,6 +55,12 @@ Messages Messages::Designed() {
         "チェック結果(&R)...",
         "種類|ファイル|行|内容",
         "シートに描くボタンがありません",
+        "フォルダと比較(&P)...",
+        "新旧を切り替え(&T)",
+        "変更に印(&K)",
+        "比較をやめる(&N)",
+        "旧",
+        "新",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

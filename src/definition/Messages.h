@@ -43,6 +43,13 @@ enum class MoreText {
     ReportColumns,
     // The button sheet of a skin without buttons.
     NoButtons,
+    // Comparing two versions of a skin: the File menu's items and the names of the sides.
+    CompareFolder,
+    FlipSides,
+    MarkChanges,
+    EndCompare,
+    OldSide,
+    NewSide,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

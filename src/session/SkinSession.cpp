@@ -494,6 +494,11 @@ void SkinSession::ShowScene(const Rect& area) {
     if (!clipped.Empty()) view_->SceneChanged(clipped);
 }
 
+const SourcePlane* SkinSession::SettledSceneTags() {
+    SettleTags();
+    return sources_.SceneTags(scene_);
+}
+
 void SkinSession::ApplySet(int s) {
     SettleTags();
     ApplyLayoutSet(model_, s);
