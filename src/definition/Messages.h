@@ -43,11 +43,7 @@ enum class MoreText {
     ReportColumns,
     // The button sheet of a skin without buttons.
     NoButtons,
-    // Comparing two versions of a skin: the File menu's items and the names of the sides.
-    CompareFolder,
-    FlipSides,
-    MarkChanges,
-    EndCompare,
+    // The two sides of a comparison of skins.
     OldSide,
     NewSide,
     Count
