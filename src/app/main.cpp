@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/DiffMode.h"
 #include "cli/HeadlessModes.h"
 #include "definition/Messages.h"
 #include "platform/Paths.h"
@@ -58,6 +59,9 @@ int RunHeadless(const CommandLine& command) {
     }
     if (command.RunMode == CommandLine::Mode::Sheet) {
         return RunSheet(command, ExecutablePath(), text, std::cerr);
+    }
+    if (command.RunMode == CommandLine::Mode::Diff) {
+        return RunDiff(command, ExecutablePath(), text, std::cout, std::cerr);
     }
     return RunRender(command, ExecutablePath(), text, std::cerr);
 }
@@ -114,7 +118,8 @@ int main(int argc, char** argv) {
         case CommandLine::Mode::Check:
         case CommandLine::Mode::Render:
         case CommandLine::Mode::Inspect:
-        case CommandLine::Mode::Sheet: return RunHeadless(command);
+        case CommandLine::Mode::Sheet:
+        case CommandLine::Mode::Diff: return RunHeadless(command);
         case CommandLine::Mode::Window: break;
     }
     return RunWindow(command, argc, argv);

@@ -142,6 +142,8 @@ private:
 
 int LoadFailureStatus(bool usage) { return usage ? ExitUsage : ExitUnreadable; }
 
+}  // namespace
+
 // Writes the picture as PNG, replacing the file whole: a failure leaves an existing
 // picture as it was and no partial file.
 bool WritePng(const Bitmap& picture, const std::string& path) {
@@ -170,6 +172,8 @@ std::string JsonString(const std::string& s) {
     }
     return out + "\"";
 }
+
+namespace {
 
 void PrintJson(const std::vector<Finding>& findings, const std::string& definitions,
                std::ostream& out) {
@@ -241,8 +245,9 @@ int ComposeScene(const CommandLine& command, HeadlessRun& run) {
         }
     }
     session.SetMascot(command.Mascot);
-    // Only --inspect asks where a pixel came from; --render spares the record of it.
-    session.SetProvenance(command.RunMode == CommandLine::Mode::Inspect);
+    // Only the modes that ask where pixels came from keep the record of it.
+    session.SetProvenance(command.RunMode == CommandLine::Mode::Inspect ||
+                          command.RunMode == CommandLine::Mode::Diff);
     // Place, backdrop, full redraw.
     session.ApplySet(command.Set);
     if (!session.DrawErrors().empty()) {
@@ -369,6 +374,29 @@ int RunSheet(const CommandLine& command, const std::string& executablePath,
         return ExitUnreadable;
     }
     return ExitOk;
+}
+
+struct ComposedSkin::Run {
+    Run(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+        std::ostream& err)
+        : Headless(command, executablePath, text, err) {}
+    HeadlessRun Headless;
+};
+
+ComposedSkin::ComposedSkin(const CommandLine& command, const std::string& executablePath,
+                           TextRenderer& text, std::ostream& err)
+    : command_(command), run_(std::make_unique<Run>(command_, executablePath, text, err)) {}
+
+ComposedSkin::~ComposedSkin() = default;
+
+int ComposedSkin::Compose() { return ComposeScene(command_, run_->Headless); }
+
+SkinSession& ComposedSkin::Session() { return run_->Headless.Session(); }
+
+const Messages& ComposedSkin::Texts() const { return run_->Headless.Texts(); }
+
+void ComposedSkin::Say(const AnsiString& text, const std::string& place) {
+    run_->Headless.Say(text, place);
 }
 
 }  // namespace quillon

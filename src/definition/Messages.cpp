@@ -58,6 +58,8 @@ Messages Messages::Designed() {
         "この行が正しくありません",
         "スキンのフォルダがなくなりました",
         "監視できるファイルの上限に達したので、一部のフォルダは2秒ごとに確かめます",
+        "旧",
+        "新",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

@@ -47,6 +47,9 @@ enum class MoreText {
     BrokenLine,
     FolderGone,
     WatchesRanOut,
+    // The two sides of a comparison of skins.
+    OldSide,
+    NewSide,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

@@ -719,6 +719,11 @@ void SkinSession::ShowScene(const Rect& area) {
     if (!clipped.Empty()) events_->SceneChanged(clipped);
 }
 
+const SourcePlane* SkinSession::SettledSceneTags() {
+    Operation op(*this, Operation::Settle::All);
+    return sources_.SceneTags(scene_);
+}
+
 void SkinSession::ApplySet(int s) {
     Operation op(*this, Operation::Settle::All);
     ApplyLayoutSet(model_, s);

@@ -211,6 +211,8 @@ public:
     // off; switched on again, it takes effect from the next full redraw.
     PixelSource SourceAt(int x, int y) const;
     void SetProvenance(bool on) { sources_.On = on; }
+    // The scene's tags with every drag step's written, or null when they are not kept.
+    const SourcePlane* SettledSceneTags();
     bool ProvenanceOn() const { return sources_.On; }
 
     // The pointer on the scene. A press on a window that is no button starts dragging it
