@@ -106,7 +106,7 @@ int RunWindow(const CommandLine& command, int argc, char** argv) {
         // The start itself failed (a companion file that exists but cannot be read).
         std::cerr << "quillon: " << e.what() << '\n';
         QMessageBox::critical(nullptr, QStringLiteral("Quillon"), QString::fromUtf8(e.what()));
-        return 0;
+        return 1;
     }
 }
 

@@ -73,46 +73,106 @@ std::vector<SheetButton> SheetButtons(const SkinModel& model, const std::string&
     return buttons;
 }
 
+namespace {
+
+// A part drawn over its window in another state changes only the pixels of its picture,
+// which its crop holds, unless it is drawn through the layer or a snapshot point makes the
+// compositor draw the parts after it too.
+bool StatesStayInCrop(const SkinModel& model, const SheetButton& button) {
+    const vWindow& window = model.WindowList[static_cast<std::size_t>(button.Window)];
+    if (window.Parts[static_cast<std::size_t>(button.Part)].Mode != 0) return false;
+    for (const Data& part : window.Parts) {
+        if (part.Param2 == BUFFEREXPORT) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void CaptureButtons(SkinSession& session, std::vector<SheetButton>& buttons) {
+    std::vector<bool> touched(session.Model().WindowList.size(), false);
     for (SheetButton& button : buttons) {
         const vWindow& window = session.Model().WindowList[static_cast<std::size_t>(button.Window)];
         if (!window.Visible) session.ShowWindow(button.Window, true);
-        const auto bitmap = [&]() -> const Bitmap& {
-            return *session.Model().WindowBitmaps[static_cast<std::size_t>(button.Window)];
-        };
-        button.States.push_back(Cut(bitmap(), button.Crop));
+        touched[static_cast<std::size_t>(button.Window)] = true;
+        Bitmap& bitmap = *session.Model().WindowBitmaps[static_cast<std::size_t>(button.Window)];
+        button.States.push_back(Cut(bitmap, button.Crop));
+        const bool inCrop = StatesStayInCrop(session.Model(), button);
         for (PartState state : {StateHover, StatePressed}) {
             session.DrawWindow(button.Window, button.Part, false, state);
-            button.States.push_back(Cut(bitmap(), button.Crop));
-            // Each state starts from the window as it is drawn normally.
-            session.DrawWindow(button.Window, AllParts, true, StateNormal);
+            button.States.push_back(Cut(bitmap, button.Crop));
+            // Each state starts from the window as it is drawn normally: its normal tile
+            // put back where only the crop changed, a full redraw otherwise.
+            if (inCrop) {
+                const Bitmap& normal = button.States.front();
+                CopyRect(bitmap, button.Crop.Left, button.Crop.Top, normal,
+                         Rect{0, 0, normal.Width(), normal.Height()});
+            } else {
+                session.DrawWindow(button.Window, AllParts, true, StateNormal);
+            }
         }
+    }
+    // The scene and the pixel sources follow the bitmaps again.
+    for (std::size_t w = 0; w < touched.size(); ++w) {
+        if (touched[w]) session.DrawWindow(static_cast<int>(w), AllParts, true, StateNormal);
     }
 }
 
-QImage ButtonSheetImage(const std::vector<SheetButton>& buttons, int columns) {
-    columns = std::max(1, std::min(columns, static_cast<int>(buttons.size())));
-    int tileWidth = 1;
-    int tileHeight = 1;
-    for (const SheetButton& button : buttons) {
-        tileWidth = std::max(tileWidth, button.Crop.Width());
-        tileHeight = std::max(tileHeight, button.Crop.Height());
-    }
+namespace {
+
+struct SheetLayout {
+    int TileWidth = 1, TileHeight = 1;
+    int CellWidth = 0, CellHeight = 0;
+    int Columns = 1, Rows = 0;
+    std::uint64_t Width = 0, Height = 0;
+};
+
+QFont LabelFont() {
     QFont font;
     font.setPixelSize(LabelHeight - 4);
+    return font;
+}
+
+SheetLayout LayOut(const std::vector<SheetButton>& buttons, int columns) {
+    SheetLayout layout;
+    layout.Columns = std::max(1, std::min(columns, static_cast<int>(buttons.size())));
+    for (const SheetButton& button : buttons) {
+        layout.TileWidth = std::max(layout.TileWidth, button.Crop.Width());
+        layout.TileHeight = std::max(layout.TileHeight, button.Crop.Height());
+    }
     // The labels need room however narrow the buttons are.
-    const int labelWidth = [&] {
-        int widest = 0;
-        const QFontMetrics metrics(font);
-        for (const SheetButton& button : buttons) {
-            widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(button.Label)));
-        }
-        return widest;
-    }();
-    const int cellWidth = std::max(3 * tileWidth + 2 * Gap, labelWidth);
-    const int cellHeight = LabelHeight + tileHeight;
-    const int rows = (static_cast<int>(buttons.size()) + columns - 1) / columns;
-    QImage sheet(CellGap + columns * (cellWidth + CellGap), CellGap + rows * (cellHeight + CellGap),
+    int labelWidth = 0;
+    const QFontMetrics metrics(LabelFont());
+    for (const SheetButton& button : buttons) {
+        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(QString::fromStdString(button.Label)));
+    }
+    layout.CellWidth = std::max(3 * layout.TileWidth + 2 * Gap, labelWidth);
+    layout.CellHeight = LabelHeight + layout.TileHeight;
+    layout.Rows = (static_cast<int>(buttons.size()) + layout.Columns - 1) / layout.Columns;
+    layout.Width = CellGap + static_cast<std::uint64_t>(layout.Columns) * (layout.CellWidth + CellGap);
+    layout.Height = CellGap + static_cast<std::uint64_t>(layout.Rows) * (layout.CellHeight + CellGap);
+    return layout;
+}
+
+}  // namespace
+
+std::uint64_t SheetPixels(const std::vector<SheetButton>& buttons, int columns) {
+    std::uint64_t pixels = 0;
+    for (const SheetButton& button : buttons) {
+        pixels += 3 * static_cast<std::uint64_t>(button.Crop.Width()) * button.Crop.Height();
+    }
+    const SheetLayout layout = LayOut(buttons, columns);
+    return pixels + layout.Width * layout.Height;
+}
+
+QImage ButtonSheetImage(const std::vector<SheetButton>& buttons, int columns) {
+    const SheetLayout layout = LayOut(buttons, columns);
+    columns = layout.Columns;
+    const int tileWidth = layout.TileWidth;
+    const int cellWidth = layout.CellWidth;
+    const int cellHeight = layout.CellHeight;
+    const QFont font = LabelFont();
+    QImage sheet(static_cast<int>(layout.Width), static_cast<int>(layout.Height),
                  QImage::Format_RGB32);
     sheet.fill(SheetColor);
     QPainter painter(&sheet);

@@ -55,6 +55,10 @@ Messages Messages::Designed() {
         "チェック結果(&R)...",
         "種類|ファイル|行|内容",
         "シートに描くボタンがありません",
+        "スキンのフォルダとして指定されたものはフォルダではありません",
+        "レイアウトセットの設定ファイルが読めません",
+        "ウィンドウが大きすぎます",
+        "ボタンのシートが大きすぎます",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

@@ -43,6 +43,12 @@ enum class MoreText {
     ReportColumns,
     // The button sheet of a skin without buttons.
     NoButtons,
+    // A skin folder that names a file; a settings file without its layout sets; windows or
+    // a sheet beyond the pixels of a load.
+    FolderNotAFolder,
+    LayoutSetsUnreadable,
+    WindowsTooLarge,
+    SheetTooLarge,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

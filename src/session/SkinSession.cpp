@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <list>
@@ -229,19 +230,34 @@ SkinSession::SkinSession(SessionPaths paths, TextRenderer& text)
 
 SkinSession::~SkinSession() = default;
 
-DefinitionReadResult SkinSession::ReadDefinitions(const std::vector<AnsiString>& lines) {
+template <typename Lines>
+DefinitionReadResult SkinSession::ReadDefinitionsFrom(const Lines& lines) {
     SettleTags();
     pointer_ = {};
     EndDrag(drag_);
-    const DefinitionReadResult result = ReadDefinitionLines(lines, model_, showMenu_);
+    DefinitionReadResult result = ReadDefinitionLines(lines, model_, showMenu_);
     if (result.Result != DefinitionReadResult::Outcome::Ok) return result;
+    // Window bitmaps take their pixels from the same budget as the pictures.
+    result = CheckWindowBudget(model_, SkinPixelBudget);
+    if (result.Result != DefinitionReadResult::Outcome::Ok) {
+        model_.ColorChipIndex = -1;
+        return result;
+    }
     CreateWindowBitmaps(model_);
     ReadLayoutSetsFromFile(paths_.Settings, model_.LayoutSets);
     return result;
 }
 
+DefinitionReadResult SkinSession::ReadDefinitions(const std::vector<AnsiString>& lines) {
+    return ReadDefinitionsFrom(lines);
+}
+
+DefinitionReadResult SkinSession::ReadDefinitions(const LineList& lines) {
+    return ReadDefinitionsFrom(lines);
+}
+
 DefinitionReadResult SkinSession::ReadDefinitionsFile() {
-    return ReadDefinitions(LoadLines(paths_.Definitions, TextEncoding::Definition));
+    return ReadDefinitions(LoadLineList(paths_.Definitions, TextEncoding::Definition));
 }
 
 FolderState SkinSession::CheckFolder(const std::string& path) {
@@ -251,10 +267,15 @@ FolderState SkinSession::CheckFolder(const std::string& path) {
     DIR* dir = ::opendir(path.c_str());
     if (!dir) return FolderState::Unreadable;
     ::closedir(dir);
+    // Listed but not searchable: no picture in it could be opened.
+    if (::access(path.c_str(), X_OK) != 0) return FolderState::Unreadable;
     return FolderState::Ok;
 }
 
 void SkinSession::SetSkinFolder(std::string path) {
+    // Folder templates are combined as text, which would fold a ".." of the user's path
+    // against the wrong folder: the system resolves them first.
+    path = SystemAbsolutePath(path);
     while (path.size() > 1 && path.ends_with('/')) path.pop_back();
     model_.SkinDir = path + "/";
     model_.SkinBasicDir = model_.SkinDir + "basic_interface/";
@@ -307,7 +328,7 @@ LoadResult SkinSession::Load(LoadObserver& observer) {
         FindingCollector collector(model_, observer,
                                    [&](Finding f) { Report(observer, std::move(f)); });
         RecordingSource source(pictures_, nullptr);
-        LoadSkinPictures(model_, collector, lookup, SkinPixelBudget, &source);
+        LoadSkinPictures(model_, collector, lookup, SkinPixelBudget - WindowPixels(model_), &source);
     }
     if (std::optional<Finding> stray = StrayFile(model_)) Report(observer, std::move(*stray));
     for (Finding& finding : CheckFolders()) Report(observer, std::move(finding));
@@ -323,9 +344,9 @@ LoadResult SkinSession::Load(LoadObserver& observer) {
 
 ReloadResult SkinSession::ReloadInPlace(int checkedSet, LoadObserver& observer) {
     ReloadResult result;
-    std::vector<AnsiString> lines;
+    LineList lines;
     try {
-        lines = LoadLines(paths_.Definitions, TextEncoding::Definition);
+        lines = LoadLineList(paths_.Definitions, TextEncoding::Definition);
     } catch (const std::exception& e) {
         result.Result = ReloadResult::Outcome::DefinitionsUnreadable;
         result.Detail = e.what();
@@ -334,6 +355,9 @@ ReloadResult SkinSession::ReloadInPlace(int checkedSet, LoadObserver& observer) 
     SkinModel next;
     std::vector<ShowMenuEntry> menu;
     result.Definitions = ReadDefinitionLines(lines, next, menu);
+    if (result.Definitions.Result == DefinitionReadResult::Outcome::Ok) {
+        result.Definitions = CheckWindowBudget(next, SkinPixelBudget);
+    }
     if (result.Definitions.Result != DefinitionReadResult::Outcome::Ok) {
         result.Result = ReloadResult::Outcome::DefinitionError;
         return result;
@@ -360,7 +384,7 @@ ReloadResult SkinSession::ReloadInPlace(int checkedSet, LoadObserver& observer) 
         CaseInsensitiveLookup lookup;
         FindingCollector collector(next, observer,
                                    [&](Finding f) { found.push_back(std::move(f)); });
-        LoadSkinPictures(next, collector, lookup, SkinPixelBudget, &source);
+        LoadSkinPictures(next, collector, lookup, SkinPixelBudget - WindowPixels(next), &source);
     }
     result.Decoded = source.Decoded;
     result.Kept = source.Kept;
@@ -427,6 +451,14 @@ ReloadResult SkinSession::ReloadInPlace(int checkedSet, LoadObserver& observer) 
     ShowScene({0, 0, scene_.Width(), scene_.Height()});
     RedrawAllWindows();
     return result;
+}
+
+std::uint64_t SkinSession::PixelBudgetLeft() const {
+    std::uint64_t used = WindowPixels(model_);
+    for (const SkinFile& file : model_.SkinFiles) {
+        if (file.Bitmap) used += static_cast<std::uint64_t>(file.Bitmap->Width()) * file.Bitmap->Height();
+    }
+    return used < SkinPixelBudget ? SkinPixelBudget - used : 0;
 }
 
 std::vector<Finding> SkinSession::CheckFolders() const {

@@ -3,6 +3,7 @@
 // and stacking order, backdrop and scene, pointer and drag state, the findings of its last
 // load) and the operations the program offers on it. The window and the command line both
 // drive a session and nothing else, so that every rule lives here or below.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -121,6 +122,7 @@ public:
     // Reading the definitions. On success the windows get fresh bitmaps and the user's
     // layout sets are read from the settings file.
     DefinitionReadResult ReadDefinitions(const std::vector<AnsiString>& lines);
+    DefinitionReadResult ReadDefinitions(const LineList& lines);
     // The same from the definition file. Throws FileReadError when it cannot be read.
     DefinitionReadResult ReadDefinitionsFile();
     // The View menu's items as the last reading laid them out.
@@ -142,6 +144,9 @@ public:
     // no definition names (Unused), then parts whose picture reaches outside its window
     // (Clipped).
     std::vector<Finding> CheckFolders() const;
+    // What the load's pixel budget (SkinPixelBudget) has left beside the window bitmaps
+    // and the pictures; whatever else a front end makes of the skin takes it from there.
+    std::uint64_t PixelBudgetLeft() const;
     // Parts the last drawing met and could not draw.
     const std::vector<DrawError>& DrawErrors() const { return drawErrors_; }
     // Parts that no drawing could show (a mode the compositor does not know), in
@@ -217,6 +222,8 @@ private:
     };
     class RecordingSource;
 
+    template <typename Lines>
+    DefinitionReadResult ReadDefinitionsFrom(const Lines& lines);
     void Report(LoadObserver& observer, Finding finding);
     // A Thumbs.db in the skin folder or its basic_interface folder.
     static std::optional<Finding> StrayFile(const SkinModel& model);
