@@ -99,7 +99,10 @@ int RunWindow(const CommandLine& command, int argc, char** argv) {
         form.show();
         // A folder named at start opens as a dropped folder would.
         if (!skinFolder.isEmpty()) {
-            form.Guard([&] { form.DropPaths({QFileInfo(skinFolder).absoluteFilePath()}); });
+            // Made absolute as the system resolves it: Qt would fold a ".." after a link.
+            form.Guard([&] {
+                form.DropPaths({PathToQString(SystemAbsolutePath(command.SkinFolder))});
+            });
         }
         return app.exec();
     } catch (const std::exception& e) {

@@ -42,8 +42,10 @@ std::string FolderOf(const std::string& path) {
 
 // The messages of the language the command asks for: a section of language.txt beside
 // the program, English unless another is named. Without the file, the designed texts.
+// usage is set when the failure is one of usage (no such file or language to take).
 std::optional<Messages> CommandMessages(const CommandLine& command, const std::string& exeDir,
-                                        std::ostream& err) {
+                                        std::ostream& err, bool& usage) {
+    usage = true;
     const Messages designed = Messages::Designed();
     const std::string name = command.Language.empty() ? "English" : command.Language;
     LineList lines;
@@ -55,6 +57,7 @@ std::optional<Messages> CommandMessages(const CommandLine& command, const std::s
             err << "quillon: no language.txt beside the program to take \"" << name << "\" from\n";
         } else {
             err << "quillon: " << EscapeForTerminal(e.what()) << '\n';
+            usage = false;
         }
         return std::nullopt;
     }
@@ -100,11 +103,9 @@ public:
     // The messages, the folder, the definitions and the pictures; false, with the cause
     // said, when any of them fails. usage is set when the failure is one of usage.
     bool Load(bool& usage) {
-        texts_ = CommandMessages(command_, exeDir_, err_);
-        if (!texts_) {
-            usage = true;
-            return false;
-        }
+        texts_ = CommandMessages(command_, exeDir_, err_, usage);
+        if (!texts_) return false;
+        usage = false;
         switch (SkinSession::CheckFolder(command_.SkinFolder)) {
             case FolderState::Ok: break;
             case FolderState::Missing:

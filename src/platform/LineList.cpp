@@ -22,9 +22,8 @@ std::vector<AnsiString> SplitLines(std::string_view text) {
 }
 
 LineList::Iterator::Iterator(std::string_view text, std::size_t start)
-    : text_(text), start_(start) {
-    end_ = text_.find_first_of("\r\n", start_);
-    if (end_ == std::string_view::npos) end_ = text_.size();
+    : text_(text), start_(start), end_(start) {
+    while (end_ < text_.size() && text_[end_] != '\n' && text_[end_] != '\r') ++end_;
 }
 
 LineList::Iterator& LineList::Iterator::operator++() {
