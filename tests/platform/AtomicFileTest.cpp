@@ -84,7 +84,9 @@ TEST(AtomicFileTest, EveryKindOfTarget) {
         EXPECT_EQ(written, c.written) << why;
         EXPECT_EQ(written, why.empty()) << why;
         EXPECT_EQ(TypeOf(path), c.after);
-        if (!c.landsIn.empty()) EXPECT_EQ(test::ReadFile(dir / c.landsIn), bytes);
+        if (!c.landsIn.empty()) {
+            EXPECT_EQ(test::ReadFile(dir / c.landsIn), bytes);
+        }
         std::vector<std::string> expected = c.entries;
         expected.push_back("sub");
         std::sort(expected.begin(), expected.end());
