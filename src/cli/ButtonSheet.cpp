@@ -1,10 +1,9 @@
 #include "cli/ButtonSheet.h"
 
-#include <QFont>
-#include <QPainter>
-
 #include <algorithm>
+#include <cstdint>
 
+#include "definition/Buttons.h"
 #include "platform/CodePage.h"
 #include "platform/Draw.h"
 #include "scene/SceneMath.h"
@@ -18,8 +17,9 @@ constexpr int Margin = SheetMargin;
 constexpr int Gap = SheetGap;
 constexpr int CellGap = SheetCellGap;
 constexpr int LabelHeight = SheetLabelHeight;
-constexpr QRgb SheetColor = 0xFFE8E8E8;
-constexpr QRgb LabelColor = 0xFF202020;
+constexpr Pixel SheetColor = 0xE8E8E8;
+constexpr Color LabelColor = 0x202020;
+constexpr int LabelPixels = LabelHeight - 4;
 
 const Bitmap* PictureOf(const SkinModel& model, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= model.SkinFiles.size()) return nullptr;
@@ -56,8 +56,8 @@ std::vector<SheetButton> SheetButtons(const SkinModel& model, const std::string&
         const vWindow& window = model.WindowList[w];
         for (std::size_t p = 0; p < window.Parts.size(); ++p) {
             const Data& part = window.Parts[p];
-            // Mode 4 belongs to the mascot, not to a button, and shows only with it.
-            if (part.Mode < 0 || part.Mode > 3) continue;
+            // The sheet draws without the mascot, so its parts show nothing there.
+            if (!IsButton(part) || IsMascotPart(part)) continue;
             if (!PictureOf(model, part.Param1) && !PictureOf(model, part.Param2)) continue;
             SheetButton button;
             button.Window = static_cast<int>(w);
@@ -125,26 +125,19 @@ struct SheetLayout {
     int CellWidth = 0, CellHeight = 0;
     int Columns = 1, Rows = 0;
     std::uint64_t Width = 0, Height = 0;
+    std::vector<AnsiString> Labels;
 };
 
-QFont LabelFont() {
-    QFont font;
-    font.setPixelSize(LabelHeight - 4);
-    return font;
-}
-
-SheetLayout LayOut(const std::vector<SheetButton>& buttons, int columns) {
+SheetLayout LayOut(const std::vector<SheetButton>& buttons, int columns, MonoTextRenderer& text) {
     SheetLayout layout;
     layout.Columns = std::max(1, std::min(columns, static_cast<int>(buttons.size())));
+    // The labels need room however narrow the buttons are.
+    int labelWidth = 0;
     for (const SheetButton& button : buttons) {
         layout.TileWidth = std::max(layout.TileWidth, button.Crop.Width());
         layout.TileHeight = std::max(layout.TileHeight, button.Crop.Height());
-    }
-    // The labels need room however narrow the buttons are.
-    int labelWidth = 0;
-    const QFontMetrics metrics(LabelFont());
-    for (const SheetButton& button : buttons) {
-        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(QString::fromStdString(button.Label)));
+        layout.Labels.push_back(Utf8ToCp932(button.Label));
+        labelWidth = std::max(labelWidth, text.TextWidth({}, LabelPixels, layout.Labels.back()));
     }
     layout.CellWidth = std::max(3 * layout.TileWidth + 2 * Gap, labelWidth);
     layout.CellHeight = LabelHeight + layout.TileHeight;
@@ -156,41 +149,32 @@ SheetLayout LayOut(const std::vector<SheetButton>& buttons, int columns) {
 
 }  // namespace
 
-std::uint64_t SheetPixels(const std::vector<SheetButton>& buttons, int columns) {
+std::uint64_t SheetPixels(const std::vector<SheetButton>& buttons, int columns,
+                          MonoTextRenderer& text) {
     std::uint64_t pixels = 0;
     for (const SheetButton& button : buttons) {
         pixels += 3 * static_cast<std::uint64_t>(button.Crop.Width()) * button.Crop.Height();
     }
-    const SheetLayout layout = LayOut(buttons, columns);
+    const SheetLayout layout = LayOut(buttons, columns, text);
     return pixels + layout.Width * layout.Height;
 }
 
-QImage ButtonSheetImage(const std::vector<SheetButton>& buttons, int columns) {
-    const SheetLayout layout = LayOut(buttons, columns);
+Bitmap ButtonSheetImage(const std::vector<SheetButton>& buttons, int columns,
+                        MonoTextRenderer& text) {
+    const SheetLayout layout = LayOut(buttons, columns, text);
     columns = layout.Columns;
-    const int tileWidth = layout.TileWidth;
     const int cellWidth = layout.CellWidth;
     const int cellHeight = layout.CellHeight;
-    const QFont font = LabelFont();
-    QImage sheet(static_cast<int>(layout.Width), static_cast<int>(layout.Height),
-                 QImage::Format_RGB32);
-    sheet.fill(SheetColor);
-    QPainter painter(&sheet);
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgb(LabelColor));
+    Bitmap sheet(static_cast<int>(layout.Width), static_cast<int>(layout.Height), SheetColor);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const SheetButton& button = buttons[i];
         const int left = CellGap + static_cast<int>(i) % columns * (cellWidth + CellGap);
         const int top = CellGap + static_cast<int>(i) / columns * (cellHeight + CellGap);
-        painter.drawText(QRect(left, top, cellWidth, LabelHeight),
-                         Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(button.Label));
+        text.DrawText(sheet, left, top, {}, LabelPixels, layout.Labels[i], LabelColor);
         for (std::size_t s = 0; s < button.States.size(); ++s) {
             const Bitmap& tile = button.States[s];
-            const QImage image(reinterpret_cast<const uchar*>(tile.Bits()), tile.Width(),
-                               tile.Height(), static_cast<qsizetype>(tile.Width()) * 4,
-                               QImage::Format_RGB32);
-            painter.drawImage(left + static_cast<int>(s) * (tileWidth + Gap), top + LabelHeight,
-                              image);
+            CopyRect(sheet, left + static_cast<int>(s) * (layout.TileWidth + Gap), top + LabelHeight,
+                     tile, Rect{0, 0, tile.Width(), tile.Height()});
         }
     }
     return sheet;

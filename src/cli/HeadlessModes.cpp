@@ -1,9 +1,5 @@
 #include "cli/HeadlessModes.h"
 
-#include <QImage>
-#include <QBuffer>
-#include <QByteArray>
-
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -17,6 +13,7 @@
 #include "platform/Errors.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
+#include "platform/PngFile.h"
 #include "platform/TextEscape.h"
 #include "scene/Backdrop.h"
 #include "session/LanguageFile.h"
@@ -119,10 +116,9 @@ public:
                 return false;
         }
         session_.SetSkinFolder(command_.SkinFolder);
-        LoadObserver quiet;
         LoadResult result;
         try {
-            result = session_.Load(quiet);
+            result = session_.Load();
         } catch (const FileReadError& e) {
             Say(Texts()[MoreText::DefinitionsUnreadable],
                 session_.Paths().Definitions + " (" + e.what() + ")");
@@ -156,24 +152,15 @@ private:
 
 int LoadFailureStatus(bool usage) { return usage ? ExitUsage : ExitUnreadable; }
 
-// Writes the scene as PNG through a temporary file beside the target: a failure leaves an
-// existing picture as it was and no partial file.
-bool WritePng(const QImage& image, const std::string& path, std::string& why) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+// Writes the picture as PNG, replacing the file whole: a failure leaves an existing
+// picture as it was and no partial file, and says why in why.
+bool WritePng(const Bitmap& picture, const std::string& path, std::string& why) {
+    const std::optional<std::string> png = EncodePng(picture);
+    if (!png) {
         why = "the picture cannot be encoded as PNG";
         return false;
     }
-    return ReplaceFileContents(
-        path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())), &why);
-}
-
-bool WritePng(const Bitmap& scene, const std::string& path, std::string& why) {
-    return WritePng(QImage(reinterpret_cast<const uchar*>(scene.Bits()), scene.Width(),
-                           scene.Height(), static_cast<qsizetype>(scene.Width()) * 4,
-                           QImage::Format_RGB32),
-                    path, why);
+    return ReplaceFileContents(path, *png, &why);
 }
 
 void PrintJson(const std::vector<Finding>& findings, const std::string& definitions,
@@ -256,6 +243,8 @@ int ComposeScene(const CommandLine& command, HeadlessRun& run) {
         }
     }
     session.SetMascot(command.Mascot);
+    // Only --inspect asks where a pixel came from; --render spares the record of it.
+    session.SetProvenance(command.RunMode == CommandLine::Mode::Inspect);
     // Place, backdrop, full redraw.
     session.ApplySet(command.Set);
     if (!session.DrawErrors().empty()) {
@@ -353,8 +342,8 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
     return findings.empty() ? ExitOk : ExitFindings;
 }
 
-int RunSheet(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
-             std::ostream& err) {
+int RunSheet(const CommandLine& command, const std::string& executablePath,
+             MonoTextRenderer& text, std::ostream& err) {
     HeadlessRun run(command, executablePath, text, err);
     bool usage = false;
     if (!run.Load(usage)) return LoadFailureStatus(usage);
@@ -374,7 +363,7 @@ int RunSheet(const CommandLine& command, const std::string& executablePath, Text
         return ExitFindings;
     }
     // The tiles and the sheet take their pixels from what the load has left.
-    const std::uint64_t pixels = SheetPixels(buttons, command.Columns);
+    const std::uint64_t pixels = SheetPixels(buttons, command.Columns, text);
     if (pixels > session.PixelBudgetLeft()) {
         run.Say(run.Texts()[MoreText::SheetTooLarge],
                 std::to_string(buttons.size()) + " buttons, " + std::to_string(pixels) + " > " +
@@ -386,7 +375,7 @@ int RunSheet(const CommandLine& command, const std::string& executablePath, Text
         run.SayUndrawable(session.DrawErrors().front());
         return ExitUnreadable;
     }
-    if (std::string why; !WritePng(ButtonSheetImage(buttons, command.Columns), command.Output, why)) {
+    if (std::string why; !WritePng(ButtonSheetImage(buttons, command.Columns, text), command.Output, why)) {
         run.Say(run.Texts()[MoreText::PictureUnwritable], command.Output + " (" + why + ")");
         return ExitUnreadable;
     }

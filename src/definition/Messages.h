@@ -43,6 +43,10 @@ enum class MoreText {
     ReportColumns,
     // The button sheet of a skin without buttons.
     NoButtons,
+    // Following changes: a broken line, the skin folder gone, no watch left.
+    BrokenLine,
+    FolderGone,
+    WatchesRanOut,
     // A skin folder that names a file; a settings file without its layout sets; windows or
     // a sheet beyond the pixels of a load.
     FolderNotAFolder,

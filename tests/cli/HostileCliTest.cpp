@@ -33,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = QUILLON_EXECUTABLE;
+const std::string kProgram = QUILLON_PROGRAM;
 const std::string kSample = std::string(QUILLON_SOURCE_DIR) + "/data/sample-skin";
 
 struct Options {

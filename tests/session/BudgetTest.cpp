@@ -35,8 +35,7 @@ Outcome LoadWith(const test::TempDir& dir, const std::string& windows) {
     NoText text;
     SkinSession session({dir.Path() + "/", dir / "setting.txt", dir / "quillon.ini"}, text);
     session.SetSkinFolder(dir / "skin");
-    LoadObserver quiet;
-    const LoadResult result = session.Load(quiet);
+    const LoadResult result = session.Load();
     return {result.Result, result.Definitions.Result, result.Definitions.LineIndex + 1};
 }
 
@@ -97,8 +96,7 @@ TEST(BudgetTest, WhatTheWindowsAndPicturesLeave) {
     NoText text;
     SkinSession session({dir.Path() + "/", dir / "setting.txt", dir / "quillon.ini"}, text);
     session.SetSkinFolder(dir / "skin");
-    LoadObserver quiet;
-    ASSERT_EQ(session.Load(quiet).Result, LoadResult::Outcome::Loaded);
+    ASSERT_EQ(session.Load().Result, LoadResult::Outcome::Loaded);
     EXPECT_EQ(session.PixelBudgetLeft(), SkinPixelBudget - 848 * 564 - 32 * 8 - 40 * 30);
 }
 
