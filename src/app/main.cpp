@@ -90,14 +90,17 @@ int RunWindow(const CommandLine& command, int argc, char** argv) {
         form.show();
         // A folder named at start opens as a dropped folder would.
         if (!skinFolder.isEmpty()) {
-            form.Guard([&] { form.DropPaths({QFileInfo(skinFolder).absoluteFilePath()}); });
+            // Made absolute as the system resolves it: Qt would fold a ".." after a link.
+            form.Guard([&] {
+                form.DropPaths({QString::fromStdString(SystemAbsolutePath(command.SkinFolder))});
+            });
         }
         return app.exec();
     } catch (const std::exception& e) {
         // The start itself failed (a companion file that exists but cannot be read).
         std::cerr << "quillon: " << e.what() << '\n';
         QMessageBox::critical(nullptr, QStringLiteral("Quillon"), QString::fromUtf8(e.what()));
-        return 0;
+        return 1;
     }
 }
 

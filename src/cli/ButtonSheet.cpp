@@ -1,6 +1,7 @@
 #include "cli/ButtonSheet.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "definition/Buttons.h"
 #include "platform/CodePage.h"
@@ -72,51 +73,108 @@ std::vector<SheetButton> SheetButtons(const SkinModel& model, const std::string&
     return buttons;
 }
 
+namespace {
+
+// A part drawn over its window in another state changes only the pixels of its picture,
+// which its crop holds, unless it is drawn through the layer or a snapshot point makes the
+// compositor draw the parts after it too.
+bool StatesStayInCrop(const SkinModel& model, const SheetButton& button) {
+    const vWindow& window = model.WindowList[static_cast<std::size_t>(button.Window)];
+    if (window.Parts[static_cast<std::size_t>(button.Part)].Mode != 0) return false;
+    for (const Data& part : window.Parts) {
+        if (part.Param2 == BUFFEREXPORT) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void CaptureButtons(SkinSession& session, std::vector<SheetButton>& buttons) {
+    std::vector<bool> touched(session.Model().WindowList.size(), false);
     for (SheetButton& button : buttons) {
         const vWindow& window = session.Model().WindowList[static_cast<std::size_t>(button.Window)];
         if (!window.Visible) session.ShowWindow(button.Window, true);
-        const auto bitmap = [&]() -> const Bitmap& {
-            return *session.Model().WindowBitmaps[static_cast<std::size_t>(button.Window)];
-        };
-        button.States.push_back(Cut(bitmap(), button.Crop));
+        touched[static_cast<std::size_t>(button.Window)] = true;
+        Bitmap& bitmap = *session.Model().WindowBitmaps[static_cast<std::size_t>(button.Window)];
+        button.States.push_back(Cut(bitmap, button.Crop));
+        const bool inCrop = StatesStayInCrop(session.Model(), button);
         for (PartState state : {StateHover, StatePressed}) {
             session.DrawWindow(button.Window, button.Part, false, state);
-            button.States.push_back(Cut(bitmap(), button.Crop));
-            // Each state starts from the window as it is drawn normally.
-            session.DrawWindow(button.Window, AllParts, true, StateNormal);
+            button.States.push_back(Cut(bitmap, button.Crop));
+            // Each state starts from the window as it is drawn normally: its normal tile
+            // put back where only the crop changed, a full redraw otherwise.
+            if (inCrop) {
+                const Bitmap& normal = button.States.front();
+                CopyRect(bitmap, button.Crop.Left, button.Crop.Top, normal,
+                         Rect{0, 0, normal.Width(), normal.Height()});
+            } else {
+                session.DrawWindow(button.Window, AllParts, true, StateNormal);
+            }
         }
     }
+    // The scene and the pixel sources follow the bitmaps again.
+    for (std::size_t w = 0; w < touched.size(); ++w) {
+        if (touched[w]) session.DrawWindow(static_cast<int>(w), AllParts, true, StateNormal);
+    }
+}
+
+namespace {
+
+struct SheetLayout {
+    int TileWidth = 1, TileHeight = 1;
+    int CellWidth = 0, CellHeight = 0;
+    int Columns = 1, Rows = 0;
+    std::uint64_t Width = 0, Height = 0;
+    std::vector<AnsiString> Labels;
+};
+
+SheetLayout LayOut(const std::vector<SheetButton>& buttons, int columns, MonoTextRenderer& text) {
+    SheetLayout layout;
+    layout.Columns = std::max(1, std::min(columns, static_cast<int>(buttons.size())));
+    // The labels need room however narrow the buttons are.
+    int labelWidth = 0;
+    for (const SheetButton& button : buttons) {
+        layout.TileWidth = std::max(layout.TileWidth, button.Crop.Width());
+        layout.TileHeight = std::max(layout.TileHeight, button.Crop.Height());
+        layout.Labels.push_back(Utf8ToCp932(button.Label));
+        labelWidth = std::max(labelWidth, text.TextWidth({}, LabelPixels, layout.Labels.back()));
+    }
+    layout.CellWidth = std::max(3 * layout.TileWidth + 2 * Gap, labelWidth);
+    layout.CellHeight = LabelHeight + layout.TileHeight;
+    layout.Rows = (static_cast<int>(buttons.size()) + layout.Columns - 1) / layout.Columns;
+    layout.Width = CellGap + static_cast<std::uint64_t>(layout.Columns) * (layout.CellWidth + CellGap);
+    layout.Height = CellGap + static_cast<std::uint64_t>(layout.Rows) * (layout.CellHeight + CellGap);
+    return layout;
+}
+
+}  // namespace
+
+std::uint64_t SheetPixels(const std::vector<SheetButton>& buttons, int columns,
+                          MonoTextRenderer& text) {
+    std::uint64_t pixels = 0;
+    for (const SheetButton& button : buttons) {
+        pixels += 3 * static_cast<std::uint64_t>(button.Crop.Width()) * button.Crop.Height();
+    }
+    const SheetLayout layout = LayOut(buttons, columns, text);
+    return pixels + layout.Width * layout.Height;
 }
 
 Bitmap ButtonSheetImage(const std::vector<SheetButton>& buttons, int columns,
                         MonoTextRenderer& text) {
-    columns = std::max(1, std::min(columns, static_cast<int>(buttons.size())));
-    int tileWidth = 1;
-    int tileHeight = 1;
-    std::vector<AnsiString> labels;
-    // The labels need room however narrow the buttons are.
-    int labelWidth = 0;
-    for (const SheetButton& button : buttons) {
-        tileWidth = std::max(tileWidth, button.Crop.Width());
-        tileHeight = std::max(tileHeight, button.Crop.Height());
-        labels.push_back(Utf8ToCp932(button.Label));
-        labelWidth = std::max(labelWidth, text.TextWidth({}, LabelPixels, labels.back()));
-    }
-    const int cellWidth = std::max(3 * tileWidth + 2 * Gap, labelWidth);
-    const int cellHeight = LabelHeight + tileHeight;
-    const int rows = (static_cast<int>(buttons.size()) + columns - 1) / columns;
-    Bitmap sheet(CellGap + columns * (cellWidth + CellGap), CellGap + rows * (cellHeight + CellGap),
-                 SheetColor);
+    const SheetLayout layout = LayOut(buttons, columns, text);
+    columns = layout.Columns;
+    const int cellWidth = layout.CellWidth;
+    const int cellHeight = layout.CellHeight;
+    Bitmap sheet(static_cast<int>(layout.Width), static_cast<int>(layout.Height), SheetColor);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const SheetButton& button = buttons[i];
         const int left = CellGap + static_cast<int>(i) % columns * (cellWidth + CellGap);
         const int top = CellGap + static_cast<int>(i) / columns * (cellHeight + CellGap);
-        text.DrawText(sheet, left, top, {}, LabelPixels, labels[i], LabelColor);
+        text.DrawText(sheet, left, top, {}, LabelPixels, layout.Labels[i], LabelColor);
         for (std::size_t s = 0; s < button.States.size(); ++s) {
             const Bitmap& tile = button.States[s];
-            CopyRect(sheet, left + static_cast<int>(s) * (tileWidth + Gap), top + LabelHeight, tile,
-                     Rect{0, 0, tile.Width(), tile.Height()});
+            CopyRect(sheet, left + static_cast<int>(s) * (layout.TileWidth + Gap), top + LabelHeight,
+                     tile, Rect{0, 0, tile.Width(), tile.Height()});
         }
     }
     return sheet;

@@ -1,6 +1,7 @@
 #pragma once
 // A sheet of every button of a loaded skin: each part with a hover or pressed picture as
 // its window shows it normal, under the pointer and pressed, side by side.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,18 @@ std::vector<SheetButton> SheetButtons(const SkinModel& model, const std::string&
 
 // Draws every window that has buttons and takes each button's three states from its
 // window bitmap; every window is drawn normal again afterwards. Hidden windows are shown.
+// A state is drawn over the window as it is drawn normally; the time this takes follows
+// the number of buttons, not that number times the parts of their windows.
 void CaptureButtons(SkinSession& session, std::vector<SheetButton>& buttons);
 
 // The sheet: a grid of `columns` buttons a row, each its label over its three states;
 // the labels are drawn with `text`.
 Bitmap ButtonSheetImage(const std::vector<SheetButton>& buttons, int columns,
                         MonoTextRenderer& text);
+
+// The pixels that capturing the buttons and drawing their sheet take together (the three
+// tiles of each button and the sheet), known before either is made.
+std::uint64_t SheetPixels(const std::vector<SheetButton>& buttons, int columns,
+                          MonoTextRenderer& text);
 
 }  // namespace quillon

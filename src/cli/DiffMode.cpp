@@ -189,8 +189,10 @@ int RunDiff(const CommandLine& command, const std::string& executablePath, TextR
         const Bitmap& before = oldSide.Session().Scene();
         const Bitmap& now = newSide.Session().Scene();
         const Bitmap marks = DiffMarks(before, now, diff);
-        if (!WritePng(command.SideBySide ? SideBySide(before, now, marks) : marks, command.Output)) {
-            newSide.Say(newSide.Texts()[MoreText::PictureUnwritable], command.Output);
+        std::string why;
+        if (!WritePng(command.SideBySide ? SideBySide(before, now, marks) : marks, command.Output,
+                      why)) {
+            newSide.Say(newSide.Texts()[MoreText::PictureUnwritable], command.Output + " (" + why + ")");
             return ExitUnreadable;
         }
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/CommandLine.h"
+#include "platform/TextEscape.h"
 
 namespace quillon {
 
@@ -47,10 +48,9 @@ private:
     std::unique_ptr<Run> run_;
 };
 
-// Writes a picture as PNG, replacing an existing file only by a complete one.
-bool WritePng(const Bitmap& picture, const std::string& path);
+// Writes a picture as PNG, replacing an existing file only by a complete one; says why
+// it could not in why.
+bool WritePng(const Bitmap& picture, const std::string& path, std::string& why);
 
-// A JSON string of UTF-8 text.
-std::string JsonString(const std::string& s);
 
 }  // namespace quillon

@@ -60,6 +60,10 @@ Messages Messages::Designed() {
         "監視できるファイルの上限に達したので、一部のフォルダは2秒ごとに確かめます",
         "旧",
         "新",
+        "スキンのフォルダとして指定されたものはフォルダではありません",
+        "レイアウトセットの設定ファイルが読めません",
+        "ウィンドウが大きすぎます",
+        "ボタンのシートが大きすぎます",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

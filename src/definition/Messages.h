@@ -50,6 +50,12 @@ enum class MoreText {
     // The two sides of a comparison of skins.
     OldSide,
     NewSide,
+    // A skin folder that names a file; a settings file without its layout sets; windows or
+    // a sheet beyond the pixels of a load.
+    FolderNotAFolder,
+    LayoutSetsUnreadable,
+    WindowsTooLarge,
+    SheetTooLarge,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

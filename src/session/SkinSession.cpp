@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
@@ -270,16 +271,18 @@ SkinSession::SkinSession(SessionPaths paths, TextRenderer& text)
 
 SkinSession::~SkinSession() = default;
 
-DefinitionReadResult SkinSession::ReadDefinitions(const std::vector<AnsiString>& lines) {
-    Operation op(*this, Operation::Settle::All);
-    return ReadDefinitionsNow(lines);
-}
-
-DefinitionReadResult SkinSession::ReadDefinitionsNow(const std::vector<AnsiString>& lines) {
+template <typename Lines>
+DefinitionReadResult SkinSession::ReadDefinitionsNow(const Lines& lines) {
     pointer_ = {};
     EndDrag(drag_);
-    const DefinitionReadResult result = ReadDefinitionLines(lines, model_, showMenu_);
+    DefinitionReadResult result = ReadDefinitionLines(lines, model_, showMenu_);
     if (result.Result != DefinitionReadResult::Outcome::Ok) return result;
+    // Window bitmaps take their pixels from the same budget as the pictures.
+    result = CheckWindowBudget(model_, SkinPixelBudget);
+    if (result.Result != DefinitionReadResult::Outcome::Ok) {
+        model_.ColorChipIndex = -1;
+        return result;
+    }
     CreateWindowBitmaps(model_);
     compositor_->ForgetWindows();
     ReadLayoutSetsFromFile(paths_.Settings, model_.LayoutSets);
@@ -287,9 +290,19 @@ DefinitionReadResult SkinSession::ReadDefinitionsNow(const std::vector<AnsiStrin
     return result;
 }
 
+DefinitionReadResult SkinSession::ReadDefinitions(const std::vector<AnsiString>& lines) {
+    Operation op(*this, Operation::Settle::All);
+    return ReadDefinitionsNow(lines);
+}
+
+DefinitionReadResult SkinSession::ReadDefinitions(const LineList& lines) {
+    Operation op(*this, Operation::Settle::All);
+    return ReadDefinitionsNow(lines);
+}
+
 DefinitionReadResult SkinSession::ReadDefinitionsFile() {
     Operation op(*this, Operation::Settle::All);
-    return ReadDefinitionsNow(LoadLines(paths_.Definitions, TextEncoding::Definition));
+    return ReadDefinitionsNow(LoadLineList(paths_.Definitions, TextEncoding::Definition));
 }
 
 FolderState SkinSession::CheckFolder(const std::string& path) {
@@ -299,11 +312,16 @@ FolderState SkinSession::CheckFolder(const std::string& path) {
     DIR* dir = ::opendir(path.c_str());
     if (!dir) return FolderState::Unreadable;
     ::closedir(dir);
+    // Listed but not searchable: no picture in it could be opened.
+    if (::access(path.c_str(), X_OK) != 0) return FolderState::Unreadable;
     return FolderState::Ok;
 }
 
 void SkinSession::SetSkinFolder(std::string path) {
     Operation op(*this, Operation::Settle::None);
+    // Folder templates are combined as text, which would fold a ".." of the user's path
+    // against the wrong folder: the system resolves them first.
+    path = SystemAbsolutePath(path);
     while (path.size() > 1 && path.ends_with('/')) path.pop_back();
     model_.SkinDir = path + "/";
     model_.SkinBasicDir = model_.SkinDir + "basic_interface/";
@@ -334,7 +352,7 @@ SkinSession::PicturePass SkinSession::ReadPictures(SkinModel& model, const KeptP
     PicturePass pass;
     CaseInsensitiveLookup lookup;
     RecordingSource source(model, pass.Records, kept, *events_);
-    LoadSkinPictures(model, source, lookup, SkinPixelBudget, &source);
+    LoadSkinPictures(model, source, lookup, SkinPixelBudget - WindowPixels(model), &source);
     events_->ProgressEnd();
     pass.Decoded = source.Decoded;
     pass.Kept = source.Kept;
@@ -370,7 +388,7 @@ LoadResult SkinSession::Load() {
     if (!definitionsRead_) {
         result.DefinitionsRead = true;
         result.Definitions =
-            ReadDefinitionsNow(LoadLines(paths_.Definitions, TextEncoding::Definition));
+            ReadDefinitionsNow(LoadLineList(paths_.Definitions, TextEncoding::Definition));
         if (result.Definitions.Result != DefinitionReadResult::Outcome::Ok) {
             result.Result = LoadResult::Outcome::DefinitionError;
             return result;
@@ -423,8 +441,8 @@ std::optional<ReloadResult> SkinSession::ReloadChangedPictures(
     result.Kept = static_cast<int>(pictures_.size() - touched.size());
     if (touched.empty()) return result;
 
-    // What the other pictures take of the load's budget.
-    std::uint64_t others = 0;
+    // What the windows and the other pictures take of the load's budget.
+    std::uint64_t others = WindowPixels(model_);
     for (std::size_t i = 0; i < model_.SkinFiles.size(); ++i) {
         const Bitmap* picture = model_.SkinFiles[i].Bitmap.get();
         if (picture && !std::binary_search(touched.begin(), touched.end(), i)) {
@@ -516,9 +534,9 @@ std::optional<ReloadResult> SkinSession::ReloadChangedPictures(
 
 ReloadResult SkinSession::ReloadEverything(int checkedSet) {
     ReloadResult result;
-    std::vector<AnsiString> lines;
+    LineList lines;
     try {
-        lines = LoadLines(paths_.Definitions, TextEncoding::Definition);
+        lines = LoadLineList(paths_.Definitions, TextEncoding::Definition);
     } catch (const std::exception& e) {
         result.Result = ReloadResult::Outcome::DefinitionsUnreadable;
         result.Detail = e.what();
@@ -527,6 +545,9 @@ ReloadResult SkinSession::ReloadEverything(int checkedSet) {
     SkinModel next;
     std::vector<ShowMenuEntry> menu;
     result.Definitions = ReadDefinitionLines(lines, next, menu);
+    if (result.Definitions.Result == DefinitionReadResult::Outcome::Ok) {
+        result.Definitions = CheckWindowBudget(next, SkinPixelBudget);
+    }
     if (result.Definitions.Result != DefinitionReadResult::Outcome::Ok) {
         result.Result = ReloadResult::Outcome::DefinitionError;
         return result;
@@ -628,6 +649,14 @@ ReloadResult SkinSession::ReloadEverything(int checkedSet) {
     ShowScene({0, 0, scene_.Width(), scene_.Height()});
     result.Redrawn = static_cast<int>(model_.WindowList.size());
     return result;
+}
+
+std::uint64_t SkinSession::PixelBudgetLeft() const {
+    std::uint64_t used = WindowPixels(model_);
+    for (const SkinFile& file : model_.SkinFiles) {
+        if (file.Bitmap) used += static_cast<std::uint64_t>(file.Bitmap->Width()) * file.Bitmap->Height();
+    }
+    return used < SkinPixelBudget ? SkinPixelBudget - used : 0;
 }
 
 std::vector<Finding> SkinSession::CheckFolders() const {

@@ -3,6 +3,7 @@
 // and stacking order, backdrop and scene, pointer and drag state, the findings of its last
 // load) and the operations the program offers on it. The window and the command line both
 // drive a session and nothing else, so that every rule lives here or below.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -139,6 +140,7 @@ public:
     // Reading the definitions. On success the windows get fresh bitmaps and the user's
     // layout sets are read from the settings file.
     DefinitionReadResult ReadDefinitions(const std::vector<AnsiString>& lines);
+    DefinitionReadResult ReadDefinitions(const LineList& lines);
     // The same from the definition file. Throws FileReadError when it cannot be read.
     DefinitionReadResult ReadDefinitionsFile();
     // The View menu's items as the last reading laid them out.
@@ -161,6 +163,9 @@ public:
     // no definition names (Unused), then parts whose picture reaches outside its window
     // (Clipped).
     std::vector<Finding> CheckFolders() const;
+    // What the load's pixel budget (SkinPixelBudget) has left beside the window bitmaps
+    // and the pictures; whatever else a front end makes of the skin takes it from there.
+    std::uint64_t PixelBudgetLeft() const;
     // Parts the last full drawing met and could not draw.
     const std::vector<DrawError>& DrawErrors() const { return drawErrors_; }
     // The parts met and not drawn since the last call, for a front end to say so once
@@ -227,7 +232,8 @@ public:
 
 private:
     class Operation;
-    DefinitionReadResult ReadDefinitionsNow(const std::vector<AnsiString>& lines);
+    template <typename Lines>
+    DefinitionReadResult ReadDefinitionsNow(const Lines& lines);
     void DrawWindowNow(int window, int part, bool rebuild, PartState state);
     void RedrawAllWindowsNow();
     int TrackPointerNow(int x, int y, PointerMode mode);

@@ -33,7 +33,7 @@ void TQuillonForm::ReadLanguageFile() {
     }
     LanguageName = "English";
     O1->addSeparator();
-    LanguageFileContent content = ReadLanguageLines(LoadLines(path, TextEncoding::Definition));
+    LanguageFileContent content = ReadLanguageLines(LoadLineList(path, TextEncoding::Definition));
     LanguageTable = std::move(content.Table);
     LanguageGroup = new QActionGroup(this);
     LanguageGroup->setExclusive(true);

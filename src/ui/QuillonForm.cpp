@@ -10,8 +10,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <algorithm>
 
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
@@ -35,6 +35,10 @@ constexpr int kLabelWidth = 103;
 // The display text's designed height, and its bottom edge above the client's bottom.
 constexpr int kDisplayTextHeight = 23;
 constexpr int kDisplayTextBottom = 13;
+// The smallest client area a stored size may give: room for the label column and the
+// display text, which sit at the client's bottom right.
+constexpr int kMinClientWidth = kLabelWidth;
+constexpr int kMinClientHeight = kDisplayTextHeight + kDisplayTextBottom;
 
 QString Designed(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -340,13 +344,15 @@ void TQuillonForm::ReadCaption() {
     const std::string path = companionDir_ + "setting.txt";
     if (!QFileInfo::exists(PathToQString(path))) return;
     // An existing file that cannot be read stops the start, as it always has.
-    std::vector<AnsiString> lines = LoadLines(path, TextEncoding::Definition);
+    const LineList lines = LoadLineList(path, TextEncoding::Definition);
     // A file without any line reads as an empty title rather than stopping the start.
-    const AnsiString first = lines.empty() ? AnsiString() : lines.front();
+    const AnsiString first = lines.empty() ? AnsiString() : AnsiString(*lines.begin());
     BaseCaption = first.size() > 2 ? first.substr(2) : AnsiString();
 }
 
 void TQuillonForm::ReadMainSection() {
+    // Temporary files of saves that were killed: no other running program owns them.
+    RemoveLeftoverTemporaries(settingsPath_);
     ProfileFile ini(settingsPath_);
     // A file that exists but cannot be read is never replaced: it may hold the user's sets.
     settingsUnreadable_ = ini.ReadFailed() ? ini.ReadFailure() : std::string();
@@ -365,8 +371,8 @@ void TQuillonForm::ReadMainSection() {
 }
 
 void TQuillonForm::SetClientSize(int width, int height) {
-    width = ClampClientSide(width);
-    height = ClampClientSide(height);
+    width = std::max(ClampClientSide(width), kMinClientWidth);
+    height = std::max(ClampClientSide(height), kMinClientHeight);
     // A stored size beyond the screen comes from a damaged file or another machine; the
     // designed size is always allowed.
     if (const QScreen* shown = screen()) {

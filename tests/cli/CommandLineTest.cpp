@@ -62,6 +62,8 @@ TEST(Render, OptionsAndFailures) {
     SceneSkin f;
     MonoTextRenderer text;
     std::ostringstream err;
+    // A settings file that holds no layout set.
+    WriteFile(f.IniPath(), "[Main]\r\nTop=1\r\n");
     CommandLine command = ParseCommandLine(
         {"--render", f.SkinPath(), "-o", f.dir / "a.png", "--size", "120x90", "--set", "1"});
     ASSERT_EQ(RunRender(command, f.ExePath(), text, err), ExitOk);
@@ -108,7 +110,7 @@ TEST(Render, FailuresSayTheirCauseAndWriteNoPicture) {
         {"missing folder", {"--render", f.dir / "no/such", "-o", out},
          "The skin folder does not exist: ", "スキンのフォルダがありません: "},
         {"a file for a folder", {"--render", f.dir / "setting.txt", "-o", out},
-         "The skin folder does not exist: ", "スキンのフォルダがありません: "},
+         "The skin folder is not a folder: ", "スキンのフォルダとして指定されたものはフォルダではありません: "},
         {"missing definitions",
          {"--render", f.SkinPath(), "-o", out, "--definitions", f.dir / "missing.txt"},
          "The definitions cannot be read: ", "定義ファイルが読めません: "},
