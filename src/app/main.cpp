@@ -12,6 +12,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/HeadlessModes.h"
+#include "cli/WebExport.h"
 #include "definition/Messages.h"
 #include "platform/Paths.h"
 #include "ui/FontSubstitution.h"
@@ -71,6 +72,9 @@ int RunRenderMode(const CommandLine& command, int argc, char** argv) {
     if (command.RunMode == CommandLine::Mode::Sheet) {
         return RunSheet(command, ExecutablePath(), text, std::cerr);
     }
+    if (command.RunMode == CommandLine::Mode::Web) {
+        return RunWeb(command, ExecutablePath(), text, std::cerr);
+    }
     return RunRender(command, ExecutablePath(), text, std::cerr);
 }
 
@@ -128,7 +132,8 @@ int main(int argc, char** argv) {
             return RunCheck(command, ExecutablePath(), std::cout, std::cerr);
         case CommandLine::Mode::Render:
         case CommandLine::Mode::Inspect: return RunRenderMode(command, argc, argv);
-        case CommandLine::Mode::Sheet: return RunRenderMode(command, argc, argv);
+        case CommandLine::Mode::Sheet:
+        case CommandLine::Mode::Web: return RunRenderMode(command, argc, argv);
         case CommandLine::Mode::Window: break;
     }
     return RunWindow(command, argc, argv);

@@ -15,6 +15,7 @@ const char* const UsageText =
     "       quillon --check SKIN_FOLDER [--json] [--definitions FILE] [--language NAME]\n"
     "       quillon --sheet SKIN_FOLDER -o FILE.png [--columns N] [--definitions FILE]\n"
     "               [--settings FILE] [--language NAME]\n"
+    "       quillon --web SKIN_FOLDER -o FOLDER [the options of --render]\n"
     "       quillon --help | --version\n"
     "\n"
     "Without options, opens the previewer window, on SKIN_FOLDER when given.\n"
@@ -41,6 +42,8 @@ const char* const UsageText =
     "                 definition line, and writes the sheet as PNG (-o); 1 when the skin\n"
     "                 has no button\n"
     "  --columns N    buttons a row of the sheet (default 1)\n"
+    "  --web          writes the browser page with the skin into FOLDER (-o), opening in\n"
+    "                 the state the options of --render give; it works from file://\n"
     "\n"
     "Exit status: 0 done, no finding; 1 findings; 2 the skin folder, its definitions or\n"
     "its pictures could not be read or drawn (no picture is written); 64 wrong usage\n"
@@ -101,13 +104,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (a == "--version") {
             command.RunMode = CommandLine::Mode::Version;
             return command;
-        } else if (a == "--render" || a == "--check" || a == "--inspect" || a == "--sheet") {
+        } else if (a == "--render" || a == "--check" || a == "--inspect" || a == "--sheet" ||
+                   a == "--web") {
             if (command.RunMode != CommandLine::Mode::Window) {
-                throw UsageError{"--render, --inspect, --check and --sheet cannot be combined"};
+                throw UsageError{"--render, --inspect, --check, --sheet and --web cannot be combined"};
             }
             command.RunMode = a == "--render"    ? CommandLine::Mode::Render
                               : a == "--inspect" ? CommandLine::Mode::Inspect
                               : a == "--check"   ? CommandLine::Mode::Check
+                              : a == "--web"     ? CommandLine::Mode::Web
                                                  : CommandLine::Mode::Sheet;
             folders.push_back(value());
             if (command.RunMode == CommandLine::Mode::Inspect) ParsePoint(value(), command);
@@ -157,9 +162,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (command.RunMode == Mode::Sheet && command.Output.empty()) {
         throw UsageError{"--sheet needs -o FILE.png"};
     }
-    const bool composes = command.RunMode == Mode::Render || command.RunMode == Mode::Inspect;
-    if (command.RunMode != Mode::Render && command.RunMode != Mode::Sheet && output) {
-        throw UsageError{"-o goes with --render or --sheet"};
+    if (command.RunMode == Mode::Web && command.Output.empty()) {
+        throw UsageError{"--web needs -o FOLDER"};
+    }
+    const bool composes = command.RunMode == Mode::Render || command.RunMode == Mode::Inspect ||
+                          command.RunMode == Mode::Web;
+    if (command.RunMode != Mode::Render && command.RunMode != Mode::Sheet &&
+        command.RunMode != Mode::Web && output) {
+        throw UsageError{"-o goes with --render, --sheet or --web"};
     }
     if (!composes && command.RunMode != Mode::Sheet && settings) {
         throw UsageError{"--settings goes with --render, --inspect or --sheet"};
@@ -168,8 +178,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         throw UsageError{"--columns goes with --sheet"};
     }
     if (!composes && renderOptions) {
-        throw UsageError{"--set, --mascot, --no-mascot, --backdrop and --size go with --render "
-                         "or --inspect"};
+        throw UsageError{"--set, --mascot, --no-mascot, --backdrop and --size go with --render, "
+                         "--inspect or --web"};
     }
     if (command.RunMode != Mode::Check && command.RunMode != Mode::Inspect && command.Json) {
         throw UsageError{"--json goes with --check or --inspect"};
