@@ -48,7 +48,7 @@ std::string Field(const std::string& script, const std::string& key) {
 TEST(WebExport, WritesThePageTheSkinAndItsState) {
     SceneFixture f;
     QtTextRenderer text;
-    WritePage(f.dir);
+    WritePage(f.dir.Path());
     // The user's folders must not travel with a published page; the sets do.
     WriteFile(f.dir / "mine.ini", "[Main]\r\nOpenDir1=/home/someone/skins\r\n[Set2]\r\nA=0,0,1\r\n");
     const std::string out = f.dir / "page";
@@ -98,7 +98,7 @@ TEST(WebExport, FailuresSayTheirCause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.page) WritePage(f.dir);
+        if (c.page) WritePage(f.dir.Path());
         else fs::remove_all(f.dir / "web");
         std::ostringstream err;
         EXPECT_EQ(RunWeb(ParseCommandLine(c.args), f.ExePath(), text, err), ExitUnreadable);
