@@ -1,6 +1,6 @@
 // Following an author's edit: reading a 600-picture skin again after one picture changed,
-// beside loading it from scratch. The reload decodes only the changed picture; the full
-// redraw of the scene is the rest of its cost.
+// beside loading it from scratch, and the same in a skin of 20,000 pictures. Told which
+// file changed, a reload decodes that picture and draws the windows that show it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -57,27 +57,28 @@ std::string PatternBmp(int w, int h, int seed) {
     return test::BuildBmp(desc);
 }
 
-// 600 pictures of interface size (every tenth a 300 by 200 panel) and twenty windows of
-// thirty parts each that use them.
+// `pictures` pictures of interface size (every tenth a 300 by 200 panel, unless small) and
+// twenty windows of thirty parts each that use them.
 struct SyntheticSkin {
-    std::string Dir = (fs::temp_directory_path() / "quillon-bench-reload").string();
-    SyntheticSkin() {
+    std::string Dir;
+    explicit SyntheticSkin(int pictures, bool small, const std::string& name) {
+        Dir = (fs::temp_directory_path() / name).string();
         fs::remove_all(Dir);
         fs::create_directories(Dir + "/skin");
         std::mt19937 random(7);
         std::uniform_int_distribution<int> side(16, 120);
         std::string definitions = "//Reload benchmark\n-%skin%\n";
-        for (int i = 0; i < 600; ++i) {
-            int w = side(random), h = side(random);
-            if (i % 10 == 0) {
+        for (int i = 0; i < pictures; ++i) {
+            int w = small ? 8 : side(random), h = small ? 8 : side(random);
+            if (i % 10 == 0 && !small) {
                 w = 300;
                 h = 200;
             }
             // Every third picture a photograph-like JPEG, the rest bitmaps with a pattern,
             // so that decoding costs what it costs on a real skin.
-            const std::string name = "p" + std::to_string(i) + (i % 3 == 1 ? ".jpg" : "");
-            Write(Dir + "/skin/" + name + (i % 3 == 1 ? "" : ".bmp"),
-                  i % 3 == 1 ? Jpeg(w, h) : PatternBmp(w, h, i));
+            const bool jpeg = i % 3 == 1 && !small;
+            const std::string name = "p" + std::to_string(i) + (jpeg ? ".jpg" : "");
+            Write(Dir + "/skin/" + name + (jpeg ? "" : ".bmp"), jpeg ? Jpeg(w, h) : PatternBmp(w, h, i));
             definitions += name + "," + std::to_string(w) + "," + std::to_string(h) + "\n";
         }
         Write(Dir + "/skin/chip.bmp", test::SolidBmp(32, 8, 0x336699));
@@ -89,8 +90,9 @@ struct SyntheticSkin {
         for (int w = 0; w < 20; ++w) {
             definitions += "*W" + std::to_string(w) + "\n";
             for (int p = 0; p < 30; ++p) {
-                const int i = w * 30 + p;
-                definitions += "p" + std::to_string(i) + (i % 3 == 1 ? ".jpg" : "") + "," +
+                const int i = (w * 30 + p) % pictures;
+                const bool jpeg = i % 3 == 1 && !small;
+                definitions += "p" + std::to_string(i) + (jpeg ? ".jpg" : "") + "," +
                                std::to_string(p * 9) +
                                "," + std::to_string(p * 6) + ",0,NONFILE,NONFILE,0,0,\n";
             }
@@ -104,15 +106,20 @@ struct SyntheticSkin {
 };
 
 SyntheticSkin& Skin() {
-    static SyntheticSkin skin;
+    static SyntheticSkin skin(600, false, "quillon-bench-reload");
+    return skin;
+}
+
+// Twenty thousand small pictures: what following must cope with at any size.
+SyntheticSkin& LargeSkin() {
+    static SyntheticSkin skin(20000, true, "quillon-bench-reload-large");
     return skin;
 }
 
 // Loads the skin into session and, when set is given, shows that set.
-bool LoadInto(SkinSession& session, int set) {
-    session.SetSkinFolder(Skin().Dir + "/skin");
-    LoadObserver quiet;
-    const bool loaded = session.Load(quiet).Result == LoadResult::Outcome::Loaded;
+bool LoadInto(SkinSession& session, const SyntheticSkin& skin, int set) {
+    session.SetSkinFolder(skin.Dir + "/skin");
+    const bool loaded = session.Load().Result == LoadResult::Outcome::Loaded;
     session.SetSceneSize(848, 564);
     if (set >= 0) session.ApplySet(set);
     return loaded;
@@ -122,36 +129,58 @@ void BM_FullLoad(benchmark::State& state) {
     NoText text;
     for (auto _ : state) {
         SkinSession session(Skin().Paths(), text);
-        if (!LoadInto(session, 9)) state.SkipWithError("load");
+        if (!LoadInto(session, Skin(), 9)) state.SkipWithError("load");
     }
 }
 BENCHMARK(BM_FullLoad)->Unit(benchmark::kMillisecond);
 
-void BM_ReloadAfterOneChangedPicture(benchmark::State& state) {
+// One picture rewritten between reloads. With the change named, as the window's watcher
+// names it, only that picture is decoded and only its window drawn; without, every file
+// is looked at again.
+void ReloadAfterOneChangedPicture(benchmark::State& state, const SyntheticSkin& skin,
+                                  bool named) {
     NoText text;
-    SkinSession session(Skin().Paths(), text);
-    LoadInto(session, 9);
-    LoadObserver quiet;
+    SkinSession session(skin.Paths(), text);
+    LoadInto(session, skin, 9);
+    const std::string picture = skin.Dir + "/skin/p30.bmp";
+    const std::vector<std::string> changed{picture};
     std::uint32_t colour = 0x102030;
-    int decoded = 0;
+    int decoded = 0, redrawn = 0;
     for (auto _ : state) {
         state.PauseTiming();
         colour ^= 0x00FF00;
-        Write(Skin().Dir + "/skin/p30.bmp", test::SolidBmp(300, 200, colour));
+        Write(picture, test::SolidBmp(session.Model().SkinFiles[30].Bitmap->Width(),
+                                      session.Model().SkinFiles[30].Bitmap->Height(), colour));
         state.ResumeTiming();
-        const ReloadResult result = session.ReloadInPlace(9, quiet);
+        const ReloadResult result = session.ReloadInPlace(9, named ? &changed : nullptr);
         if (result.Result != ReloadResult::Outcome::Reloaded) state.SkipWithError("reload");
         decoded = result.Decoded;
+        redrawn = result.Redrawn;
     }
     state.counters["decoded"] = decoded;
+    state.counters["redrawn"] = redrawn;
 }
-BENCHMARK(BM_ReloadAfterOneChangedPicture)->Unit(benchmark::kMillisecond);
+
+void BM_ReloadAfterOneNamedPicture(benchmark::State& state) {
+    ReloadAfterOneChangedPicture(state, Skin(), true);
+}
+BENCHMARK(BM_ReloadAfterOneNamedPicture)->Unit(benchmark::kMillisecond);
+
+void BM_ReloadLookingAtEveryFile(benchmark::State& state) {
+    ReloadAfterOneChangedPicture(state, Skin(), false);
+}
+BENCHMARK(BM_ReloadLookingAtEveryFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReloadIn20000Pictures(benchmark::State& state) {
+    ReloadAfterOneChangedPicture(state, LargeSkin(), true);
+}
+BENCHMARK(BM_ReloadIn20000Pictures)->Unit(benchmark::kMillisecond);
 
 // The full redraw every reload ends with, alone.
 void BM_RedrawAfterReload(benchmark::State& state) {
     NoText text;
     SkinSession session(Skin().Paths(), text);
-    LoadInto(session, -1);
+    LoadInto(session, Skin(), -1);
     for (auto _ : state) session.ApplySet(9);
 }
 BENCHMARK(BM_RedrawAfterReload)->Unit(benchmark::kMillisecond);

@@ -26,8 +26,7 @@ struct SampleScene {
 
     SampleScene() {
         Session.SetSkinFolder(std::string(QUILLON_SOURCE_DIR) + "/data/sample-skin");
-        LoadObserver quiet;
-        Session.Load(quiet);
+        Session.Load();
         Session.SetMascot(true);
         Session.SetSceneSize(848, 564);
         Session.ApplySet(9);

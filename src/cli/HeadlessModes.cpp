@@ -109,10 +109,9 @@ public:
                 return false;
         }
         session_.SetSkinFolder(command_.SkinFolder);
-        LoadObserver quiet;
         LoadResult result;
         try {
-            result = session_.Load(quiet);
+            result = session_.Load();
         } catch (const FileReadError& e) {
             Say(Texts()[MoreText::DefinitionsUnreadable],
                 session_.Paths().Definitions + " (" + e.what() + ")");

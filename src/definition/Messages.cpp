@@ -55,6 +55,9 @@ Messages Messages::Designed() {
         "チェック結果(&R)...",
         "種類|ファイル|行|内容",
         "シートに描くボタンがありません",
+        "この行が正しくありません",
+        "スキンのフォルダがなくなりました",
+        "監視できるファイルの上限に達したので、一部のフォルダは2秒ごとに確かめます",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

@@ -43,6 +43,10 @@ enum class MoreText {
     ReportColumns,
     // The button sheet of a skin without buttons.
     NoButtons,
+    // Following changes: a broken line, the skin folder gone, no watch left.
+    BrokenLine,
+    FolderGone,
+    WatchesRanOut,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

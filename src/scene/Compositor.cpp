@@ -242,6 +242,37 @@ bool Compositor::UnsettledTag(int x, int y, SourceTag& tag) const {
     return true;
 }
 
+void Compositor::RecomposeArea(Rect area) {
+    area = Intersect(area, Rect{0, 0, scene_.Width(), scene_.Height()});
+    if (area.Empty()) {
+        return;
+    }
+    SettleScene();
+    SourcePlane* sceneTags = sources_.SceneTags(scene_);
+    if (model_.Backdrop) {
+        CopyRect(scene_, sceneTags, area.Left, area.Top, *model_.Backdrop, area, TagSource{});
+    }
+    for (auto it = model_.WindowOrder.rbegin(); it != model_.WindowOrder.rend(); ++it) {
+        const Bitmap* b = WindowBitmap(*it);
+        if (b == nullptr || !model_.WindowList[*it].Visible) {
+            continue;
+        }
+        const vWindow& w = model_.WindowList[*it];
+        const Rect r = Intersect(WindowRect(w), area);
+        if (r.Empty()) {
+            continue;
+        }
+        // Window coordinates of r; the window rectangle saturates, so these fit.
+        const Rect local{static_cast<int>(std::int64_t{r.Left} - w.Left),
+                         static_cast<int>(std::int64_t{r.Top} - w.Top),
+                         static_cast<int>(std::int64_t{r.Right} - w.Left),
+                         static_cast<int>(std::int64_t{r.Bottom} - w.Top)};
+        DrawBitmapRect(scene_, sceneTags, r.Left, r.Top, *b, local,
+                       TagSource{sources_.WindowTags(*it), WindowTag(*it)});
+    }
+    Changed(area);
+}
+
 void Compositor::RedrawAllWindows() {
     const auto visible = std::count_if(model_.WindowList.begin(), model_.WindowList.end(),
                                        [](const vWindow& w) { return w.Visible; });

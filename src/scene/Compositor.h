@@ -72,6 +72,9 @@ public:
 
     void DrawWindow(int window, int part, bool rebuild, PartState state);
     void RedrawAllWindows();
+    // Puts area of the scene together again from the backdrop and the window bitmaps as
+    // they are, back to front, without drawing any part.
+    void RecomposeArea(Rect area);
 
     // Feedback draws the window on the scene without its tags, for speed: until anything
     // else draws, the scene there is that window's bitmap over what the plane says.

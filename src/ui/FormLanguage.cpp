@@ -80,6 +80,8 @@ void TQuillonForm::NLangSetClick(QAction* item) {
     EditPicture1->setText(ToQString(texts_[MoreText::EditPicture]));
     Report1->setText(ToQString(texts_[MoreText::CheckReport]));
     RefreshCheckReport();
+    // The strip under the scene says what it says in the new language.
+    if (ReloadStrip && notice_.What != FollowNotice::Kind::None) ShowNotice(notice_);
     Z1->setText(text(10));
     R1->setText(text(11));
     Show1->setTitle(text(12));

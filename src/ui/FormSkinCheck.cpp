@@ -18,6 +18,13 @@ void TQuillonForm::ReportFinding(const Finding& finding) {
     if (!DialogSeam().Confirm(text)) N256C1->setChecked(false);
 }
 
+void TQuillonForm::AskAboutFindings() {
+    for (const Finding& finding : session_->Findings()) {
+        if (!N256C1->isChecked()) return;
+        ReportFinding(finding);
+    }
+}
+
 void TQuillonForm::Report1Click() {
     if (!CheckReport) CheckReport = new TCheckReport(this);
     RefreshCheckReport();

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QPalette>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -68,7 +69,7 @@ TQuillonForm::TQuillonForm(FormEnvironment environment) {
     textRenderer_ = std::make_unique<QtTextRenderer>();
     session_ = std::make_unique<SkinSession>(
         SessionPaths{companionDir_, companionDir_ + "setting.txt", settingsPath_}, *textRenderer_);
-    session_->SetView(this);
+    session_->SetEvents(this);
     CreateComponents();
     CreateMenus();
     ConnectHandlers();
@@ -109,11 +110,29 @@ TQuillonForm::~TQuillonForm() {
         app->SetExceptionDialogs(nullptr);
     }
     ImageBack->Show(nullptr);
-    session_->SetView(nullptr);
+    session_->SetEvents(nullptr);
 }
 
 void TQuillonForm::Guard(const std::function<void()>& handler) {
+    ++handlerDepth_;
     GuardHandler(dialogs_.get(), handler);
+    --handlerDepth_;
+    if (handlerDepth_ == 0) AfterHandler();
+}
+
+void TQuillonForm::AfterHandler() {
+    ++handlerDepth_;
+    GuardHandler(dialogs_.get(), [this] {
+        // One box for each part met that no drawing knows, now that the drawing is over.
+        for (std::size_t n = session_->TakeNewDrawErrors().size(); n > 0; --n) {
+            DialogSeam().ShowMessage(UnknownModeMessage(texts_));
+        }
+    });
+    --handlerDepth_;
+    if (reloadPending_) {
+        reloadPending_ = false;
+        reloadTimer_->start(0);
+    }
 }
 
 void TQuillonForm::CreateComponents() {
@@ -347,14 +366,23 @@ void TQuillonForm::SetClientSize(int width, int height) {
         width = std::min(width, limit.width());
         height = std::min(height, limit.height());
     }
-    client_->setFixedSize(width, height);
+    sceneSize_ = QSize(width, height);
+    // The strip under the scene, while it has something to say, adds to the client.
+    int strip = 0;
+    if (ReloadStrip && !ReloadStrip->isHidden()) {
+        strip = ReloadStrip->hasHeightForWidth() ? ReloadStrip->heightForWidth(width)
+                                                 : ReloadStrip->sizeHint().height();
+        strip = std::max(strip, ReloadStrip->minimumSizeHint().height());
+        ReloadStrip->setGeometry(0, height, width, strip);
+    }
+    client_->setFixedSize(width, height + strip);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
 }
 
 void TQuillonForm::PlaceControls() {
-    const int w = client_->width();
-    const int h = client_->height();
+    const int w = sceneSize_.width();
+    const int h = sceneSize_.height();
     Label1->move(w - kLabelWidth, h - 12);
     // Two whole lines of the display text, growing upwards from the designed bottom edge:
     // the designed height holds two lines of the designed font only.
@@ -401,8 +429,8 @@ void TQuillonForm::FormClose() {
         ProfileFile(settingsPath_).Update([&](ProfileFile& ini) {
             ini.WriteInteger("Main", "Top", frameGeometry().top());
             ini.WriteInteger("Main", "Left", frameGeometry().left());
-            ini.WriteInteger("Main", "Width", client_->width());
-            ini.WriteInteger("Main", "Height", client_->height());
+            ini.WriteInteger("Main", "Width", sceneSize_.width());
+            ini.WriteInteger("Main", "Height", sceneSize_.height());
             ini.WriteString("Main", "OpenDir1", RememberedDir1);
             ini.WriteString("Main", "OpenDir2", RememberedDir2);
             ini.WriteBool("Main", "Text", M2->isChecked());

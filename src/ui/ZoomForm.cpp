@@ -132,6 +132,10 @@ QRect TZoomForm::OuterGeometry() const {
     return awaitingFrame_ ? outerGeometry_ : frameGeometry();
 }
 
+void TZoomForm::RefreshFromScene() {
+    if (isVisible()) MagnifyAroundPointer();
+}
+
 void TZoomForm::MagnifyAroundPointer() {
     const QPoint centre = host_->ZoomCentre();
     Magnify(centre.x(), centre.y());

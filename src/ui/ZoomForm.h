@@ -44,6 +44,8 @@ public:
     void NClick(QAction* item);
     void W1Click();
     void Close1Click();
+    // Shows the scene again around the pointer, when the scene changed without it moving.
+    void RefreshFromScene();
     // Hides the window as the program ends, storing nothing: the main window's close
     // stores its place and size with its own settings.
     void HideAtExit();

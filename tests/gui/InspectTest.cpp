@@ -95,8 +95,7 @@ TEST(Inspect, EverySamplePicturePixelIsTheRenderedPixel) {
                                      run.dir / "none.ini"},
                         run.text);
     session.SetSkinFolder(run.Skin());
-    LoadObserver quiet;
-    ASSERT_EQ(session.Load(quiet).Result, LoadResult::Outcome::Loaded);
+    ASSERT_EQ(session.Load().Result, LoadResult::Outcome::Loaded);
     session.SetSceneSize(848, 564);
     session.SetMascot(true);
     session.ApplySet(9);

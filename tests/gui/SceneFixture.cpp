@@ -32,7 +32,8 @@ SceneFixture::SceneFixture() {
 
 TQuillonForm& SceneFixture::StartLoaded() {
     TQuillonForm& form = Start();
-    form.DropPaths({QString::fromStdString(SkinPath())});
+    // As a drop arrives: through the handler guard, which says what the drawing met.
+    form.Guard([&] { form.DropPaths({QString::fromStdString(SkinPath())}); });
     return form;
 }
 
