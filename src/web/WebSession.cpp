@@ -34,7 +34,7 @@ enum Outcome { Done = 0, Failed = 1 };
 constexpr int LanguageEntries = 77;
 
 // The union of the scene rectangles changed since the page last copied them.
-class ChangedArea : public SessionView {
+class ChangedArea : public SessionEvents {
 public:
     void SceneChanged(const Rect& area) override {
         if (area.Empty()) return;
@@ -117,7 +117,7 @@ public:
              const std::string& settings) {
         session_.reset();
         session_ = std::make_unique<SkinSession>(SessionPaths{"/quillon/", definitions, settings}, text_);
-        session_->SetView(&changed_);
+        session_->SetEvents(&changed_);
         switch (SkinSession::CheckFolder(skinDir)) {
             case FolderState::Ok: break;
             case FolderState::Missing:
@@ -125,10 +125,9 @@ public:
             case FolderState::Unreadable: return Fail(texts_[MoreText::FolderUnreadable]);
         }
         session_->SetSkinFolder(skinDir);
-        LoadObserver quiet;
         LoadResult result;
         try {
-            result = session_->Load(quiet);
+            result = session_->Load();
         } catch (const FileReadError& e) {
             return Fail(texts_[MoreText::DefinitionsUnreadable], e.what());
         }

@@ -3,6 +3,7 @@ same drag, the same feedback, the same messages."""
 import base64
 import os
 import shutil
+import struct
 import subprocess
 import unittest
 
@@ -119,11 +120,17 @@ class ExportedSample(pagetest.PageTest):
     def test_findings_carry_their_lines(self):
         skin = self.path('flawed-skin')
         shutil.copytree(SAMPLE, skin)
-        # A picture gone, a stray picture no definition names.
+        # A picture gone, a stray picture no definition names, and a bitmap whose header
+        # claims more pixels than any picture may have: refused unread, the tab unharmed.
         os.remove(os.path.join(skin, 'basic_interface', 'seal_no.bmp'))
         shutil.copy(os.path.join(skin, 'owl.bmp'), os.path.join(skin, 'extra_owl.bmp'))
+        with open(os.path.join(skin, 'portrait.bmp'), 'wb') as f:
+            f.write(b'BM' + struct.pack('<IHHI', 54 + 12, 0, 0, 54) +
+                    struct.pack('<IiiHHIIiiII', 40, 16000, 16000, 1, 24, 0, 0, 0, 0, 0, 0) + bytes(12))
         checked = pagetest.quillon('--check', skin, check=False).stdout.splitlines()
-        self.assertGreaterEqual(len(checked), 2)
+        self.assertGreaterEqual(len(checked), 3)
+        self.assertTrue(any(line.startswith('portrait\tunreadable') and 'reason=too large' in line
+                            for line in checked), checked)
         folder = self.path('flawed')
         pagetest.quillon('--web', skin, '-o', folder)
         self.open_page(folder)

@@ -54,8 +54,7 @@ int main(int argc, char** argv) {
     QtTextRenderer text;
     SkinSession session(SessionPaths{"/", argv[2], "/nonexistent/quillon.ini"}, text);
     session.SetSkinFolder(argv[1]);
-    LoadObserver quiet;
-    if (session.Load(quiet).Result != LoadResult::Outcome::Loaded) {
+    if (session.Load().Result != LoadResult::Outcome::Loaded) {
         std::cerr << "web_scene_steps: the skin does not load\n";
         return 2;
     }
