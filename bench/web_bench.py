@@ -2,7 +2,7 @@
 """The page's speed in headless Chromium beside the desktop's: how long the exported sample
 takes to show its first scene, and one drag step of the sample's Dialog in WebAssembly (the
 page's quillon.pointer, scene copy and canvas paint included) against the same step of the
-native session (bench_ui_scene's BM_DragSampleDialog). Run after make web and make build:
+native session (bench_scene's BM_DragSampleDialog). Run after make web and make build:
   /usr/bin/python3 bench/web_bench.py [BUILD_DIR]"""
 import json
 import os
@@ -59,7 +59,7 @@ def wasm_drag_step(folder):
 
 
 def native_drag_step():
-    bench = os.path.join(pagetest.BUILD, 'bench', 'bench_ui_scene')
+    bench = os.path.join(pagetest.BUILD, 'bench', 'bench_scene')
     out = subprocess.run([bench, '--benchmark_filter=BM_DragSampleDialog/provenance:1',
                           '--benchmark_format=json'], capture_output=True, text=True, check=True,
                          env=dict(os.environ, QT_QPA_PLATFORM='offscreen'))

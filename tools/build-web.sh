@@ -57,7 +57,8 @@ fi
 emcmake cmake -S . -B "$BUILD_DIR/wasm" -DCMAKE_BUILD_TYPE=Release \
   -DQUILLON_WEB_DIR="$(pwd)/$BUILD_DIR/web" \
   -DJPEG_INCLUDE_DIR="$PREFIX/include" -DJPEG_LIBRARY="$PREFIX/lib/libjpeg.a" \
-  -DFREETYPE_INCLUDE_DIRS="$PREFIX/include" \
+  -DFREETYPE_INCLUDE_DIR_ft2build="$PREFIX/include" \
+  -DFREETYPE_INCLUDE_DIR_freetype2="$PREFIX/include" \
   -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" -DQUILLON_CP932_TABLE="$TABLE" >/dev/null
 cmake --build "$BUILD_DIR/wasm" -j "$JOBS" --target quillon_web
 echo "The page is in $BUILD_DIR/web/index.html"

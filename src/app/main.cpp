@@ -15,9 +15,7 @@
 #include "cli/WebExport.h"
 #include "definition/Messages.h"
 #include "platform/Paths.h"
-#include "ui/FontSubstitution.h"
-#include "ui/QtText.h"
-#include "ui/QtTextRenderer.h"
+#include "text/MonoTextRenderer.h"
 #include "ui/Application.h"
 #include "ui/HandlerGuard.h"
 #include "ui/QuillonForm.h"
@@ -41,14 +39,6 @@ void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString&) 
     }
 }
 
-// Without a window, Qt's remarks on its environment (such as a missing runtime folder)
-// say nothing about the skin; the program's own messages are what a script reads.
-void HeadlessMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) {
-        std::fprintf(stderr, "quillon: %s\n", qPrintable(message));
-    }
-}
-
 // Without a platform named and without a display, the default platforms cannot start.
 bool DisplayMissing() {
     auto set = [](const char* name) {
@@ -58,14 +48,12 @@ bool DisplayMissing() {
     return !set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
 }
 
-int RunRenderMode(const CommandLine& command, int argc, char** argv) {
-    // Text parts need Qt's fonts, which need a GUI application; the offscreen platform
-    // gives one without a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(HeadlessMessages);
-    QGuiApplication app(argc, argv);
-    InstallFontSubstitutions();
-    QtTextRenderer text;
+// The modes without window draw with the core alone: no Qt object is made for them.
+int RunHeadless(const CommandLine& command) {
+    if (command.RunMode == CommandLine::Mode::Check) {
+        return RunCheck(command, ExecutablePath(), std::cout, std::cerr);
+    }
+    MonoTextRenderer text;
     if (command.RunMode == CommandLine::Mode::Inspect) {
         return RunInspect(command, ExecutablePath(), text, std::cout, std::cerr);
     }
@@ -95,7 +83,6 @@ int RunWindow(const CommandLine& command, int argc, char** argv) {
         std::cerr << "quillon: " << command.SkinFolder << ": not a folder; starting without a skin\n";
         skinFolder.clear();
     }
-    InstallFontSubstitutions();
     try {
         TQuillonForm form;
         TZoomForm zoom(&form);
@@ -129,11 +116,10 @@ int main(int argc, char** argv) {
         case CommandLine::Mode::Help: std::cout << UsageText; return ExitOk;
         case CommandLine::Mode::Version: std::cout << VersionText; return ExitOk;
         case CommandLine::Mode::Check:
-            return RunCheck(command, ExecutablePath(), std::cout, std::cerr);
         case CommandLine::Mode::Render:
-        case CommandLine::Mode::Inspect: return RunRenderMode(command, argc, argv);
+        case CommandLine::Mode::Inspect:
         case CommandLine::Mode::Sheet:
-        case CommandLine::Mode::Web: return RunRenderMode(command, argc, argv);
+        case CommandLine::Mode::Web: return RunHeadless(command);
         case CommandLine::Mode::Window: break;
     }
     return RunWindow(command, argc, argv);

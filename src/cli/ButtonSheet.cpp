@@ -1,10 +1,8 @@
 #include "cli/ButtonSheet.h"
 
-#include <QFont>
-#include <QPainter>
-
 #include <algorithm>
 
+#include "definition/Buttons.h"
 #include "platform/CodePage.h"
 #include "platform/Draw.h"
 #include "scene/SceneMath.h"
@@ -18,8 +16,9 @@ constexpr int Margin = SheetMargin;
 constexpr int Gap = SheetGap;
 constexpr int CellGap = SheetCellGap;
 constexpr int LabelHeight = SheetLabelHeight;
-constexpr QRgb SheetColor = 0xFFE8E8E8;
-constexpr QRgb LabelColor = 0xFF202020;
+constexpr Pixel SheetColor = 0xE8E8E8;
+constexpr Color LabelColor = 0x202020;
+constexpr int LabelPixels = LabelHeight - 4;
 
 const Bitmap* PictureOf(const SkinModel& model, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= model.SkinFiles.size()) return nullptr;
@@ -56,8 +55,8 @@ std::vector<SheetButton> SheetButtons(const SkinModel& model, const std::string&
         const vWindow& window = model.WindowList[w];
         for (std::size_t p = 0; p < window.Parts.size(); ++p) {
             const Data& part = window.Parts[p];
-            // Mode 4 belongs to the mascot, not to a button, and shows only with it.
-            if (part.Mode < 0 || part.Mode > 3) continue;
+            // The sheet draws without the mascot, so its parts show nothing there.
+            if (!IsButton(part) || IsMascotPart(part)) continue;
             if (!PictureOf(model, part.Param1) && !PictureOf(model, part.Param2)) continue;
             SheetButton button;
             button.Window = static_cast<int>(w);
@@ -90,47 +89,34 @@ void CaptureButtons(SkinSession& session, std::vector<SheetButton>& buttons) {
     }
 }
 
-QImage ButtonSheetImage(const std::vector<SheetButton>& buttons, int columns) {
+Bitmap ButtonSheetImage(const std::vector<SheetButton>& buttons, int columns,
+                        MonoTextRenderer& text) {
     columns = std::max(1, std::min(columns, static_cast<int>(buttons.size())));
     int tileWidth = 1;
     int tileHeight = 1;
+    std::vector<AnsiString> labels;
+    // The labels need room however narrow the buttons are.
+    int labelWidth = 0;
     for (const SheetButton& button : buttons) {
         tileWidth = std::max(tileWidth, button.Crop.Width());
         tileHeight = std::max(tileHeight, button.Crop.Height());
+        labels.push_back(Utf8ToCp932(button.Label));
+        labelWidth = std::max(labelWidth, text.TextWidth({}, LabelPixels, labels.back()));
     }
-    QFont font;
-    font.setPixelSize(LabelHeight - 4);
-    // The labels need room however narrow the buttons are.
-    const int labelWidth = [&] {
-        int widest = 0;
-        const QFontMetrics metrics(font);
-        for (const SheetButton& button : buttons) {
-            widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(button.Label)));
-        }
-        return widest;
-    }();
     const int cellWidth = std::max(3 * tileWidth + 2 * Gap, labelWidth);
     const int cellHeight = LabelHeight + tileHeight;
     const int rows = (static_cast<int>(buttons.size()) + columns - 1) / columns;
-    QImage sheet(CellGap + columns * (cellWidth + CellGap), CellGap + rows * (cellHeight + CellGap),
-                 QImage::Format_RGB32);
-    sheet.fill(SheetColor);
-    QPainter painter(&sheet);
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgb(LabelColor));
+    Bitmap sheet(CellGap + columns * (cellWidth + CellGap), CellGap + rows * (cellHeight + CellGap),
+                 SheetColor);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const SheetButton& button = buttons[i];
         const int left = CellGap + static_cast<int>(i) % columns * (cellWidth + CellGap);
         const int top = CellGap + static_cast<int>(i) / columns * (cellHeight + CellGap);
-        painter.drawText(QRect(left, top, cellWidth, LabelHeight),
-                         Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(button.Label));
+        text.DrawText(sheet, left, top, {}, LabelPixels, labels[i], LabelColor);
         for (std::size_t s = 0; s < button.States.size(); ++s) {
             const Bitmap& tile = button.States[s];
-            const QImage image(reinterpret_cast<const uchar*>(tile.Bits()), tile.Width(),
-                               tile.Height(), static_cast<qsizetype>(tile.Width()) * 4,
-                               QImage::Format_RGB32);
-            painter.drawImage(left + static_cast<int>(s) * (tileWidth + Gap), top + LabelHeight,
-                              image);
+            CopyRect(sheet, left + static_cast<int>(s) * (tileWidth + Gap), top + LabelHeight, tile,
+                     Rect{0, 0, tile.Width(), tile.Height()});
         }
     }
     return sheet;

@@ -1,11 +1,11 @@
 #pragma once
 // A sheet of every button of a loaded skin: each part with a hover or pressed picture as
 // its window shows it normal, under the pointer and pressed, side by side.
-#include <QImage>
 #include <string>
 #include <vector>
 
 #include "session/SkinSession.h"
+#include "text/MonoTextRenderer.h"
 
 namespace quillon {
 
@@ -29,15 +29,17 @@ struct SheetButton {
     std::vector<Bitmap> States;
 };
 
-// The parts that show another picture under the pointer or pressed (modes 0 to 3, whose
-// pictures the window always draws), in definition order.
+// The buttons (IsButton) with a hover or pressed picture, but the mascot's, whose pictures
+// show only with it, in definition order.
 std::vector<SheetButton> SheetButtons(const SkinModel& model, const std::string& definitions);
 
 // Draws every window that has buttons and takes each button's three states from its
 // window bitmap; every window is drawn normal again afterwards. Hidden windows are shown.
 void CaptureButtons(SkinSession& session, std::vector<SheetButton>& buttons);
 
-// The sheet: a grid of `columns` buttons a row, each its label over its three states.
-QImage ButtonSheetImage(const std::vector<SheetButton>& buttons, int columns);
+// The sheet: a grid of `columns` buttons a row, each its label over its three states;
+// the labels are drawn with `text`.
+Bitmap ButtonSheetImage(const std::vector<SheetButton>& buttons, int columns,
+                        MonoTextRenderer& text);
 
 }  // namespace quillon

@@ -1,9 +1,5 @@
 #include "cli/HeadlessModes.h"
 
-#include <QImage>
-#include <QBuffer>
-#include <QByteArray>
-
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -15,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
+#include "platform/PngFile.h"
 #include "scene/Backdrop.h"
 #include "session/LanguageFile.h"
 #include "session/LanguageTexts.h"
@@ -145,20 +142,11 @@ private:
 
 int LoadFailureStatus(bool usage) { return usage ? ExitUsage : ExitUnreadable; }
 
-// Writes the scene as PNG through a temporary file beside the target: a failure leaves an
-// existing picture as it was and no partial file.
-bool WritePng(const QImage& image, const std::string& path) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
-    return ReplaceFileContents(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
-}
-
-bool WritePng(const Bitmap& scene, const std::string& path) {
-    return WritePng(QImage(reinterpret_cast<const uchar*>(scene.Bits()), scene.Width(),
-                           scene.Height(), static_cast<qsizetype>(scene.Width()) * 4,
-                           QImage::Format_RGB32),
-                    path);
+// Writes the picture as PNG, replacing the file whole: a failure leaves an existing
+// picture as it was and no partial file.
+bool WritePng(const Bitmap& picture, const std::string& path) {
+    const std::optional<std::string> png = EncodePng(picture);
+    return png && ReplaceFileContents(path, *png);
 }
 
 std::string JsonString(const std::string& s) {
@@ -253,6 +241,8 @@ int ComposeScene(const CommandLine& command, HeadlessRun& run) {
         }
     }
     session.SetMascot(command.Mascot);
+    // Only --inspect asks where a pixel came from; --render spares the record of it.
+    session.SetProvenance(command.RunMode == CommandLine::Mode::Inspect);
     // Place, backdrop, full redraw.
     session.ApplySet(command.Set);
     if (!session.DrawErrors().empty()) {
@@ -349,8 +339,8 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
     return findings.empty() ? ExitOk : ExitFindings;
 }
 
-int RunSheet(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
-             std::ostream& err) {
+int RunSheet(const CommandLine& command, const std::string& executablePath,
+             MonoTextRenderer& text, std::ostream& err) {
     HeadlessRun run(command, executablePath, text, err);
     bool usage = false;
     if (!run.Load(usage)) return LoadFailureStatus(usage);
@@ -374,7 +364,7 @@ int RunSheet(const CommandLine& command, const std::string& executablePath, Text
         run.SayUndrawable(session.DrawErrors().front());
         return ExitUnreadable;
     }
-    if (!WritePng(ButtonSheetImage(buttons, command.Columns), command.Output)) {
+    if (!WritePng(ButtonSheetImage(buttons, command.Columns, text), command.Output)) {
         run.Say(run.Texts()[MoreText::PictureUnwritable], command.Output);
         return ExitUnreadable;
     }

@@ -9,6 +9,7 @@
 namespace quillon {
 
 class TextRenderer;
+class MonoTextRenderer;
 
 // Composes the scene and writes it as PNG; text parts are drawn with `text`.
 int RunRender(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
@@ -19,7 +20,7 @@ int RunInspect(const CommandLine& command, const std::string& executablePath,
 int RunCheck(const CommandLine& command, const std::string& executablePath, std::ostream& out,
              std::ostream& err);
 // Draws every button of the skin in its three states on one sheet and writes it as PNG.
-int RunSheet(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
-             std::ostream& err);
+int RunSheet(const CommandLine& command, const std::string& executablePath,
+             MonoTextRenderer& text, std::ostream& err);
 
 }  // namespace quillon

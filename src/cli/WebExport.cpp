@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The page's files as make web builds them, found beside the program.
-const char* const kPageFiles[] = {"index.html", "page.css", "page.js", "quillon.js"};
+const char* const kPageFiles[] = {"index.html", "page.css", "page.js", "quillon.js", "fonts.js"};
 // Where index.html takes the exported skin's script.
 constexpr std::string_view kSkinMarker = "<!-- exported skin -->";
 

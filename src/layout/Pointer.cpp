@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "definition/Buttons.h"
 #include "platform/Draw.h"
 #include "scene/SceneMath.h"
 
@@ -43,7 +44,7 @@ int FeedbackPartAt(const vWindow& window, int x, int y, PointerMode& mode) {
     const int count = static_cast<int>(window.Parts.size());
     for (int i = 0; i < count; ++i) {
         const Data& p = window.Parts[static_cast<std::size_t>(i)];
-        if (!(p.X < x && x < p.Right && p.Y < y && y < p.Bottom && p.Mode <= 4)) continue;
+        if (!(p.X < x && x < p.Right && p.Y < y && y < p.Bottom && IsButton(p))) continue;
         if (mode == PointerMode::Hover && p.Param1 != NONFILE) return i;
         if (mode == PointerMode::Press) {
             if (p.Param2 != NONFILE) return i;

@@ -192,6 +192,18 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
         PutOnScene(index, *b);
     }
     Changed(WindowRect(w));
+    if (part == AllParts) {
+        if (snapshotTaken) {
+            Exported& shown = exported_[index];
+            shown.Picture = *b;
+            shown.Traced = tags != nullptr;
+            if (tags != nullptr) {
+                shown.Tags = *tags;
+            }
+        } else {
+            exported_.erase(index);
+        }
+    }
     if (snapshotTaken) {
         // The snapshot is a copy of B with B's size and flags: exchanging the two buffers
         // restores B, and the old buffer serves the next snapshot.
@@ -257,6 +269,13 @@ void Compositor::RecomposeArea(Rect area) {
         if (b == nullptr || !model_.WindowList[*it].Visible) {
             continue;
         }
+        const SourcePlane* tags = sources_.WindowTags(*it);
+        auto shown = exported_.find(*it);
+        if (shown != exported_.end() && shown->second.Picture.Width() == b->Width() &&
+            shown->second.Picture.Height() == b->Height()) {
+            b = &shown->second.Picture;
+            tags = shown->second.Traced ? &shown->second.Tags : nullptr;
+        }
         const vWindow& w = model_.WindowList[*it];
         const Rect r = Intersect(WindowRect(w), area);
         if (r.Empty()) {
@@ -268,7 +287,7 @@ void Compositor::RecomposeArea(Rect area) {
                          static_cast<int>(std::int64_t{r.Right} - w.Left),
                          static_cast<int>(std::int64_t{r.Bottom} - w.Top)};
         DrawBitmapRect(scene_, sceneTags, r.Left, r.Top, *b, local,
-                       TagSource{sources_.WindowTags(*it), WindowTag(*it)});
+                       TagSource{tags, WindowTag(*it)});
     }
     Changed(area);
 }

@@ -281,6 +281,7 @@ DefinitionReadResult SkinSession::ReadDefinitionsNow(const std::vector<AnsiStrin
     const DefinitionReadResult result = ReadDefinitionLines(lines, model_, showMenu_);
     if (result.Result != DefinitionReadResult::Outcome::Ok) return result;
     CreateWindowBitmaps(model_);
+    compositor_->ForgetWindows();
     ReadLayoutSetsFromFile(paths_.Settings, model_.LayoutSets);
     definitionsRead_ = true;
     return result;
@@ -617,6 +618,7 @@ ReloadResult SkinSession::ReloadEverything(int checkedSet) {
         CopyRect(scene_, 0, 0, *model_.Backdrop,
                  {0, 0, model_.Backdrop->Width(), model_.Backdrop->Height()});
     }
+    compositor_->ForgetWindows();
     // The new scene is complete before anyone is told to show it: one paint, no flash.
     HeldBackScene heldBack(*events_);
     SessionEvents* shown = events_;

@@ -17,8 +17,8 @@
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "session/SettingsLocation.h"
+#include "text/MonoTextRenderer.h"
 #include "ui/QtText.h"
-#include "ui/QtTextRenderer.h"
 #include "ui/Application.h"
 #include "ui/DefaultFolders.h"
 #include "ui/HandlerGuard.h"
@@ -37,6 +37,15 @@ constexpr int kDisplayTextHeight = 23;
 constexpr int kDisplayTextBottom = 13;
 
 QString Designed(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Text parts take their sizes in points at the screen's vertical resolution.
+int ScreenDpi() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const int dpi = qRound(screen->logicalDotsPerInchY());
+        if (dpi > 0) return dpi;
+    }
+    return MonoTextRenderer::DefaultDpi;
+}
 
 }  // namespace
 
@@ -66,7 +75,7 @@ TQuillonForm::TQuillonForm(FormEnvironment environment) {
     if (auto* app = dynamic_cast<TApplication*>(QCoreApplication::instance())) {
         app->SetExceptionDialogs(dialogs_.get());
     }
-    textRenderer_ = std::make_unique<QtTextRenderer>();
+    textRenderer_ = std::make_unique<MonoTextRenderer>(FontLibrary::System(), ScreenDpi());
     session_ = std::make_unique<SkinSession>(
         SessionPaths{companionDir_, companionDir_ + "setting.txt", settingsPath_}, *textRenderer_);
     session_->SetEvents(this);

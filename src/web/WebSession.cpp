@@ -22,13 +22,16 @@
 #include "session/LanguageTexts.h"
 #include "session/SkinSession.h"
 #include "session/SourceLine.h"
-#include "web/BlankText.h"
+#include "text/MonoTextRenderer.h"
 
 namespace quillon {
 namespace {
 
 // What a call that can fail came to; the page shows Message() for anything but Done.
 enum Outcome { Done = 0, Failed = 1 };
+
+// Where the page puts the fonts of text parts.
+constexpr const char* FontFolder = "/quillon/fonts";
 
 // How many texts a language has (language.txt's fixed order).
 constexpr int LanguageEntries = 77;
@@ -116,7 +119,9 @@ public:
     int Open(const std::string& skinDir, const std::string& definitions,
              const std::string& settings) {
         session_.reset();
-        session_ = std::make_unique<SkinSession>(SessionPaths{"/quillon/", definitions, settings}, text_);
+        // The fonts are in place once the page has started.
+        if (!text_) text_ = std::make_unique<MonoTextRenderer>(FontLibrary::FromFolder(FontFolder));
+        session_ = std::make_unique<SkinSession>(SessionPaths{"/quillon/", definitions, settings}, *text_);
         session_->SetEvents(&changed_);
         switch (SkinSession::CheckFolder(skinDir)) {
             case FolderState::Ok: break;
@@ -276,7 +281,7 @@ private:
         return Failed;
     }
 
-    BlankText text_;
+    std::unique_ptr<MonoTextRenderer> text_;
     ChangedArea changed_;
     std::unique_ptr<SkinSession> session_;
     LanguageFileContent content_;

@@ -425,8 +425,14 @@ void ExpectSameScene(const SkinSession& session, const SessionPaths& paths,
 }
 
 TEST_F(SessionTest, AKnownChangedPictureRedrawsOnlyTheWindowsThatShowIt) {
+    // Window M shows a marker after its snapshot point: on the scene, not in its bitmap.
+    WriteFile(dir / "setting.txt", std::string(kDefinitions) +
+                                       ".M=60,60,120,80,1\n*M\n"
+                                       "frame_b,0,0,0,NONFILE,NONFILE,0,0,\n"
+                                       "ho,5,5,0,NONFILE,BUFFEREXPORT,0,0,\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Load();
+    ASSERT_EQ(At(130, 90), kWhite);
     // B dragged in front of A, over the button: the redraw must keep the stacking.
     session.PointerDown(55, 95, false);
     session.PointerMove(35, 75, true);
@@ -440,8 +446,8 @@ TEST_F(SessionTest, AKnownChangedPictureRedrawsOnlyTheWindowsThatShowIt) {
     };
     const Case cases[] = {
         {"a button of A", "btn.bmp", SolidBmp(20, 10, kWhite), 1},
-        {"the frame of B", "frame_b.bmp", SolidBmp(60, 60, kBlack), 1},
-        {"the colour chip", "chip.bmp", SolidBmp(32, 8, 0x102030), 2},
+        {"the frame of B and M", "frame_b.bmp", SolidBmp(60, 60, kBlack), 2},
+        {"the colour chip", "chip.bmp", SolidBmp(32, 8, 0x102030), 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -457,6 +463,7 @@ TEST_F(SessionTest, AKnownChangedPictureRedrawsOnlyTheWindowsThatShowIt) {
     }
     EXPECT_EQ(At(40, 35), kBlack);  // B in front
     EXPECT_EQ(At(25, 25), kWhite);
+    EXPECT_EQ(At(130, 90), kWhite);  // M's marker
 
     // A picture that now fails keeps the last good scene; one of the wrong size is a finding.
     std::vector<std::string> changed{Skin() + "/btn.bmp"};

@@ -2,8 +2,6 @@
 // page with: loads a skin as the window does, applies a set, replays the steps through the
 // session and writes the scene as raw RGBA after a header "WIDTH HEIGHT\n".
 //   web_scene_steps SKIN DEFINITIONS OUT.rgba [--mascot] [--set N] [down|move|up:X,Y[,B]]...
-#include <QGuiApplication>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,8 +10,7 @@
 
 #include "session/SettingsLocation.h"
 #include "session/SkinSession.h"
-#include "ui/FontSubstitution.h"
-#include "ui/QtTextRenderer.h"
+#include "text/MonoTextRenderer.h"
 
 namespace {
 
@@ -48,10 +45,7 @@ int main(int argc, char** argv) {
                      "[STEP]...\n";
         return 64;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    InstallFontSubstitutions();
-    QtTextRenderer text;
+    MonoTextRenderer text;
     SkinSession session(SessionPaths{"/", argv[2], "/nonexistent/quillon.ini"}, text);
     session.SetSkinFolder(argv[1]);
     if (session.Load().Result != LoadResult::Outcome::Loaded) {

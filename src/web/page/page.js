@@ -9,6 +9,7 @@
   const OWN_DEFINITIONS = '/quillon/setting.txt';
   const OWN_LANGUAGES = '/quillon/language.txt';
   const GIVEN_DIR = '/given';
+  const FONT_DIR = '/quillon/fonts';
   // Pictures beyond this size are refused by the core unread, so only their size is kept.
   const MAX_FILE_BYTES = 257 * 1024 * 1024;
   // The files of one skin held by the page at once; a real skin needs a few megabytes.
@@ -526,6 +527,7 @@
   // ---- an exported skin ---------------------------------------------------------------
 
   function decode(base64) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
     const raw = atob(base64);
     const bytes = new Uint8Array(raw.length);
     for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
@@ -561,8 +563,17 @@
 
   // ---- start -------------------------------------------------------------------------
 
+  // The fonts of text parts, where the module's text renderer reads them (fonts.js).
+  function installFonts() {
+    makeParents(FONT_DIR + '/');
+    for (const [name, data] of Object.entries(window.QuillonFonts || {})) {
+      M.FS.writeFile(FONT_DIR + '/' + name, decode(data));
+    }
+  }
+
   function start(module) {
     bind(module);
+    installFonts();
     call.readLanguages(OWN_LANGUAGES);
     const preferred = (navigator.language || '').startsWith('ja') ? 'Japanese' : 'English';
     fillLanguages(preferred);

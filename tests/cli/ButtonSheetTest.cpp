@@ -2,14 +2,16 @@
 // window shows in that state.
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <filesystem>
 #include <sstream>
 
-#include "SceneFixture.h"
+#include "PngReader.h"
+#include "SceneSkin.h"
 #include "cli/ButtonSheet.h"
 #include "cli/HeadlessModes.h"
-#include "ui/QtTextRenderer.h"
+#include "session/SettingsLocation.h"
+#include "session/SkinSession.h"
+#include "text/MonoTextRenderer.h"
 
 namespace quillon {
 namespace {
@@ -22,32 +24,38 @@ constexpr Rect Crops[] = {{6, 6, 34, 24}, {36, 6, 64, 24}};
 constexpr int TileWidth = 28, TileHeight = 18;
 
 // The tile of button `row` (one button a row) in state s, at (x, y) of the tile.
-std::uint32_t TileAt(const QImage& sheet, int row, int s, int x, int y) {
+std::uint32_t TileAt(const Bitmap& sheet, int row, int s, int x, int y) {
     const int left = SheetCellGap + s * (TileWidth + SheetGap);
     const int top = SheetCellGap + row * (SheetLabelHeight + TileHeight + SheetCellGap) +
                     SheetLabelHeight;
-    return sheet.pixel(left + x, top + y) & 0xFFFFFF;
+    return sheet.At(left + x, top + y) & 0xFFFFFF;
 }
 
-int RunSheetOn(SceneFixture& f, std::vector<std::string> extra, std::ostringstream& err) {
-    QtTextRenderer text;
+int RunSheetOn(SceneSkin& f, std::vector<std::string> extra, std::ostringstream& err) {
+    MonoTextRenderer text;
     std::vector<std::string> args = {"--sheet", f.SkinPath(), "-o", f.dir / "sheet.png"};
     args.insert(args.end(), extra.begin(), extra.end());
     return RunSheet(ParseCommandLine(args), f.ExePath(), text, err);
 }
 
 TEST(ButtonSheet, EachTileIsTheWindowInThatState) {
-    SceneFixture f;
+    SceneSkin f;
     std::ostringstream err;
     ASSERT_EQ(RunSheetOn(f, {}, err), ExitOk) << err.str();
-    const QImage sheet(QString::fromStdString(f.dir / "sheet.png"));
+    const Bitmap sheet = ReadPng(f.dir / "sheet.png");
     // Two buttons, one a row: two rows of three states.
-    EXPECT_EQ(sheet.height(), SheetCellGap + 2 * (SheetLabelHeight + TileHeight + SheetCellGap));
-    EXPECT_GE(sheet.width(), SheetCellGap + 3 * TileWidth + 2 * SheetGap);
+    EXPECT_EQ(sheet.Height(), SheetCellGap + 2 * (SheetLabelHeight + TileHeight + SheetCellGap));
+    EXPECT_GE(sheet.Width(), SheetCellGap + 3 * TileWidth + 2 * SheetGap);
 
-    // The window as the main window shows it: normal, under the pointer, pressed.
-    TQuillonForm& form = f.StartLoaded();
-    ASSERT_TRUE(form.Model().SkinLoaded);
+    // The window as the pointer shows it on the scene: normal, under the pointer, pressed.
+    MonoTextRenderer text;
+    SkinSession session(SessionPaths{f.dir / "", f.dir / "setting.txt", f.IniPath()}, text);
+    session.SetSkinFolder(f.SkinPath());
+    LoadObserver quiet;
+    ASSERT_EQ(session.Load(quiet).Result, LoadResult::Outcome::Loaded);
+    session.SetSceneSize(DefaultSceneWidth, DefaultSceneHeight);
+    session.ApplySet(9);
+    const auto shownAt = [&](int x, int y) { return session.Scene().At(x, y) & 0xFFFFFF; };
     auto expectTile = [&](int row, int s) {
         SCOPED_TRACE(testing::Message() << "button " << row << " state " << s);
         int differences = 0;
@@ -55,21 +63,21 @@ TEST(ButtonSheet, EachTileIsTheWindowInThatState) {
         for (int y = 0; y < crop.Height(); ++y) {
             for (int x = 0; x < crop.Width(); ++x) {
                 const std::uint32_t shown =
-                    f.At(WindowLeft + crop.Left + x, WindowTop + crop.Top + y);
+                    shownAt(WindowLeft + crop.Left + x, WindowTop + crop.Top + y);
                 if (TileAt(sheet, row, s, x, y) != shown) ++differences;
             }
         }
         EXPECT_EQ(differences, 0);
     };
     for (int row = 0; row < 2; ++row) expectTile(row, 0);
-    f.Move(25, 25);  // over "btn"
+    session.PointerMove(25, 25, false);  // over "btn"
     expectTile(0, 1);
-    f.Move(55, 25);  // over "ho"
+    session.PointerMove(55, 25, false);  // over "ho"
     expectTile(1, 1);
-    f.Move(5, 5);
-    f.Press(25, 25);
+    session.PointerMove(5, 5, false);
+    session.PointerDown(25, 25, false);
     expectTile(0, 2);
-    f.Release(25, 25);
+    session.PointerUp(25, 25, false);
     // The colours themselves, and the window's frame in the margin.
     EXPECT_EQ(TileAt(sheet, 0, 0, 10, 8), kGreen);
     EXPECT_EQ(TileAt(sheet, 0, 1, 10, 8), kYellow);
@@ -83,25 +91,25 @@ TEST(ButtonSheet, EachTileIsTheWindowInThatState) {
         int dark = 0;
         const int top = SheetCellGap + row * (SheetLabelHeight + TileHeight + SheetCellGap);
         for (int y = top; y < top + SheetLabelHeight; ++y) {
-            for (int x = 0; x < sheet.width(); ++x) dark += qGray(sheet.pixel(x, y)) < 100;
+            for (int x = 0; x < sheet.Width(); ++x) dark += (sheet.At(x, y) & 0xFF) < 100;
         }
         EXPECT_GT(dark, 0) << row;
     }
 }
 
 TEST(ButtonSheet, ColumnsAndTheSameSheetEachTime) {
-    SceneFixture f;
+    SceneSkin f;
     std::ostringstream err;
     ASSERT_EQ(RunSheetOn(f, {"--columns", "2"}, err), ExitOk) << err.str();
-    const QImage wide(QString::fromStdString(f.dir / "sheet.png"));
-    EXPECT_EQ(wide.height(), SheetCellGap + SheetLabelHeight + TileHeight + SheetCellGap);
+    const Bitmap wide = ReadPng(f.dir / "sheet.png");
+    EXPECT_EQ(wide.Height(), SheetCellGap + SheetLabelHeight + TileHeight + SheetCellGap);
     const std::string first = ReadFile(f.dir / "sheet.png");
     ASSERT_EQ(RunSheetOn(f, {"--columns", "2"}, err), ExitOk);
     EXPECT_EQ(ReadFile(f.dir / "sheet.png"), first);
 }
 
 TEST(ButtonSheet, ASkinWithoutButtonsSaysSoAndWritesNothing) {
-    SceneFixture f;
+    SceneSkin f;
     WriteFile(f.dir / "setting.txt",
               "//T\n-%skin%\nchip,32,8\nframe_a,100,80\nbtn,20,10\n@chip\n.A=100,80,10,10,3\n"
               "*A\nframe_a,0,0,0,NONFILE,NONFILE,0,0,\nbtn,10,10,0,NONFILE,NONFILE,0,0,\n");

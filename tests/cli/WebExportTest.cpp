@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "SceneFixture.h"
+#include "SceneSkin.h"
 #include "cli/CommandLine.h"
 #include "cli/WebExport.h"
-#include "ui/QtTextRenderer.h"
+#include "text/MonoTextRenderer.h"
 
 namespace quillon {
 namespace {
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 void WritePage(const std::string& exeDir) {
     fs::create_directories(exeDir + "/web");
     WriteFile(exeDir + "/web/index.html", "<body>\n<!-- exported skin -->\n</body>\n");
-    for (const char* name : {"page.css", "page.js", "quillon.js"}) {
+    for (const char* name : {"page.css", "page.js", "quillon.js", "fonts.js"}) {
         WriteFile(exeDir + "/web/" + name, name);
     }
 }
@@ -46,8 +46,8 @@ std::string Field(const std::string& script, const std::string& key) {
 }
 
 TEST(WebExport, WritesThePageTheSkinAndItsState) {
-    SceneFixture f;
-    QtTextRenderer text;
+    SceneSkin f;
+    MonoTextRenderer text;
     WritePage(f.dir.Path());
     // The user's folders must not travel with a published page; the sets do.
     WriteFile(f.dir / "mine.ini", "[Main]\r\nOpenDir1=/home/someone/skins\r\n[Set2]\r\nA=0,0,1\r\n");
@@ -76,8 +76,8 @@ TEST(WebExport, WritesThePageTheSkinAndItsState) {
 
 // A failure says its cause, as --render does, and leaves no folder it made.
 TEST(WebExport, FailuresSayTheirCause) {
-    SceneFixture f;
-    QtTextRenderer text;
+    SceneSkin f;
+    MonoTextRenderer text;
     WriteFile(f.dir / "language.txt", ReadFile(fs::path(__FILE__).parent_path() /
                                                "../../data/language.txt"));
     WriteFile(f.dir / "broken.txt", "//T\n-%skin%\nchip,32,8\n@chip\n.A=1,2,3\n");

@@ -10,14 +10,14 @@
 
 #include "platform/Draw.h"
 #include "session/SkinSession.h"
-#include "ui/QtTextRenderer.h"
+#include "text/MonoTextRenderer.h"
 
 namespace quillon {
 namespace {
 
 // The sample skin loaded in a session, as the window shows it.
 struct SampleScene {
-    QtTextRenderer Text;
+    MonoTextRenderer Text;
     SkinSession Session{SessionPaths{std::string(QUILLON_SOURCE_DIR) + "/data/",
                                      std::string(QUILLON_SOURCE_DIR) + "/data/setting.txt",
                                      "/nonexistent/quillon.ini"},
@@ -195,3 +195,5 @@ BENCHMARK(BM_HoverFeedbackFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quillon
+
+BENCHMARK_MAIN();
