@@ -563,17 +563,21 @@
 
   // ---- start -------------------------------------------------------------------------
 
-  // The fonts of text parts, where the module's text renderer reads them (fonts.js).
-  function installFonts() {
+  // The fonts of text parts, gzip-compressed in fonts.js, unpacked where the module's text
+  // renderer reads them.
+  async function installFonts() {
     makeParents(FONT_DIR + '/');
-    for (const [name, data] of Object.entries(window.QuillonFonts || {})) {
-      M.FS.writeFile(FONT_DIR + '/' + name, decode(data));
-    }
+    const fonts = Object.entries(window.QuillonFonts || {});
+    const unpacked = await Promise.all(fonts.map(([, data]) => {
+      const stream = new Blob([decode(data)]).stream().pipeThrough(new DecompressionStream('gzip'));
+      return new Response(stream).arrayBuffer();
+    }));
+    fonts.forEach(([name], i) => M.FS.writeFile(FONT_DIR + '/' + name, new Uint8Array(unpacked[i])));
   }
 
-  function start(module) {
+  async function start(module) {
     bind(module);
-    installFonts();
+    await installFonts();
     call.readLanguages(OWN_LANGUAGES);
     const preferred = (navigator.language || '').startsWith('ja') ? 'Japanese' : 'English';
     fillLanguages(preferred);
