@@ -51,8 +51,7 @@ TEST(ButtonSheet, EachTileIsTheWindowInThatState) {
     MonoTextRenderer text;
     SkinSession session(SessionPaths{f.dir / "", f.dir / "setting.txt", f.IniPath()}, text);
     session.SetSkinFolder(f.SkinPath());
-    LoadObserver quiet;
-    ASSERT_EQ(session.Load(quiet).Result, LoadResult::Outcome::Loaded);
+    ASSERT_EQ(session.Load().Result, LoadResult::Outcome::Loaded);
     session.SetSceneSize(DefaultSceneWidth, DefaultSceneHeight);
     session.ApplySet(9);
     const auto shownAt = [&](int x, int y) { return session.Scene().At(x, y) & 0xFFFFFF; };
