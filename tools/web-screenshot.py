@@ -17,7 +17,7 @@ with tempfile.TemporaryDirectory() as temp:
     pagetest.quillon('--web', pagetest.SAMPLE, '-o', folder, '--mascot')
     driver = pagetest.browser()
     try:
-        driver.set_window_size(1330, 720)
+        driver.set_window_size(1330, 800)
         driver.get('file://' + os.path.join(folder, 'index.html'))
         driver.execute_async_script('quillon.ready.then(arguments[0])')
         driver.execute_script('''
