@@ -33,27 +33,29 @@ def first_scene(folder):
     return sorted(times)[len(times) // 2]
 
 
-def wasm_drag_step(folder):
+def wasm_drag_step(folder, call):
+    """Microseconds of one drag step through call: 'pointer' (the page's whole step, canvas
+    paint included) or 'modulePointer' (the WebAssembly session's step alone)."""
     driver = pagetest.browser()
     try:
         driver.get('file://' + os.path.join(folder, 'index.html'))
         driver.execute_async_script('quillon.ready.then(arguments[0])')
         return driver.execute_script('''
-            const steps = arguments[0];
-            quillon.pointer('down', 324, 236, 0);
+            const [steps, step] = [arguments[0], quillon[arguments[1]]];
+            step('down', 324, 236, 0);
             let there = false;
             for (let i = 0; i < 200; i++) {  // warm-up
               there = !there;
-              quillon.pointer('move', there ? 385 : 344, there ? 273 : 246, 0);
+              step('move', there ? 385 : 344, there ? 273 : 246, 0);
             }
             const start = performance.now();
             for (let i = 0; i < steps; i++) {
               there = !there;
-              quillon.pointer('move', there ? 385 : 344, there ? 273 : 246, 0);
+              step('move', there ? 385 : 344, there ? 273 : 246, 0);
             }
             const each = (performance.now() - start) / steps;
-            quillon.pointer('up', there ? 385 : 344, there ? 273 : 246, 0);
-            return each * 1000;''', STEPS)
+            step('up', there ? 385 : 344, there ? 273 : 246, 0);
+            return each * 1000;''', STEPS, call)
     finally:
         driver.quit()
 
@@ -73,12 +75,14 @@ def main():
         folder = os.path.join(temp, 'sample')
         pagetest.quillon('--web', pagetest.SAMPLE, '-o', folder, '--mascot')
         first = first_scene(folder)
-        wasm = wasm_drag_step(folder)
+        wasm = wasm_drag_step(folder, 'modulePointer')
+        page = wasm_drag_step(folder, 'pointer')
     native = native_drag_step()
     print('first scene of the exported sample: %.0f ms (median of %d openings; goal: 1000 ms)'
           % (first, OPENINGS))
-    print('drag step of the Dialog: page %.1f us, native session %.1f us, ratio %.2f (goal: 3)'
-          % (wasm, native, wasm / native))
+    print('drag step of the Dialog: WebAssembly session %.1f us, native session %.1f us, '
+          'ratio %.2f (goal: 3)' % (wasm, native, wasm / native))
+    print('the page\'s whole drag step, canvas paint included: %.1f us' % page)
     return 0 if first <= 1000 and wasm <= 3 * native else 1
 
 

@@ -638,5 +638,11 @@
     messages() {
       return Array.from($('messages').children, (p) => p.textContent);
     },
+    // The module's own pointer step, without the canvas: for the benchmark, which sets it
+    // beside the native session's. The canvas catches up at the next pointer or scene().
+    modulePointer(kind, x, y, button) {
+      required();
+      call.pointer(KINDS[kind], x, y, button || 0);
+    },
   };
 })();
