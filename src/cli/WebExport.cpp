@@ -16,6 +16,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/InputFile.h"
+#include "platform/JsonText.h"
 #include "platform/Paths.h"
 #include "session/SettingsLocation.h"
 
@@ -65,27 +66,6 @@ bool ValidUtf8(std::string_view text) {
         i += n;
     }
     return true;
-}
-
-std::string Json(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else if (c == '<') {
-            // Never "</script>" inside the script.
-            out += "\\u003c";
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 std::string Base64(std::string_view bytes) {
@@ -286,25 +266,25 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, TextRe
     const std::string backdropName =
         command.Backdrop.empty() ? std::string() : "backdrop" +
             (Lower(command.Backdrop).ends_with(".jpeg") ? std::string(".jpeg") : std::string(".jpg"));
-    std::string manifest = "{\"skin\": " + Json(ValidUtf8(skinName) ? skinName : "skin") +
-                           ", \"set\": " + Json(SetName(command.Set)) +
+    std::string manifest = "{\"skin\": " + JsonString(ValidUtf8(skinName) ? skinName : "skin") +
+                           ", \"set\": " + JsonString(SetName(command.Set)) +
                            ", \"mascot\": " + (command.Mascot ? "true" : "false") +
                            ", \"width\": " + std::to_string(command.Width.value_or(DefaultSceneWidth)) +
                            ", \"height\": " + std::to_string(command.Height.value_or(DefaultSceneHeight)) +
-                           ", \"language\": " + Json(command.Language.empty() ? "English" : command.Language) +
-                           ", \"backdrop\": " + (backdropName.empty() ? "null" : Json(backdropName)) +
+                           ", \"language\": " + JsonString(command.Language.empty() ? "English" : command.Language) +
+                           ", \"backdrop\": " + (backdropName.empty() ? "null" : JsonString(backdropName)) +
                            ", \"files\": [";
     std::string files;
     bool first = true;
     for (const auto& [path, bytes] : skin->Bytes) {
-        manifest += (first ? "" : ", ") + Json(path);
-        files += std::string(first ? "" : ",\n") + Json(path) + ": \"" + Base64(bytes) + "\"";
+        manifest += (first ? "" : ", ") + JsonString(path);
+        files += std::string(first ? "" : ",\n") + JsonString(path) + ": \"" + Base64(bytes) + "\"";
         first = false;
     }
     manifest += "]}";
     std::string sizes;
     for (const auto& [path, size] : skin->Sizes) {
-        sizes += (sizes.empty() ? "" : ", ") + Json(path) + ": " + std::to_string(size);
+        sizes += (sizes.empty() ? "" : ", ") + JsonString(path) + ": " + std::to_string(size);
     }
     auto optional = [](const std::string& bytes) {
         return bytes.empty() ? std::string("null") : "\"" + Base64(bytes) + "\"";
@@ -313,7 +293,7 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, TextRe
         "// The skin of this page, written by quillon --web.\nwindow.QuillonExport = {\n"
         "manifest: " + manifest + ",\ndefinitions: " + optional(definitions) +
         ",\nlanguages: " + optional(languages) + ",\nsettings: " + optional(settings) +
-        ",\nbackdrop: " + (backdropName.empty() ? "null" : "{name: " + Json(backdropName) + ", data: \"" + Base64(backdrop) + "\"}") +
+        ",\nbackdrop: " + (backdropName.empty() ? "null" : "{name: " + JsonString(backdropName) + ", data: \"" + Base64(backdrop) + "\"}") +
         ",\nsizes: {" + sizes + "},\nfiles: {\n" + files + "\n}};\n";
 
     std::string& index = page["index.html"];

@@ -4,7 +4,6 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "definition/Messages.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/JsonText.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
 #include "scene/Backdrop.h"
@@ -51,28 +51,6 @@ public:
     Rect Area;
 };
 
-std::string Json(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buffer[8];
-                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                    out += buffer;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
-
 std::string Utf8(const AnsiString& text) { return Cp932ToUtf8(text); }
 
 class WebSession {
@@ -100,7 +78,7 @@ public:
     std::string Languages() const {
         std::string out = "[";
         for (std::size_t i = 0; i < content_.Names.size(); ++i) {
-            out += (i ? "," : "") + Json(Utf8(content_.Names[i]));
+            out += (i ? "," : "") + JsonString(Utf8(content_.Names[i]));
         }
         return out + "]";
     }
@@ -111,7 +89,7 @@ public:
         const AnsiString name = Utf8ToCp932(language_);
         std::string out = "[";
         for (int entry = 0; entry < LanguageEntries; ++entry) {
-            out += (entry > 0 ? "," : "") + Json(Utf8(LanguageText(content_.Table, name, entry)));
+            out += (entry > 0 ? "," : "") + JsonString(Utf8(LanguageText(content_.Table, name, entry)));
         }
         return out + "]";
     }
@@ -222,12 +200,12 @@ public:
             for (char& c : kind) {
                 if (c == '\n') c = ' ';
             }
-            out += "{\"problem\":" + Json(FindingKindName(f.Problem)) + ",\"kind\":" + Json(kind) +
-                   ",\"file\":" + Json(FindingFileName(f)) + ",\"line\":" + std::to_string(f.Line) +
+            out += "{\"problem\":" + JsonString(FindingKindName(f.Problem)) + ",\"kind\":" + JsonString(kind) +
+                   ",\"file\":" + JsonString(FindingFileName(f)) + ",\"line\":" + std::to_string(f.Line) +
                    ",\"place\":" +
-                   Json(f.Line > 0 ? definitions + ":" + std::to_string(f.Line) : std::string()) +
-                   ",\"facts\":" + Json(FindingFacts(f)) +
-                   ",\"message\":" + Json(Utf8(FindingMessage(f, texts_))) + "}";
+                   JsonString(f.Line > 0 ? definitions + ":" + std::to_string(f.Line) : std::string()) +
+                   ",\"facts\":" + JsonString(FindingFacts(f)) +
+                   ",\"message\":" + JsonString(Utf8(FindingMessage(f, texts_))) + "}";
         }
         return out + "]";
     }
@@ -251,7 +229,7 @@ public:
             const bool visible = window && e.Tag >= 0 &&
                                  static_cast<std::size_t>(e.Tag) < windows.size() &&
                                  windows[static_cast<std::size_t>(e.Tag)].Visible;
-            out += "{\"name\":" + Json(Utf8(e.Caption)) + ",\"window\":" +
+            out += "{\"name\":" + JsonString(Utf8(e.Caption)) + ",\"window\":" +
                    std::to_string(window ? e.Tag : -1) + ",\"visible\":" +
                    (visible ? "true" : "false") + ",\"break\":" +
                    std::to_string(static_cast<int>(e.ItemBreak)) + "}";
