@@ -13,6 +13,7 @@
 #include "cli/CommandLine.h"
 #include "cli/DiffMode.h"
 #include "cli/HeadlessModes.h"
+#include "cli/WebExport.h"
 #include "definition/Messages.h"
 #include "platform/Paths.h"
 #include "text/MonoTextRenderer.h"
@@ -62,6 +63,9 @@ int RunHeadless(const CommandLine& command) {
     }
     if (command.RunMode == CommandLine::Mode::Diff) {
         return RunDiff(command, ExecutablePath(), text, std::cout, std::cerr);
+    }
+    if (command.RunMode == CommandLine::Mode::Web) {
+        return RunWeb(command, ExecutablePath(), text, std::cerr);
     }
     return RunRender(command, ExecutablePath(), text, std::cerr);
 }
@@ -122,7 +126,8 @@ int main(int argc, char** argv) {
         case CommandLine::Mode::Render:
         case CommandLine::Mode::Inspect:
         case CommandLine::Mode::Sheet:
-        case CommandLine::Mode::Diff: return RunHeadless(command);
+        case CommandLine::Mode::Diff:
+        case CommandLine::Mode::Web: return RunHeadless(command);
         case CommandLine::Mode::Window: break;
     }
     return RunWindow(command, argc, argv);

@@ -18,6 +18,7 @@ const char* const UsageText =
     "       quillon --diff OLD_FOLDER NEW_FOLDER [--json] [-o FILE.png [--side-by-side]]\n"
     "               [--old-definitions FILE] [--new-definitions FILE]\n"
     "               [the options of --render but -o]\n"
+    "       quillon --web SKIN_FOLDER -o FOLDER [the options of --render]\n"
     "       quillon --help | --version\n"
     "\n"
     "Without options, opens the previewer window, on SKIN_FOLDER when given; while\n"
@@ -54,6 +55,8 @@ const char* const UsageText =
     "  --old-definitions F, --new-definitions F\n"
     "                 the definition file of one side (default: --definitions)\n"
     "  --side-by-side with -o: old scene, new scene and marks next to each other\n"
+    "  --web          writes the browser page with the skin into FOLDER (-o), opening in\n"
+    "                 the state the options of --render give; it works from file://\n"
     "\n"
     "Exit status: 0 done, no finding, no difference; 1 findings or differences; 2 the\n"
     "skin folder, its definitions or its pictures could not be read or drawn (no picture\n"
@@ -115,13 +118,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (a == "--version") {
             command.RunMode = CommandLine::Mode::Version;
             return command;
-        } else if (a == "--render" || a == "--check" || a == "--inspect" || a == "--sheet") {
+        } else if (a == "--render" || a == "--check" || a == "--inspect" || a == "--sheet" ||
+                   a == "--web") {
             if (command.RunMode != CommandLine::Mode::Window) {
-                throw UsageError{"--render, --inspect, --check, --sheet and --diff cannot be combined"};
+                throw UsageError{"--render, --inspect, --check, --sheet, --diff and --web cannot be combined"};
             }
             command.RunMode = a == "--render"    ? CommandLine::Mode::Render
                               : a == "--inspect" ? CommandLine::Mode::Inspect
                               : a == "--check"   ? CommandLine::Mode::Check
+                              : a == "--web"     ? CommandLine::Mode::Web
                                                  : CommandLine::Mode::Sheet;
             folders.push_back(value());
             if (command.RunMode == CommandLine::Mode::Inspect) ParsePoint(value(), command);
@@ -183,11 +188,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (command.RunMode == Mode::Sheet && command.Output.empty()) {
         throw UsageError{"--sheet needs -o FILE.png"};
     }
+    if (command.RunMode == Mode::Web && command.Output.empty()) {
+        throw UsageError{"--web needs -o FOLDER"};
+    }
     const bool composes = command.RunMode == Mode::Render || command.RunMode == Mode::Inspect ||
-                          command.RunMode == Mode::Diff;
+                          command.RunMode == Mode::Diff || command.RunMode == Mode::Web;
     if (command.RunMode != Mode::Render && command.RunMode != Mode::Sheet &&
-        command.RunMode != Mode::Diff && output) {
-        throw UsageError{"-o goes with --render, --sheet or --diff"};
+        command.RunMode != Mode::Diff && command.RunMode != Mode::Web && output) {
+        throw UsageError{"-o goes with --render, --sheet, --diff or --web"};
     }
     if (!composes && command.RunMode != Mode::Sheet && settings) {
         throw UsageError{"--settings goes with --render, --inspect, --sheet or --diff"};
@@ -203,7 +211,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (!composes && renderOptions) {
         throw UsageError{"--set, --mascot, --no-mascot, --backdrop and --size go with --render, "
-                         "--inspect or --diff"};
+                         "--inspect, --diff or --web"};
     }
     if (command.RunMode != Mode::Check && command.RunMode != Mode::Inspect &&
         command.RunMode != Mode::Diff && command.Json) {

@@ -13,10 +13,10 @@ constexpr int ExitUnreadable = 2;
 constexpr int ExitUsage = 64;
 
 struct CommandLine {
-    enum class Mode { Window, Render, Inspect, Check, Help, Version, Sheet, Diff };
+    enum class Mode { Window, Render, Inspect, Check, Help, Version, Sheet, Diff, Web };
     Mode RunMode = Mode::Window;
     std::string SkinFolder;   // the window's optional folder, or the folder to render/check
-    std::string Output;       // --render, --sheet: the PNG to write
+    std::string Output;       // --render, --sheet: the PNG to write; --web: the folder
     std::string Definitions;  // another definition file than the one beside the executable
     std::string Backdrop;     // --render: a JPEG tiled behind the windows
     int Set = 9;              // layout set index: 9 usual, 10 noodles, 0 to 8 the user's

@@ -123,7 +123,8 @@ std::string JsonString(std::string_view text) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (c < 0x20 || c == 0x7F) {
+                // "<" too, so that the literal may stand inside an HTML script.
+                if (c < 0x20 || c == 0x7F || c == '<') {
                     char buffer[8];
                     std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
                     out += buffer;

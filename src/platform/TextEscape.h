@@ -21,7 +21,7 @@ std::size_t Utf8CharLength(std::string_view text);
 std::string EscapeForTerminal(std::string_view text);
 
 // A JSON string literal of text, quotes included, that is always valid UTF-8: a byte that
-// is not UTF-8 becomes U+FFFD.
+// is not UTF-8 becomes U+FFFD; "<" is escaped, so that it may stand inside an HTML script.
 std::string JsonString(std::string_view text);
 // `"key": "text"`, followed by `, "keyHex": "..."` with the exact bytes in hexadecimal
 // when text is not UTF-8, so that such a name can still be found on disk.

@@ -7,13 +7,11 @@
 
 #include "definition/Messages.h"
 #include "session/Finding.h"
+#include "session/FindingText.h"
 
 class QTableWidget;
 
 namespace quillon {
-
-// The message that names a kind of finding, as the check's message boxes begin.
-const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind);
 
 class TCheckReport : public QDialog {
     Q_OBJECT
