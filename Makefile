@@ -55,10 +55,15 @@ FUZZ_SECONDS ?= 60
 ASAN_BUILD_DIR ?= build-asan
 ASAN_FLAGS = -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
 
-.PHONY: fuzz test-asan
+.PHONY: fuzz fuzz-smoke test-asan
 
 fuzz:
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) ./tools/run-fuzz.sh
+
+# Every target for a short while from its corpus, so that CI sees a target that broke.
+FUZZ_SMOKE_SECONDS ?= 30
+fuzz-smoke:
+	@FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) ./tools/run-fuzz.sh
 
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUILLON_BUILD_BENCH=OFF \

@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (pixels <= fuzz::MaxFuzzWindowPixels) {
         CreateWindowBitmaps(model);
         if (model.WindowBitmaps.size() != model.WindowList.size()) std::abort();
-        if (pixels <= (1u << 20)) Compose(model);
+        if (pixels <= fuzz::MaxFuzzDrawnPixels) Compose(model);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "platform/LineList.h"
@@ -24,19 +25,22 @@ std::string TempFolder() {
     return folder;
 }
 
-// A name or value made of pieces that matter to the parser: letters in both cases, digits,
-// inner blanks and double-byte characters whose second byte is "]" or "\".
+// A name made of pieces that matter to the parser: letters in both cases, digits, spaces,
+// tabs and vertical tabs (part of a name, even at its ends), and double-byte characters
+// whose second byte is "]" or "\".
 std::string Name(FuzzedDataProvider& in) {
-    static const char* const pieces[] = {"a", "B",        "z",        "Set",      "main", "1", " ",
-                                         "_", "\x83\x5D", "\x95\x5C", "\x81\x40", "=",    ";", "["};
+    static const char* const pieces[] = {"a", "B", "z", "Set", "main", "1", " ", "_",
+                                         "\x83\x5D", "\x95\x5C", "\x81\x40", "=", ";", "[",
+                                         "\t", "\v"};
+    constexpr int last = static_cast<int>(std::size(pieces)) - 1;
     std::string out;
     const int count = in.ConsumeIntegralInRange(1, 5);
-    for (int i = 0; i < count; ++i) out += pieces[in.ConsumeIntegralInRange<int>(0, 13)];
+    for (int i = 0; i < count; ++i) out += pieces[in.ConsumeIntegralInRange<int>(0, last)];
     return out;
 }
 
 bool UsableName(const std::string& s) {
-    // What a name cannot be in the file: blank at either end (trimmed away), "=" or "]"
+    // What a name cannot be in the file: a space at either end (trimmed away), "=" or "]"
     // as a character of its own, a leading ";" or "[".
     if (s.empty() || s.front() == ' ' || s.back() == ' ' || s.front() == ';' || s.front() == '[') {
         return false;
@@ -52,16 +56,20 @@ bool UsableName(const std::string& s) {
     return true;
 }
 
+// The blanks the reader trims around a value: whatever stands there is not read back.
+bool ValueBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+// A value that can be read back as written: no line break, no blank at either end, and no
+// quote in front (a pair of quotes around it is dropped when read).
 std::string Value(FuzzedDataProvider& in) {
     std::string v = in.ConsumeRandomLengthString(40);
     for (char& c : v) {
         if (c == '\r' || c == '\n') c = '.';
     }
-    while (!v.empty() &&
-           (v.front() == ' ' || v.front() == '\t' || v.front() == '"' || v.front() == '\'')) {
+    while (!v.empty() && (ValueBlank(v.front()) || v.front() == '"' || v.front() == '\'')) {
         v.erase(0, 1);
     }
-    while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
+    while (!v.empty() && ValueBlank(v.back())) v.pop_back();
     return v;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's model of the definition and the loaded skin: the containers and the
-// scene state that every subsystem works on. It holds no Qt object, so that reading,
+// The model of the definition and the loaded skin, owned by the skin session: the
+// containers and the scene state that every subsystem works on. It holds no Qt object, so that reading,
 // loading and composing run without a window.
 #include <array>
 #include <list>

@@ -15,14 +15,19 @@ namespace quillon {
 
 namespace {
 
-// The blanks the Windows profile functions trim around lines, names and values.
+// Around values the Windows profile functions trim every kind of blank; around section and
+// key names, and at the end of a default, spaces only: a tab or vertical tab there is part
+// of the name (written as it is) or of the default (returned as it is).
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) { return c == ' '; }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+std::string_view Trim(std::string_view s, bool (*blank)(char) = IsBlank) {
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
     return s;
 }
+
+std::string_view TrimName(std::string_view s) { return Trim(s, IsSpace); }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -52,7 +57,8 @@ struct ParsedLine {
 
 ParsedLine Parse(std::string_view line) {
     ParsedLine parsed;
-    std::string_view text = Trim(line);
+    // Leading tabs belong to a key's name as the writer wrote it.
+    std::string_view text = TrimName(line);
     if (text.empty() || text.front() == ';') return parsed;
     if (text.front() == '[') {
         // The name ends at the first "]" that is a character of its own, not the second
@@ -66,14 +72,15 @@ ParsedLine Parse(std::string_view line) {
             i += IsCp932LeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
         }
         parsed.kind = ParsedLine::Section;
-        parsed.name = Trim(text.substr(1, close == std::string_view::npos ? close : close - 1));
+        parsed.name =
+            TrimName(text.substr(1, close == std::string_view::npos ? close : close - 1));
         return parsed;
     }
     // "=" is never the second byte of a double-byte character, so a byte search is safe.
     std::size_t eq = text.find('=');
     if (eq == std::string_view::npos) return parsed;
     parsed.kind = ParsedLine::Entry;
-    parsed.name = Trim(text.substr(0, eq));
+    parsed.name = TrimName(text.substr(0, eq));
     parsed.value = Trim(text.substr(eq + 1));
     return parsed;
 }
@@ -101,9 +108,9 @@ void ForEachLine(const std::string& text, Visit visit) {
 }
 
 Location Locate(const std::string& text, std::string_view section, std::string_view key) {
-    // Blanks around the names asked for do not count, as around the names in the file.
-    section = Trim(section);
-    key = Trim(key);
+    // Spaces around the names asked for do not count, as around the names in the file.
+    section = TrimName(section);
+    key = TrimName(key);
     Location loc;
     const std::string_view all(text);
     ForEachLine(text, [&](std::size_t start, std::size_t end) {
@@ -200,8 +207,8 @@ AnsiString ProfileFile::ReadString(std::string_view section, std::string_view ke
                                    std::string_view def) const {
     std::optional<AnsiString> value = Find(section, key);
     if (value) return *value;
-    // Windows drops a default's trailing blanks.
-    while (!def.empty() && IsBlank(def.back())) def.remove_suffix(1);
+    // Windows drops a default's trailing spaces.
+    while (!def.empty() && IsSpace(def.back())) def.remove_suffix(1);
     return AnsiString(def);
 }
 
@@ -232,10 +239,10 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
         const std::string updated = std::string(Parse(line).name) + "=" + std::string(value);
         text_.replace(*loc.entry, loc.entryEnd - *loc.entry, updated);
     } else if (loc.header) {
-        text_.insert(loc.afterLastEntry, std::string(Trim(key)) + "=" + std::string(value) + "\n");
+        text_.insert(loc.afterLastEntry, std::string(TrimName(key)) + "=" + std::string(value) + "\n");
     } else {
         // A new section follows the last line directly, as Windows appends it.
-        text_ += "[" + std::string(Trim(section)) + "]\n" + std::string(Trim(key)) + "=" +
+        text_ += "[" + std::string(TrimName(section)) + "]\n" + std::string(TrimName(key)) + "=" +
                  std::string(value) + "\n";
     }
 

@@ -11,7 +11,7 @@
 
 namespace quillon {
 
-// What the compositor needs from the window that shows the scene.
+// What the compositor needs from whoever shows the scene (the skin session).
 class CompositorHost {
 public:
     virtual ~CompositorHost() = default;
@@ -22,7 +22,7 @@ public:
     virtual void UnknownMode(int window, int part) = 0;
     // The rectangle of the scene that changed and must be shown again.
     virtual void SceneChanged(const Rect& area) = 0;
-    // The progress bar of a full redraw.
+    // The progress of a full redraw.
     virtual void ProgressStart(int maximum) = 0;
     virtual void ProgressStep() = 0;
     virtual void ProgressEnd() = 0;
@@ -66,7 +66,7 @@ constexpr int AllParts = -2;
 
 class Compositor {
 public:
-    // scene: the bitmap the window shows; layer: the layer of modes 1 to 3, which keeps its
+    // scene: the bitmap the front end shows; layer: the layer of modes 1 to 3, which keeps its
     // size and content between calls; sources: where every drawn pixel came from.
     Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, Provenance& sources,
                CompositorHost& host, TextRenderer& text);

@@ -1,6 +1,6 @@
 #pragma once
-// The magnifier's view: which part of the scene a zoom window of a given size shows
-// around the mouse, at a whole-number enlargement.
+// The magnifier's view: which part of the scene a view of a given size shows around a
+// point, at a whole-number enlargement.
 #include "platform/Bitmap.h"
 
 namespace quillon {

@@ -113,7 +113,7 @@ TEST(ButtonSheet, ASkinWithoutButtonsSaysSoAndWritesNothing) {
               "//T\n-%skin%\nchip,32,8\nframe_a,100,80\nbtn,20,10\n@chip\n.A=100,80,10,10,3\n"
               "*A\nframe_a,0,0,0,NONFILE,NONFILE,0,0,\nbtn,10,10,0,NONFILE,NONFILE,0,0,\n");
     WriteFile(f.dir / "language.txt",
-              ReadFile(std::filesystem::path(__FILE__).parent_path() / "../../data/language.txt"));
+              ReadFile(test::SourcePath("data/language.txt")));
     std::ostringstream err;
     EXPECT_EQ(RunSheetOn(f, {}, err), ExitFindings);
     EXPECT_EQ(err.str(), "quillon: The skin has no button to draw on a sheet: " + f.SkinPath() +

@@ -93,8 +93,7 @@ TEST(Render, OptionsAndFailures) {
 TEST(Render, FailuresSayTheirCauseAndWriteNoPicture) {
     SceneSkin f;
     MonoTextRenderer text;
-    WriteFile(f.dir / "language.txt", ReadFile(std::filesystem::path(__FILE__).parent_path() /
-                                               "../../data/language.txt"));
+    WriteFile(f.dir / "language.txt", ReadFile(test::SourcePath("data/language.txt")));
     WriteFile(f.dir / "broken.txt", "//T\n-%skin%\nchip,32,8\n@chip\n.A=1,2,3\n");
     WriteFile(f.dir / "mode12.txt",
               "//T\n-%skin%\nchip,32,8\n@chip\n.Chat=10,10,0,0,1\n*Chat\n"
@@ -247,7 +246,7 @@ TEST(CommandLine, HelpAndManualPageAgree) {
     };
     const std::set<std::string> help = options(UsageText);
     const std::set<std::string> manual = options(
-        ReadFile(std::filesystem::path(__FILE__).parent_path() / "../../data/quillon.1"));
+        ReadFile(SourcePath("data/quillon.1")));
     EXPECT_EQ(help, manual);
     EXPECT_TRUE(help.contains("--language"));
     EXPECT_TRUE(help.contains("--settings"));

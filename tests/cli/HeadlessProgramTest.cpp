@@ -16,7 +16,7 @@ namespace {
 using namespace test;
 
 const std::filesystem::path kData =
-    std::filesystem::weakly_canonical(std::filesystem::path(__FILE__).parent_path() / "../../data");
+    std::filesystem::path(test::SourcePath("data"));
 
 // Runs the program with arguments under an environment that no Qt platform can start in,
 // with Qt asked to say every plugin it loads; returns the exit status.

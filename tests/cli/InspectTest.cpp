@@ -21,7 +21,7 @@ using namespace test;
 
 // Without ".." in it: the skin folder takes the place of "%skin%" as it is written.
 const std::filesystem::path kData =
-    std::filesystem::weakly_canonical(std::filesystem::path(__FILE__).parent_path() / "../../data");
+    std::filesystem::weakly_canonical(test::SourcePath("data"));
 
 // The bundled sample, rendered and inspected with the shipped definitions and languages.
 struct SampleRun {

@@ -78,8 +78,7 @@ TEST(WebExport, WritesThePageTheSkinAndItsState) {
 TEST(WebExport, FailuresSayTheirCause) {
     SceneSkin f;
     MonoTextRenderer text;
-    WriteFile(f.dir / "language.txt", ReadFile(fs::path(__FILE__).parent_path() /
-                                               "../../data/language.txt"));
+    WriteFile(f.dir / "language.txt", ReadFile(test::SourcePath("data/language.txt")));
     WriteFile(f.dir / "broken.txt", "//T\n-%skin%\nchip,32,8\n@chip\n.A=1,2,3\n");
     WriteFile(f.dir / "a-file", "x");
     const std::string out = f.dir / "page";

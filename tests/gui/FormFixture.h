@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "ScriptedDialogs.h"
 #include "TestSupport.h"
-#include "platform/ScriptedDialogs.h"
 #include "ui/QuillonForm.h"
 #include "ui/ZoomForm.h"
 

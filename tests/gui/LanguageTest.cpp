@@ -301,8 +301,7 @@ TEST(Language, NamesMatchOnTheirBytes) {
 
 // The language file that ships beside the executable, from the source tree.
 std::string ShippedLanguageFile() {
-    return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data" / "language.txt")
-        .lexically_normal();
+    return test::SourcePath("data/language.txt");
 }
 
 TEST(Language, ShippedFileStartsInEnglishAndJapaneseGivesTheDesignedTexts) {

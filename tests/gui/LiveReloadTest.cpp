@@ -170,7 +170,7 @@ TEST(LiveReload, ABurstGivesOneReload) {
 TEST(LiveReload, TheItemSpeaksEachShippedLanguage) {
     FormFixture f;
     WriteFile(f.dir / "language.txt",
-              ReadFile(std::filesystem::path(__FILE__).parent_path() / "../../data/language.txt"));
+              ReadFile(SourcePath("data/language.txt")));
     TQuillonForm& form = f.Start();
     EXPECT_EQ(form.Follow1->text(), QString("&Follow changes"));
     const QList<QAction*> options = form.O1->actions();
@@ -319,7 +319,7 @@ TEST(LiveReload, TheSkinFolderMovedAwayAndBack) {
 TEST(LiveReload, TheStripLiesUnderTheSceneAndCanBeDismissed) {
     LiveFixture f;
     WriteFile(f.dir / "language.txt",
-              ReadFile(std::filesystem::path(__FILE__).parent_path() / "../../data/language.txt"));
+              ReadFile(test::SourcePath("data/language.txt")));
     TQuillonForm& form = f.StartDragged();
     const QSize scene = form.ImageBack->size();
     const int clientHeight = form.centralWidget()->height();

@@ -16,7 +16,7 @@ namespace {
 using namespace test;
 
 const std::filesystem::path kData =
-    std::filesystem::weakly_canonical(std::filesystem::path(__FILE__).parent_path() / "../../data");
+    std::filesystem::path(test::SourcePath("data"));
 
 // Pixels of the window's scene that differ from the picture.
 int Differences(const Bitmap& scene, const Bitmap& image) {

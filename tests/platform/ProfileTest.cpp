@@ -63,13 +63,44 @@ TEST(ProfileReadTest, SectionsKeysAndValues) {
     }
 }
 
-// Names are looked up without the blanks around them, and a default loses its trailing
-// blanks, as with the Windows profile functions.
-TEST(ProfileReadTest, BlanksAroundNamesAndDefaults) {
-    const ProfileFile profile = ProfileFile::FromText("x.ini", "[Main]\nTop=7\n");
-    EXPECT_EQ(profile.ReadString(" Main\t", "\vTop ", ""), "7");
-    EXPECT_EQ(profile.ReadString("Main", "Missing", "home \t\v"), "home");
-    EXPECT_EQ(profile.ReadString("Main", "Missing", " lead"), " lead");
+// Names are looked up without the spaces around them, and a default loses its trailing
+// spaces, as with the Windows profile functions; tabs, vertical tabs and form feeds there
+// are part of the name or the default.
+TEST(ProfileReadTest, SpacesAroundNamesAndDefaults) {
+    const ProfileFile profile = ProfileFile::FromText(
+        "x.ini", "[Main]\nTop=7\n\tTab=8\nVt\v=9\n[\tSec]\nk=10\n[Ff\f]\nk=11\n");
+    const struct {
+        const char* section;
+        const char* key;
+        const char* def;
+        const char* expected;
+    } cases[] = {
+        {" Main  ", "  Top ", "-", "7"},
+        {"\tMain", "Top", "-", "-"},
+        {"Main\v", "Top", "-", "-"},
+        {"Main", "\tTop", "-", "-"},
+        {"Main", "Top\t", "-", "-"},
+        {"Main", "\vTop", "-", "-"},
+        {"Main", "Top\f", "-", "-"},
+        {"Main", "\tTab", "-", "8"},
+        {"Main", "Tab", "-", "-"},
+        {"Main", " Vt\v ", "-", "9"},
+        {"\tSec", "k", "-", "10"},
+        {"Sec", "k", "-", "-"},
+        {"Ff\f", "k", "-", "11"},
+        {"Main", "Missing", "home  ", "home"},
+        {"Main", "Missing", "home\t", "home\t"},
+        {"Main", "Missing", "home\v", "home\v"},
+        {"Main", "Missing", "home\f", "home\f"},
+        {"Main", "Missing", "home \t", "home \t"},
+        {"Main", "Missing", "home\t  ", "home\t"},
+        {"Main", "Missing", " lead", " lead"},
+        {"Main", "Missing", "\tlead", "\tlead"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.section) + "/" + c.key + "/" + c.def));
+        EXPECT_EQ(profile.ReadString(c.section, c.key, c.def), c.expected);
+    }
 }
 
 TEST(ProfileReadTest, Integers) {
@@ -185,12 +216,24 @@ TEST(ProfileWriteTest, PlacesWhatItWrites) {
         {"new key in an empty section", "[A]\n[B]\n", "A", "k", "v", "[A]\r\nk=v\r\n[B]\r\n"},
         {"new section right after the last line", "[A]\nk=1\n", "Set2", "Chat", "3,4,0",
          "[A]\r\nk=1\r\n[Set2]\r\nChat=3,4,0\r\n"},
-        {"blanks around the names trimmed on writing", "", " \tMain\v", " Top ", "20",
+        {"spaces around the names trimmed on writing", "", "  Main ", " Top  ", "20",
          "[Main]\r\nTop=20\r\n"},
+        {"tabs and vertical tabs around a new section's names written as they are", "",
+         " \tMain\v", "\vTop\t ", "20", "[\tMain\v]\r\n\vTop\t=20\r\n"},
+        {"a tab before a new key written as it is", "[Main]\nTop=1\n", "Main", "\tTop", "2",
+         "[Main]\r\nTop=1\r\n\tTop=2\r\n"},
+        {"a form feed after a new key written as it is", "[Main]\nTop=1\n", "Main", "Top\f",
+         "2", "[Main]\r\nTop=1\r\nTop\f=2\r\n"},
+        {"a key with a tab updated in place", "[Main]\n\tTop=1\nTop=3\n", "Main", "\tTop", "2",
+         "[Main]\r\n\tTop=2\r\nTop=3\r\n"},
+        {"a section with a tab is another section", "[Main]\nTop=1\n", "Main\t", "Top", "2",
+         "[Main]\r\nTop=1\r\n[Main\t]\r\nTop=2\r\n"},
         {"a section name ends at its first ]", "[A]x]\nk=1\n", "A", "k", "2",
          "[A]x]\r\nk=2\r\n"},
-        {"vertical tabs and form feeds are blanks", "[A]\n\vk\f=\v1\f\n", "a", "k", "2",
-         "[A]\r\nk=2\r\n"},
+        {"vertical tabs and form feeds around a value are blanks", "[A]\n k =\v1\f\n", "a", "k",
+         "2", "[A]\r\nk=2\r\n"},
+        {"vertical tabs and form feeds around a name are part of it", "[A]\n\vk\f=\v1\f\n", "a",
+         "k", "2", "[A]\r\n\vk\f=\v1\f\r\nk=2\r\n"},
         {"new section at a file ending in a blank line", "[A]\nk=1\n\n", "B", "k", "2",
          "[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n"},
         {"new section in an empty file", "", "Main", "Top", "20", "[Main]\r\nTop=20\r\n"},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "definition/Messages.h"
 #include "platform/CodePage.h"
 #include "platform/LineList.h"
@@ -80,8 +81,7 @@ TEST(LanguageFile, NumbersAreDecimalWithoutLeadingZeros) {
 
 // The file that ships beside the executable, from the source tree.
 std::string ShippedLanguageFile() {
-    return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data" / "language.txt")
-        .lexically_normal();
+    return test::SourcePath("data/language.txt");
 }
 
 LanguageFileContent ReadShipped() {

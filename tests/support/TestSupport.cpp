@@ -39,6 +39,10 @@ std::string TempDir::operator/(std::string_view name) const {
     return path_ + "/" + std::string(name);
 }
 
+std::string SourcePath(std::string_view relative) {
+    return std::string(QUILLON_SOURCE_DIR) + "/" + std::string(relative);
+}
+
 void WriteFile(const std::string& path, std::string_view bytes) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -32,6 +32,9 @@ std::string Bytes(const char (&text)[N]) {
     return std::string(text, N - 1);
 }
 
+// A file of the source tree, e.g. "data/language.txt", wherever the tests run from.
+std::string SourcePath(std::string_view relative);
+
 // Writes bytes to a file, creating missing folders; fails the test on error.
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
