@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 SKIN ?= data/sample-skin
 
-.PHONY: deps configure build run test bench clean package package-check
+.PHONY: deps configure build run test bench clean package package-check web web-test
 
 deps:
 	@./tools/install-deps.sh
@@ -31,6 +31,16 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The browser page, built with emscripten into $(BUILD_DIR)/web (tools/build-web.sh installs
+# what it needs and builds libjpeg-turbo and FreeType for WebAssembly once).
+web:
+	@./tools/build-web.sh $(BUILD_DIR) $(JOBS)
+
+# The browser tests: exported pages in headless Chromium against the desktop program.
+web-test: web build
+	cd $(BUILD_DIR) && QUILLON_BUILD=$(CURDIR)/$(BUILD_DIR) /usr/bin/python3 -m unittest discover \
+		-s $(CURDIR)/tests/web -p 'test_*.py' -v
 
 # The Debian package, $(BUILD_DIR)/quillon_<version>_amd64.deb (cmake/Packaging.cmake).
 package: build

@@ -42,7 +42,7 @@ struct Skin {
     Bitmap Layer;
     QuietHost Host;
     NoText Text;
-    // Untraced: bench_ui_scene measures provenance through the session.
+    // Untraced: bench_scene measures provenance through the session.
     Provenance Sources = [] {
         Provenance untraced;
         untraced.On = false;

@@ -1,23 +1,34 @@
 # Fails when a file of a core folder includes a Qt header or a header of a front end, so
-# that the core stays buildable and testable without Qt and without a window.
-# Called with SOURCE_DIR, CORE_DIRS and FRONT_DIRS (lists separated by ";").
-set(front_pattern "")
-foreach(dir ${FRONT_DIRS})
-  list(APPEND front_pattern "${dir}/")
-endforeach()
-list(JOIN front_pattern "|" front_alternatives)
-set(bad_include "^[ \t]*#[ \t]*include[ \t]*(<Q|<qt|\"(${front_alternatives}))")
+# that the core stays buildable and testable without Qt and without a window; and when a
+# headless front end (the command line) includes Qt or a header of another front end, so
+# that it runs where no display and no Qt plugin is.
+# Called with SOURCE_DIR, CORE_DIRS, FRONT_DIRS and HEADLESS_DIRS (lists separated by ";").
+function(bad_include_pattern var fronts)
+  set(alternatives "")
+  foreach(dir ${fronts})
+    list(APPEND alternatives "${dir}/")
+  endforeach()
+  list(JOIN alternatives "|" joined)
+  set(${var} "^[ \t]*#[ \t]*include[ \t]*(<Q|<qt|\"(${joined}))" PARENT_SCOPE)
+endfunction()
 
 set(offences "")
-foreach(dir ${CORE_DIRS})
+# Appends to offences every include of the folder's files that matches pattern.
+function(check_folder dir pattern)
   file(GLOB files "${SOURCE_DIR}/${dir}/*.cpp" "${SOURCE_DIR}/${dir}/*.h")
   foreach(file ${files})
-    file(STRINGS "${file}" lines REGEX "${bad_include}")
+    file(STRINGS "${file}" lines REGEX "${pattern}")
     foreach(line ${lines})
       file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
       string(APPEND offences "\n  src/${rel}: ${line}")
     endforeach()
   endforeach()
+  set(offences "${offences}" PARENT_SCOPE)
+endfunction()
+
+bad_include_pattern(core_pattern "${FRONT_DIRS}")
+foreach(dir ${CORE_DIRS})
+  check_folder(${dir} "${core_pattern}")
   file(GLOB subdirs LIST_DIRECTORIES true "${SOURCE_DIR}/${dir}/*")
   foreach(sub ${subdirs})
     if(IS_DIRECTORY "${sub}")
@@ -26,6 +37,15 @@ foreach(dir ${CORE_DIRS})
     endif()
   endforeach()
 endforeach()
+
+foreach(dir ${HEADLESS_DIRS})
+  set(others ${FRONT_DIRS})
+  list(REMOVE_ITEM others ${dir})
+  bad_include_pattern(headless_pattern "${others}")
+  check_folder(${dir} "${headless_pattern}")
+endforeach()
+
 if(offences)
-  message(FATAL_ERROR "The core must not include Qt or a front end:${offences}")
+  message(FATAL_ERROR "The core must not include Qt or a front end, nor the command line Qt or "
+                      "the windows:${offences}")
 endif()

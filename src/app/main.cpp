@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/DiffMode.h"
 #include "cli/HeadlessModes.h"
+#include "cli/WebExport.h"
 #include "definition/Messages.h"
 #include "platform/Paths.h"
-#include "ui/FontSubstitution.h"
-#include "ui/QtText.h"
-#include "ui/QtTextRenderer.h"
+#include "text/MonoTextRenderer.h"
 #include "ui/Application.h"
 #include "ui/HandlerGuard.h"
 #include "ui/QuillonForm.h"
@@ -40,14 +40,6 @@ void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString&) 
     }
 }
 
-// Without a window, Qt's remarks on its environment (such as a missing runtime folder)
-// say nothing about the skin; the program's own messages are what a script reads.
-void HeadlessMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) {
-        std::fprintf(stderr, "quillon: %s\n", qPrintable(message));
-    }
-}
-
 // Without a platform named and without a display, the default platforms cannot start.
 bool DisplayMissing() {
     auto set = [](const char* name) {
@@ -57,19 +49,23 @@ bool DisplayMissing() {
     return !set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
 }
 
-int RunRenderMode(const CommandLine& command, int argc, char** argv) {
-    // Text parts need Qt's fonts, which need a GUI application; the offscreen platform
-    // gives one without a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(HeadlessMessages);
-    QGuiApplication app(argc, argv);
-    InstallFontSubstitutions();
-    QtTextRenderer text;
+// The modes without window draw with the core alone: no Qt object is made for them.
+int RunHeadless(const CommandLine& command) {
+    if (command.RunMode == CommandLine::Mode::Check) {
+        return RunCheck(command, ExecutablePath(), std::cout, std::cerr);
+    }
+    MonoTextRenderer text;
     if (command.RunMode == CommandLine::Mode::Inspect) {
         return RunInspect(command, ExecutablePath(), text, std::cout, std::cerr);
     }
     if (command.RunMode == CommandLine::Mode::Sheet) {
         return RunSheet(command, ExecutablePath(), text, std::cerr);
+    }
+    if (command.RunMode == CommandLine::Mode::Diff) {
+        return RunDiff(command, ExecutablePath(), text, std::cout, std::cerr);
+    }
+    if (command.RunMode == CommandLine::Mode::Web) {
+        return RunWeb(command, ExecutablePath(), text, std::cerr);
     }
     return RunRender(command, ExecutablePath(), text, std::cerr);
 }
@@ -91,15 +87,15 @@ int RunWindow(const CommandLine& command, int argc, char** argv) {
         std::cerr << "quillon: " << command.SkinFolder << ": not a folder; starting without a skin\n";
         skinFolder.clear();
     }
-    InstallFontSubstitutions();
     try {
         TQuillonForm form;
         TZoomForm zoom(&form);
         form.SetZoomForm(&zoom);
         form.show();
         if (!skinFolder.isEmpty()) {
+            // Made absolute as the system resolves it: Qt would fold a ".." after a link.
             form.Guard([&] {
-                form.OpenSkinFolder(PathFromQString(QFileInfo(skinFolder).absoluteFilePath()));
+                form.OpenSkinFolder(SystemAbsolutePath(command.SkinFolder));
             });
         }
         return app.exec();
@@ -107,7 +103,7 @@ int RunWindow(const CommandLine& command, int argc, char** argv) {
         // The start itself failed (a companion file that exists but cannot be read).
         std::cerr << "quillon: " << e.what() << '\n';
         QMessageBox::critical(nullptr, QStringLiteral("Quillon"), QString::fromUtf8(e.what()));
-        return 0;
+        return 1;
     }
 }
 
@@ -126,10 +122,11 @@ int main(int argc, char** argv) {
         case CommandLine::Mode::Help: std::cout << UsageText; return ExitOk;
         case CommandLine::Mode::Version: std::cout << VersionText; return ExitOk;
         case CommandLine::Mode::Check:
-            return RunCheck(command, ExecutablePath(), std::cout, std::cerr);
         case CommandLine::Mode::Render:
-        case CommandLine::Mode::Inspect: return RunRenderMode(command, argc, argv);
-        case CommandLine::Mode::Sheet: return RunRenderMode(command, argc, argv);
+        case CommandLine::Mode::Inspect:
+        case CommandLine::Mode::Sheet:
+        case CommandLine::Mode::Diff:
+        case CommandLine::Mode::Web: return RunHeadless(command);
         case CommandLine::Mode::Window: break;
     }
     return RunWindow(command, argc, argv);

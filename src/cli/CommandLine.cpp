@@ -15,9 +15,15 @@ const char* const UsageText =
     "       quillon --check SKIN_FOLDER [--json] [--definitions FILE] [--language NAME]\n"
     "       quillon --sheet SKIN_FOLDER -o FILE.png [--columns N] [--definitions FILE]\n"
     "               [--settings FILE] [--language NAME]\n"
+    "       quillon --diff OLD_FOLDER NEW_FOLDER [--json] [-o FILE.png [--side-by-side]]\n"
+    "               [--old-definitions FILE] [--new-definitions FILE]\n"
+    "               [the options of --render but -o]\n"
+    "       quillon --web SKIN_FOLDER -o FOLDER [the options of --render]\n"
     "       quillon --help | --version\n"
     "\n"
-    "Without options, opens the previewer window, on SKIN_FOLDER when given.\n"
+    "Without options, opens the previewer window, on SKIN_FOLDER when given; while\n"
+    "Options > Follow changes is on, the window shows each saved change of the skin's\n"
+    "files at once.\n"
     "  --render       composes the skin's scene as the window shows it and writes it as\n"
     "                 PNG; the picture depends only on the arguments, the skin and, for\n"
     "                 --set 1..9, the layout sets of the settings file\n"
@@ -41,10 +47,20 @@ const char* const UsageText =
     "                 definition line, and writes the sheet as PNG (-o); 1 when the skin\n"
     "                 has no button\n"
     "  --columns N    buttons a row of the sheet (default 1)\n"
+    "  --diff         composes both skins as --render does and prints what changed: the\n"
+    "                 windows whose scene pixels changed, the pictures that changed,\n"
+    "                 appeared or disappeared, and the definition lines that changed, each\n"
+    "                 with its window and part (--json: a JSON object); 1 when anything\n"
+    "                 differs; -o writes the new scene with the changes marked\n"
+    "  --old-definitions F, --new-definitions F\n"
+    "                 the definition file of one side (default: --definitions)\n"
+    "  --side-by-side with -o: old scene, new scene and marks next to each other\n"
+    "  --web          writes the browser page with the skin into FOLDER (-o), opening in\n"
+    "                 the state the options of --render give; it works from file://\n"
     "\n"
-    "Exit status: 0 done, no finding; 1 findings; 2 the skin folder, its definitions or\n"
-    "its pictures could not be read or drawn (no picture is written); 64 wrong usage\n"
-    "(also a pixel outside the scene).\n";
+    "Exit status: 0 done, no finding, no difference; 1 findings or differences; 2 the\n"
+    "skin folder, its definitions or its pictures could not be read or drawn (no picture\n"
+    "is written); 64 wrong usage (also a pixel outside the scene).\n";
 
 const char* const VersionText = "quillon 0.1.0\n";
 
@@ -89,6 +105,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     bool output = false;
     bool settings = false;
     bool columns = false;
+    bool sideDefinitions = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         auto value = [&]() -> const std::string& {
@@ -101,16 +118,30 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (a == "--version") {
             command.RunMode = CommandLine::Mode::Version;
             return command;
-        } else if (a == "--render" || a == "--check" || a == "--inspect" || a == "--sheet") {
+        } else if (a == "--render" || a == "--check" || a == "--inspect" || a == "--sheet" ||
+                   a == "--web") {
             if (command.RunMode != CommandLine::Mode::Window) {
-                throw UsageError{"--render, --inspect, --check and --sheet cannot be combined"};
+                throw UsageError{"--render, --inspect, --check, --sheet, --diff and --web cannot be combined"};
             }
             command.RunMode = a == "--render"    ? CommandLine::Mode::Render
                               : a == "--inspect" ? CommandLine::Mode::Inspect
                               : a == "--check"   ? CommandLine::Mode::Check
+                              : a == "--web"     ? CommandLine::Mode::Web
                                                  : CommandLine::Mode::Sheet;
             folders.push_back(value());
             if (command.RunMode == CommandLine::Mode::Inspect) ParsePoint(value(), command);
+        } else if (a == "--diff") {
+            if (command.RunMode != CommandLine::Mode::Window) {
+                throw UsageError{"--render, --inspect, --check, --sheet and --diff cannot be combined"};
+            }
+            command.RunMode = CommandLine::Mode::Diff;
+            command.OldFolder = value();
+            folders.push_back(value());
+        } else if (a == "--old-definitions" || a == "--new-definitions") {
+            (a == "--old-definitions" ? command.OldDefinitions : command.NewDefinitions) = value();
+            sideDefinitions = true;
+        } else if (a == "--side-by-side") {
+            command.SideBySide = true;
         } else if (a == "-o" || a == "--output") {
             command.Output = value();
             output = true;
@@ -157,28 +188,40 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (command.RunMode == Mode::Sheet && command.Output.empty()) {
         throw UsageError{"--sheet needs -o FILE.png"};
     }
-    const bool composes = command.RunMode == Mode::Render || command.RunMode == Mode::Inspect;
-    if (command.RunMode != Mode::Render && command.RunMode != Mode::Sheet && output) {
-        throw UsageError{"-o goes with --render or --sheet"};
+    if (command.RunMode == Mode::Web && command.Output.empty()) {
+        throw UsageError{"--web needs -o FOLDER"};
+    }
+    const bool composes = command.RunMode == Mode::Render || command.RunMode == Mode::Inspect ||
+                          command.RunMode == Mode::Diff || command.RunMode == Mode::Web;
+    if (command.RunMode != Mode::Render && command.RunMode != Mode::Sheet &&
+        command.RunMode != Mode::Diff && command.RunMode != Mode::Web && output) {
+        throw UsageError{"-o goes with --render, --sheet, --diff or --web"};
     }
     if (!composes && command.RunMode != Mode::Sheet && settings) {
-        throw UsageError{"--settings goes with --render, --inspect or --sheet"};
+        throw UsageError{"--settings goes with --render, --inspect, --sheet or --diff"};
+    }
+    if (command.RunMode != Mode::Diff && sideDefinitions) {
+        throw UsageError{"--old-definitions and --new-definitions go with --diff"};
+    }
+    if (command.SideBySide && (command.RunMode != Mode::Diff || !output)) {
+        throw UsageError{"--side-by-side goes with --diff and -o"};
     }
     if (command.RunMode != Mode::Sheet && columns) {
         throw UsageError{"--columns goes with --sheet"};
     }
     if (!composes && renderOptions) {
-        throw UsageError{"--set, --mascot, --no-mascot, --backdrop and --size go with --render "
-                         "or --inspect"};
+        throw UsageError{"--set, --mascot, --no-mascot, --backdrop and --size go with --render, "
+                         "--inspect, --diff or --web"};
     }
-    if (command.RunMode != Mode::Check && command.RunMode != Mode::Inspect && command.Json) {
-        throw UsageError{"--json goes with --check or --inspect"};
+    if (command.RunMode != Mode::Check && command.RunMode != Mode::Inspect &&
+        command.RunMode != Mode::Diff && command.Json) {
+        throw UsageError{"--json goes with --check, --inspect or --diff"};
     }
     if (command.RunMode == Mode::Window && !command.Definitions.empty()) {
-        throw UsageError{"--definitions goes with --render, --inspect, --check or --sheet"};
+        throw UsageError{"--definitions goes with --render, --inspect, --check, --sheet or --diff"};
     }
     if (command.RunMode == Mode::Window && !command.Language.empty()) {
-        throw UsageError{"--language goes with --render, --inspect, --check or --sheet"};
+        throw UsageError{"--language goes with --render, --inspect, --check, --sheet or --diff"};
     }
     return command;
 }

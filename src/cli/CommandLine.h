@@ -1,6 +1,6 @@
 #pragma once
 // The command line: the window with an optional skin folder, or one of the modes that
-// need no display (--render, --inspect, --check, --sheet, --help, --version).
+// need no display (--render, --inspect, --check, --sheet, --diff, --help, --version).
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,10 +13,10 @@ constexpr int ExitUnreadable = 2;
 constexpr int ExitUsage = 64;
 
 struct CommandLine {
-    enum class Mode { Window, Render, Inspect, Check, Help, Version, Sheet };
+    enum class Mode { Window, Render, Inspect, Check, Help, Version, Sheet, Diff, Web };
     Mode RunMode = Mode::Window;
     std::string SkinFolder;   // the window's optional folder, or the folder to render/check
-    std::string Output;       // --render, --sheet: the PNG to write
+    std::string Output;       // --render, --sheet: the PNG to write; --web: the folder
     std::string Definitions;  // another definition file than the one beside the executable
     std::string Backdrop;     // --render: a JPEG tiled behind the windows
     int Set = 9;              // layout set index: 9 usual, 10 noodles, 0 to 8 the user's
@@ -27,6 +27,11 @@ struct CommandLine {
     bool Json = false;
     int InspectX = 0, InspectY = 0;  // --inspect: the scene pixel
     int Columns = 1;  // --sheet: buttons a row
+    // --diff: SkinFolder is the new side; the old side's folder, each side's own
+    // definitions (Definitions where empty), and the sheet of old, new and marks.
+    std::string OldFolder;
+    std::string OldDefinitions, NewDefinitions;
+    bool SideBySide = false;
 };
 
 // Parses the arguments after the program name. Throws UsageError for wrong usage.

@@ -1,20 +1,20 @@
 #include "cli/HeadlessModes.h"
 
-#include <QImage>
-#include <QBuffer>
-#include <QByteArray>
-
 #include <cstdio>
 #include <optional>
 #include <ostream>
 
 #include "cli/ButtonSheet.h"
+#include "layout/LayoutSetFile.h"
+#include "layout/LayoutSets.h"
 #include "definition/Messages.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
+#include "platform/PngFile.h"
+#include "platform/TextEscape.h"
 #include "scene/Backdrop.h"
 #include "session/LanguageFile.h"
 #include "session/LanguageTexts.h"
@@ -39,16 +39,23 @@ std::string FolderOf(const std::string& path) {
 
 // The messages of the language the command asks for: a section of language.txt beside
 // the program, English unless another is named. Without the file, the designed texts.
+// usage is set when the failure is one of usage (no such file or language to take).
 std::optional<Messages> CommandMessages(const CommandLine& command, const std::string& exeDir,
-                                        std::ostream& err) {
+                                        std::ostream& err, bool& usage) {
+    usage = true;
     const Messages designed = Messages::Designed();
     const std::string name = command.Language.empty() ? "English" : command.Language;
-    std::vector<AnsiString> lines;
+    LineList lines;
     try {
-        lines = LoadLines(exeDir + "language.txt", TextEncoding::Definition);
-    } catch (const FileReadError&) {
+        lines = LoadLineList(exeDir + "language.txt", TextEncoding::Definition);
+    } catch (const FileReadError& e) {
         if (command.Language.empty()) return designed;
-        err << "quillon: no language.txt beside the program to take \"" << name << "\" from\n";
+        if (e.Problem() == FileProblem::Missing) {
+            err << "quillon: no language.txt beside the program to take \"" << name << "\" from\n";
+        } else {
+            err << "quillon: " << EscapeForTerminal(e.what()) << '\n';
+            usage = false;
+        }
         return std::nullopt;
     }
     const LanguageFileContent content = ReadLanguageLines(lines);
@@ -85,34 +92,33 @@ public:
         for (std::size_t at; (at = line.find('\n')) != std::string::npos;) {
             line.replace(at, 1, ": ");
         }
-        err_ << "quillon: " << line;
-        if (!place.empty()) err_ << ": " << place;
-        err_ << '\n';
+        if (!place.empty()) line += ": " + place;
+        // Names and lines in it may come from a stranger's skin.
+        err_ << "quillon: " << EscapeForTerminal(line) << '\n';
     }
 
     // The messages, the folder, the definitions and the pictures; false, with the cause
     // said, when any of them fails. usage is set when the failure is one of usage.
     bool Load(bool& usage) {
-        texts_ = CommandMessages(command_, exeDir_, err_);
-        if (!texts_) {
-            usage = true;
-            return false;
-        }
+        texts_ = CommandMessages(command_, exeDir_, err_, usage);
+        if (!texts_) return false;
+        usage = false;
         switch (SkinSession::CheckFolder(command_.SkinFolder)) {
             case FolderState::Ok: break;
             case FolderState::Missing:
-            case FolderState::NotAFolder:
                 Say(Texts()[MoreText::FolderMissing], command_.SkinFolder);
+                return false;
+            case FolderState::NotAFolder:
+                Say(Texts()[MoreText::FolderNotAFolder], command_.SkinFolder);
                 return false;
             case FolderState::Unreadable:
                 Say(Texts()[MoreText::FolderUnreadable], command_.SkinFolder);
                 return false;
         }
         session_.SetSkinFolder(command_.SkinFolder);
-        LoadObserver quiet;
         LoadResult result;
         try {
-            result = session_.Load(quiet);
+            result = session_.Load();
         } catch (const FileReadError& e) {
             Say(Texts()[MoreText::DefinitionsUnreadable],
                 session_.Paths().Definitions + " (" + e.what() + ")");
@@ -146,50 +152,27 @@ private:
 
 int LoadFailureStatus(bool usage) { return usage ? ExitUsage : ExitUnreadable; }
 
-// Writes the scene as PNG through a temporary file beside the target: a failure leaves an
-// existing picture as it was and no partial file.
-bool WritePng(const QImage& image, const std::string& path) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
-    return ReplaceFileContents(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
-}
+}  // namespace
 
-bool WritePng(const Bitmap& scene, const std::string& path) {
-    return WritePng(QImage(reinterpret_cast<const uchar*>(scene.Bits()), scene.Width(),
-                           scene.Height(), static_cast<qsizetype>(scene.Width()) * 4,
-                           QImage::Format_RGB32),
-                    path);
-}
-
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buffer[8];
-                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                    out += buffer;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
+// Writes the picture as PNG, replacing the file whole: a failure leaves an existing
+// picture as it was and no partial file, and says why in why.
+bool WritePng(const Bitmap& picture, const std::string& path, std::string& why) {
+    const std::optional<std::string> png = EncodePng(picture);
+    if (!png) {
+        why = "the picture cannot be encoded as PNG";
+        return false;
     }
-    return out + "\"";
+    return ReplaceFileContents(path, *png, &why);
 }
+
+namespace {
 
 void PrintJson(const std::vector<Finding>& findings, const std::string& definitions,
                std::ostream& out) {
     out << "[";
     for (std::size_t i = 0; i < findings.size(); ++i) {
         const Finding& f = findings[i];
-        out << (i ? ",\n " : "\n ") << "{\"name\": " << JsonString(FindingFileName(f))
+        out << (i ? ",\n " : "\n ") << "{" << JsonMember("name", FindingFileName(f))
             << ", \"problem\": " << JsonString(FindingKindName(f.Problem));
         switch (f.Problem) {
             case Finding::Kind::Depth: out << ", \"bpp\": " << f.Bpp; break;
@@ -204,18 +187,18 @@ void PrintJson(const std::vector<Finding>& findings, const std::string& definiti
                 }
                 break;
             case Finding::Kind::Stray:
-            case Finding::Kind::Unused: out << ", \"path\": " << JsonString(f.Path); break;
+            case Finding::Kind::Unused: out << ", " << JsonMember("path", f.Path); break;
             case Finding::Kind::Damaged:
                 out << ", \"width\": " << f.Width << ", \"height\": " << f.Height;
                 break;
             case Finding::Kind::Clipped:
-                out << ", \"window\": " << JsonString(Cp932ToUtf8(f.Window))
+                out << ", " << JsonMember("window", Cp932ToUtf8(f.Window))
                     << ", \"left\": " << f.ClipLeft << ", \"top\": " << f.ClipTop
                     << ", \"right\": " << f.ClipRight << ", \"bottom\": " << f.ClipBottom;
                 break;
         }
         if (f.Line > 0) {
-            out << ", \"file\": " << JsonString(definitions) << ", \"line\": " << f.Line;
+            out << ", " << JsonMember("file", definitions) << ", \"line\": " << f.Line;
         }
         out << "}";
     }
@@ -224,11 +207,13 @@ void PrintJson(const std::vector<Finding>& findings, const std::string& definiti
 
 void PrintLines(const std::vector<Finding>& findings, const std::string& definitions,
                 std::ostream& out) {
+    // Every field is escaped: a tab or line feed in a stranger's file name must not make
+    // a field or a finding of its own, nor an escape sequence reach the terminal.
     for (const Finding& f : findings) {
-        out << FindingFileName(f) << '\t' << FindingKindName(f.Problem) << '\t'
-            << FindingFacts(f);
-        if (f.Line > 0) out << " line=" << definitions << ':' << f.Line;
-        out << '\n';
+        std::string facts = FindingFacts(f);
+        if (f.Line > 0) facts += " line=" + definitions + ':' + std::to_string(f.Line);
+        out << EscapeForTerminal(FindingFileName(f)) << '\t' << FindingKindName(f.Problem)
+            << '\t' << EscapeForTerminal(facts) << '\n';
     }
 }
 
@@ -242,6 +227,14 @@ int ComposeScene(const CommandLine& command, HeadlessRun& run) {
     bool usage = false;
     if (!run.Load(usage)) return LoadFailureStatus(usage);
     SkinSession& session = run.Session();
+    if (command.Set < FirstDefinitionSet) {
+        // A saved set from a file that cannot be read would be an empty scene.
+        const std::string problem = LayoutSetFileProblem(session.Paths().Settings);
+        if (!problem.empty()) {
+            run.Say(run.Texts()[MoreText::LayoutSetsUnreadable], problem);
+            return ExitUnreadable;
+        }
+    }
     session.SetSceneSize(command.Width.value_or(DefaultSceneWidth),
                          command.Height.value_or(DefaultSceneHeight));
     if (!command.Backdrop.empty()) {
@@ -254,6 +247,9 @@ int ComposeScene(const CommandLine& command, HeadlessRun& run) {
         }
     }
     session.SetMascot(command.Mascot);
+    // Only the modes that ask where pixels came from keep the record of it.
+    session.SetProvenance(command.RunMode == CommandLine::Mode::Inspect ||
+                          command.RunMode == CommandLine::Mode::Diff);
     // Place, backdrop, full redraw.
     session.ApplySet(command.Set);
     if (!session.DrawErrors().empty()) {
@@ -298,8 +294,8 @@ int RunRender(const CommandLine& command, const std::string& executablePath, Tex
               std::ostream& err) {
     HeadlessRun run(command, executablePath, text, err);
     if (const int status = ComposeScene(command, run); status != ExitOk) return status;
-    if (!WritePng(run.Session().Scene(), command.Output)) {
-        run.Say(run.Texts()[MoreText::PictureUnwritable], command.Output);
+    if (std::string why; !WritePng(run.Session().Scene(), command.Output, why)) {
+        run.Say(run.Texts()[MoreText::PictureUnwritable], command.Output + " (" + why + ")");
         return ExitUnreadable;
     }
     return ExitOk;
@@ -323,7 +319,8 @@ int RunInspect(const CommandLine& command, const std::string& executablePath,
     if (command.Json) {
         PrintSourceJson(source, x, y, definitions, out);
     } else {
-        out << SourceLine(source, run.Texts(), session.Model().SkinDir, definitions) << '\n';
+        out << EscapeForTerminal(SourceLine(source, run.Texts(), session.Model().SkinDir, definitions))
+            << '\n';
     }
     return ExitOk;
 }
@@ -350,8 +347,8 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
     return findings.empty() ? ExitOk : ExitFindings;
 }
 
-int RunSheet(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
-             std::ostream& err) {
+int RunSheet(const CommandLine& command, const std::string& executablePath,
+             MonoTextRenderer& text, std::ostream& err) {
     HeadlessRun run(command, executablePath, text, err);
     bool usage = false;
     if (!run.Load(usage)) return LoadFailureStatus(usage);
@@ -370,17 +367,47 @@ int RunSheet(const CommandLine& command, const std::string& executablePath, Text
         run.Say(run.Texts()[MoreText::NoButtons], command.SkinFolder);
         return ExitFindings;
     }
+    // The tiles and the sheet take their pixels from what the load has left.
+    const std::uint64_t pixels = SheetPixels(buttons, command.Columns, text);
+    if (pixels > session.PixelBudgetLeft()) {
+        run.Say(run.Texts()[MoreText::SheetTooLarge],
+                std::to_string(buttons.size()) + " buttons, " + std::to_string(pixels) + " > " +
+                    std::to_string(session.PixelBudgetLeft()) + " pixels");
+        return ExitUnreadable;
+    }
     CaptureButtons(session, buttons);
     if (!session.DrawErrors().empty()) {
         run.SayUndrawable(session.DrawErrors().front());
         return ExitUnreadable;
     }
-    if (!WritePng(ButtonSheetImage(buttons, command.Columns, SheetHeadingsOf(run.Texts())),
-                  command.Output)) {
-        run.Say(run.Texts()[MoreText::PictureUnwritable], command.Output);
+    if (std::string why; !WritePng(ButtonSheetImage(buttons, command.Columns, text), command.Output, why)) {
+        run.Say(run.Texts()[MoreText::PictureUnwritable], command.Output + " (" + why + ")");
         return ExitUnreadable;
     }
     return ExitOk;
+}
+
+struct ComposedSkin::Run {
+    Run(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+        std::ostream& err)
+        : Headless(command, executablePath, text, err) {}
+    HeadlessRun Headless;
+};
+
+ComposedSkin::ComposedSkin(const CommandLine& command, const std::string& executablePath,
+                           TextRenderer& text, std::ostream& err)
+    : command_(command), run_(std::make_unique<Run>(command_, executablePath, text, err)) {}
+
+ComposedSkin::~ComposedSkin() = default;
+
+int ComposedSkin::Compose() { return ComposeScene(command_, run_->Headless); }
+
+SkinSession& ComposedSkin::Session() { return run_->Headless.Session(); }
+
+const Messages& ComposedSkin::Texts() const { return run_->Headless.Texts(); }
+
+void ComposedSkin::Say(const AnsiString& text, const std::string& place) {
+    run_->Headless.Say(text, place);
 }
 
 }  // namespace quillon

@@ -2,13 +2,19 @@
 // The modes without window: a second, small front end over the skin session. Each reports
 // on the given streams and returns the exit status.
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "cli/CommandLine.h"
+#include "platform/TextEscape.h"
 
 namespace quillon {
 
+class Bitmap;
+class SkinSession;
 class TextRenderer;
+class MonoTextRenderer;
+struct Messages;
 
 // Composes the scene and writes it as PNG; text parts are drawn with `text`.
 int RunRender(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
@@ -19,7 +25,32 @@ int RunInspect(const CommandLine& command, const std::string& executablePath,
 int RunCheck(const CommandLine& command, const std::string& executablePath, std::ostream& out,
              std::ostream& err);
 // Draws every button of the skin in its three states on one sheet and writes it as PNG.
-int RunSheet(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
-             std::ostream& err);
+int RunSheet(const CommandLine& command, const std::string& executablePath,
+             MonoTextRenderer& text, std::ostream& err);
+
+// One skin composed as --render composes it, for a mode that goes on with its scene.
+class ComposedSkin {
+public:
+    ComposedSkin(const CommandLine& command, const std::string& executablePath,
+                 TextRenderer& text, std::ostream& err);
+    ~ComposedSkin();
+    // ExitOk, or the status of what failed, said on err.
+    int Compose();
+    SkinSession& Session();
+    // The messages of the command's language, once Compose has begun.
+    const Messages& Texts() const;
+    // One line on err.
+    void Say(const std::string& text, const std::string& place = {});
+
+private:
+    struct Run;
+    CommandLine command_;
+    std::unique_ptr<Run> run_;
+};
+
+// Writes a picture as PNG, replacing an existing file only by a complete one; says why
+// it could not in why.
+bool WritePng(const Bitmap& picture, const std::string& path, std::string& why);
+
 
 }  // namespace quillon

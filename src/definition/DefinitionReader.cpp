@@ -8,6 +8,7 @@
 #include "platform/Draw.h"
 #include "platform/Errors.h"
 #include "platform/StrToInt.h"
+#include "platform/TextEscape.h"
 
 namespace quillon {
 
@@ -216,8 +217,11 @@ private:
 
 }  // namespace
 
-DefinitionReadResult ReadDefinitionLines(const std::vector<AnsiString>& lines, SkinModel& model,
-                                         std::vector<ShowMenuEntry>& menu) {
+namespace {
+
+template <typename Lines>
+DefinitionReadResult ReadLines(const Lines& lines, SkinModel& model,
+                               std::vector<ShowMenuEntry>& menu) {
     menu.clear();
     model.WindowList.clear();
     model.StrFonts.clear();
@@ -227,28 +231,82 @@ DefinitionReadResult ReadDefinitionLines(const std::vector<AnsiString>& lines, S
     model.FileLines.clear();
     model.ColorChipIndex = -1;
     Reader reader(model, menu);
-    for (std::size_t n = 0; n < lines.size(); ++n) {
+    const auto broken = [&](int index, std::string_view line) {
+        model.ColorChipIndex = -1;
+        DefinitionReadResult result;
+        result.Result = DefinitionReadResult::Outcome::LineError;
+        result.LineIndex = index;
+        result.RawLine = AnsiString(line);
+        return result;
+    };
+    int n = 0;
+    for (const auto& line : lines) {
         try {
-            reader.ReadLine(lines[n], static_cast<int>(n) + 1);
+            reader.ReadLine(AnsiString(line), n + 1);
         } catch (const LineError&) {
-            model.ColorChipIndex = -1;
-            return {DefinitionReadResult::Outcome::LineError, static_cast<int>(n), lines[n]};
+            return broken(n, line);
         } catch (const PlatformError&) {
             // A conversion or arithmetic error makes the line a broken line.
-            model.ColorChipIndex = -1;
-            return {DefinitionReadResult::Outcome::LineError, static_cast<int>(n), lines[n]};
+            return broken(n, line);
         }
+        ++n;
     }
-    if (model.ColorChipIndex == -1) return {DefinitionReadResult::Outcome::NoColorChip, -1, {}};
-    return {};
+    DefinitionReadResult result;
+    if (model.ColorChipIndex == -1) result.Result = DefinitionReadResult::Outcome::NoColorChip;
+    return result;
+}
+
+}  // namespace
+
+DefinitionReadResult ReadDefinitionLines(const std::vector<AnsiString>& lines, SkinModel& model,
+                                         std::vector<ShowMenuEntry>& menu) {
+    return ReadLines(lines, model, menu);
+}
+
+DefinitionReadResult ReadDefinitionLines(const LineList& lines, SkinModel& model,
+                                         std::vector<ShowMenuEntry>& menu) {
+    return ReadLines(lines, model, menu);
 }
 
 AnsiString DefinitionErrorMessage(const DefinitionReadResult& result, const Messages& messages) {
     if (result.Result == DefinitionReadResult::Outcome::NoColorChip) {
         return messages[4] + "\n" + messages[6];
     }
+    if (result.Result == DefinitionReadResult::Outcome::WindowsTooLarge) {
+        return messages[4] + "\n" + std::to_string(result.LineIndex + 1) + messages[5] + "\n" +
+               messages[MoreText::WindowsTooLarge] + " (" + QuotedCp932Line(result.WindowName) +
+               " " + std::to_string(result.Width) + "x" + std::to_string(result.Height) +
+               ", " + std::to_string(result.Pixels) + " > " + std::to_string(result.Budget) + ")";
+    }
+    // The line comes from whoever wrote the file: a long one would flood the message.
     return messages[4] + "\n" + std::to_string(result.LineIndex + 1) + messages[5] +
-           "\n" + result.RawLine;
+           "\n" + QuotedCp932Line(result.RawLine);
+}
+
+std::uint64_t WindowPixels(const SkinModel& model) {
+    std::uint64_t pixels = 0;
+    for (const vWindow& window : model.WindowList) {
+        pixels += static_cast<std::uint64_t>(window.Width) * static_cast<std::uint64_t>(window.Height);
+    }
+    return pixels;
+}
+
+DefinitionReadResult CheckWindowBudget(const SkinModel& model, std::uint64_t budget) {
+    std::uint64_t pixels = 0;
+    for (const vWindow& window : model.WindowList) {
+        pixels += static_cast<std::uint64_t>(window.Width) * static_cast<std::uint64_t>(window.Height);
+        if (pixels <= budget) continue;
+        DefinitionReadResult result;
+        result.Result = DefinitionReadResult::Outcome::WindowsTooLarge;
+        result.LineIndex = window.Line - 1;
+        result.WindowName = window.Name;
+        result.Width = window.Width;
+        result.Height = window.Height;
+        result.Pixels = pixels;
+        result.Budget = budget;
+        return result;
+    }
+    return {};
 }
 
 void CreateWindowBitmaps(SkinModel& model) {

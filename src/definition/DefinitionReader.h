@@ -1,10 +1,12 @@
 #pragma once
 // Reads the lines of setting.txt into the definition model.
+#include <cstdint>
 #include <vector>
 
 #include "definition/Messages.h"
 #include "definition/SkinModel.h"
 #include "platform/AnsiString.h"
+#include "platform/LineList.h"
 
 namespace quillon {
 
@@ -22,10 +24,15 @@ struct ShowMenuEntry {
 };
 
 struct DefinitionReadResult {
-    enum class Outcome { Ok, LineError, NoColorChip };
+    enum class Outcome { Ok, LineError, NoColorChip, WindowsTooLarge };
     Outcome Result = Outcome::Ok;
-    int LineIndex = -1;   // from 0, for a line error
+    int LineIndex = -1;   // from 0, for a line error and the window past the budget
     AnsiString RawLine;   // the line as read, for a line error
+    // WindowsTooLarge: the window's name and size, the pixels of the windows up to it and
+    // the budget they passed.
+    AnsiString WindowName;
+    int Width = 0, Height = 0;
+    std::uint64_t Pixels = 0, Budget = 0;
 };
 
 // Largest window side a definition may declare; a larger one is a broken line.
@@ -37,6 +44,8 @@ constexpr int MaxWindowSide = 16384;
 // Window bitmaps, stacking order and the user's layout sets are not touched.
 DefinitionReadResult ReadDefinitionLines(const std::vector<AnsiString>& lines, SkinModel& model,
                                          std::vector<ShowMenuEntry>& menu);
+DefinitionReadResult ReadDefinitionLines(const LineList& lines, SkinModel& model,
+                                         std::vector<ShowMenuEntry>& menu);
 
 // The message for a failed reading, from the message table.
 AnsiString DefinitionErrorMessage(const DefinitionReadResult& result, const Messages& messages);
@@ -44,5 +53,12 @@ AnsiString DefinitionErrorMessage(const DefinitionReadResult& result, const Mess
 // After a successful reading: one fuchsia, see-through bitmap per window, and the stacking
 // order 0, 1, 2, ... (the first window in front).
 void CreateWindowBitmaps(SkinModel& model);
+
+// The pixels of all window bitmaps together.
+std::uint64_t WindowPixels(const SkinModel& model);
+
+// Ok when the window bitmaps together take at most budget pixels; otherwise
+// WindowsTooLarge, naming the window that passes it. Checked before the bitmaps are made.
+DefinitionReadResult CheckWindowBudget(const SkinModel& model, std::uint64_t budget);
 
 }  // namespace quillon

@@ -43,10 +43,21 @@ enum class MoreText {
     ReportColumns,
     // The button sheet of a skin without buttons.
     NoButtons,
+    // Following changes: a broken line, the skin folder gone, no watch left.
+    BrokenLine,
+    FolderGone,
+    WatchesRanOut,
+    // The two sides of a comparison of skins.
+    OldSide,
+    NewSide,
+    // A skin folder that names a file; a settings file without its layout sets; windows or
+    // a sheet beyond the pixels of a load.
+    FolderNotAFolder,
+    LayoutSetsUnreadable,
+    WindowsTooLarge,
+    SheetTooLarge,
     // Over the empty scene: how to open a skin; %1 stands for the menu path of Open.
     EmptyStart,
-    // The button sheet's headings of the three states, separated by "|".
-    SheetColumns,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

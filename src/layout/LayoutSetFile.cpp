@@ -2,6 +2,7 @@
 
 #include "definition/LineHelpers.h"
 #include "platform/Errors.h"
+#include "platform/InputFile.h"
 #include "platform/LineList.h"
 #include "platform/Profile.h"
 #include "platform/StrToInt.h"
@@ -40,12 +41,12 @@ void ReadLine(const AnsiString& line, int& currentSet, LayoutSetArray& sets) {
     set[name].Visible = StrToInt(rest) != 0;
 }
 
-}  // namespace
-
-bool ReadLayoutSets(const std::vector<AnsiString>& lines, LayoutSetArray& sets) {
+template <typename Lines>
+bool ReadSets(const Lines& lines, LayoutSetArray& sets) {
     int currentSet = kNoSet;
     try {
-        for (AnsiString line : lines) {
+        for (const auto& text : lines) {
+            AnsiString line(text);
             StripComment(line);
             if (line.empty()) continue;
             ReadLine(line, currentSet, sets);
@@ -56,14 +57,29 @@ bool ReadLayoutSets(const std::vector<AnsiString>& lines, LayoutSetArray& sets) 
     return true;
 }
 
+}  // namespace
+
+bool ReadLayoutSets(const std::vector<AnsiString>& lines, LayoutSetArray& sets) {
+    return ReadSets(lines, sets);
+}
+
 bool ReadLayoutSetsFromFile(const std::string& settingsPath, LayoutSetArray& sets) {
-    std::vector<AnsiString> lines;
+    LineList lines;
     try {
-        lines = LoadLines(settingsPath, TextEncoding::Cp932);
+        lines = LoadLineList(settingsPath, TextEncoding::Cp932);
     } catch (const FileReadError&) {
         return false;
     }
-    return ReadLayoutSets(lines, sets);
+    return ReadSets(lines, sets);
+}
+
+std::string LayoutSetFileProblem(const std::string& settingsPath) {
+    try {
+        InputFile file(settingsPath, MaxTextFileBytes);
+    } catch (const FileReadError& e) {
+        return e.what();
+    }
+    return {};
 }
 
 AnsiString LayoutSetValue(const vWindow& window) {

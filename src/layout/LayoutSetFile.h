@@ -19,6 +19,10 @@ bool ReadLayoutSets(const std::vector<AnsiString>& lines, LayoutSetArray& sets);
 // The same from the settings file itself; a missing file reads nothing.
 bool ReadLayoutSetsFromFile(const std::string& settingsPath, LayoutSetArray& sets);
 
+// Why the settings file cannot give its layout sets (missing, not a regular file, cannot
+// be opened, too large), in one line; empty when it can be read.
+std::string LayoutSetFileProblem(const std::string& settingsPath);
+
 // "left,top,1" or "left,top,0".
 AnsiString LayoutSetValue(const vWindow& window);
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "layout/Buttons.h"
+#include "definition/Buttons.h"
 #include "platform/Draw.h"
 #include "scene/SceneMath.h"
 
@@ -47,8 +47,11 @@ int FeedbackPartAt(const vWindow& window, int x, int y, PointerMode& mode) {
         if (!(p.X < x && x < p.Right && p.Y < y && y < p.Bottom && IsButton(p))) continue;
         if (mode == PointerMode::Hover && p.Param1 != NONFILE) return i;
         if (mode == PointerMode::Press) {
-            if (PressedState(p) == StateHover) mode = PointerMode::Hover;
-            return i;
+            if (p.Param2 != NONFILE) return i;
+            if (p.Param1 != NONFILE) {
+                mode = PointerMode::Hover;
+                return i;
+            }
         }
     }
     return NoPart;

@@ -359,20 +359,41 @@ void DrawBitmap(Bitmap& dst, SourcePlane* dstTags, int x, int y, const Bitmap& s
 
 void DrawKeyed(Bitmap& dst, SourcePlane* dstTags, int x, int y, const Bitmap& src, Pixel key,
                TagSource tags) {
-    if (!Fits(dstTags, dst)) {
-        DrawKeyed(dst, x, y, src, key);
-        return;
+    DrawKeyedRect(dst, dstTags, x, y, src, BoundsOf(src), key, tags);
+}
+
+void DrawBitmapRect(Bitmap& dst, SourcePlane* dstTags, int dstX, int dstY, const Bitmap& src,
+                    Rect srcRect, TagSource tags) {
+    if (src.Transparent) {
+        DrawKeyedRect(dst, dstTags, dstX, dstY, src, srcRect, ColorToPixel(src.TransparentColor),
+                      tags);
+    } else {
+        CopyRect(dst, dstTags, dstX, dstY, src, srcRect, tags);
     }
-    if (&dst == &src || tags.Plane == dstTags) {
+}
+
+void DrawKeyedRect(Bitmap& dst, SourcePlane* dstTags, int dstX, int dstY, const Bitmap& src,
+                   Rect srcRect, Pixel key, TagSource tags) {
+    if (&dst == &src || (dstTags != nullptr && tags.Plane == dstTags)) {
         const Bitmap copy = src;
         const SourcePlane plane = tags.Plane ? *tags.Plane : SourcePlane{};
-        DrawKeyed(dst, dstTags, x, y, copy, key,
-                  TagSource{tags.Plane ? &plane : nullptr, tags.Value});
+        DrawKeyedRect(dst, dstTags, dstX, dstY, copy, srcRect, key,
+                      TagSource{tags.Plane ? &plane : nullptr, tags.Value});
         return;
     }
-    tags = Checked(tags, src);
-    const auto b = ClipBlit(BoundsOf(dst), x, y, BoundsOf(src), BoundsOf(src));
+    const bool traced = Fits(dstTags, dst);
+    if (traced) {
+        tags = Checked(tags, src);
+    }
+    const auto b = ClipBlit(BoundsOf(dst), dstX, dstY, BoundsOf(src), srcRect);
     if (!b) {
+        return;
+    }
+    if (!traced) {
+        for (int i = 0; i < b->Height; ++i) {
+            KeyRow(dst.Row(b->DstY + i) + b->DstX, src.Row(b->SrcY + i) + b->SrcX, b->Width,
+                   key & ColorBits);
+        }
         return;
     }
     for (int i = 0; i < b->Height; ++i) {

@@ -36,5 +36,11 @@ void DrawBitmap(Bitmap& dst, SourcePlane* dstTags, int x, int y, const Bitmap& s
                 TagSource tags);
 void DrawKeyed(Bitmap& dst, SourcePlane* dstTags, int x, int y, const Bitmap& src, Pixel key,
                TagSource tags);
+// Only srcRect of the source, its top-left corner at (dstX, dstY): what lies under one
+// rectangle of the target can be put right without drawing whole bitmaps.
+void DrawBitmapRect(Bitmap& dst, SourcePlane* dstTags, int dstX, int dstY, const Bitmap& src,
+                    Rect srcRect, TagSource tags);
+void DrawKeyedRect(Bitmap& dst, SourcePlane* dstTags, int dstX, int dstY, const Bitmap& src,
+                   Rect srcRect, Pixel key, TagSource tags);
 
 }  // namespace quillon

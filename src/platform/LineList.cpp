@@ -21,6 +21,20 @@ std::vector<AnsiString> SplitLines(std::string_view text) {
     return lines;
 }
 
+LineList::Iterator::Iterator(std::string_view text, std::size_t start)
+    : text_(text), start_(start), end_(start) {
+    while (end_ < text_.size() && text_[end_] != '\n' && text_[end_] != '\r') ++end_;
+}
+
+LineList::Iterator& LineList::Iterator::operator++() {
+    std::size_t next = end_;
+    if (next < text_.size()) {
+        next += text_[next] == '\r' && next + 1 < text_.size() && text_[next + 1] == '\n' ? 2 : 1;
+    }
+    *this = Iterator(text_, next);
+    return *this;
+}
+
 namespace {
 
 // Reads to the end of the file into buffer from its start, growing it as needed; a file
@@ -66,6 +80,12 @@ std::vector<AnsiString> LoadLines(const std::string& path, TextEncoding encoding
     std::string bytes = ReadFileBytes(path, MaxTextFileBytes);
     if (encoding == TextEncoding::Definition) return SplitLines(DefinitionTextToCp932(bytes));
     return SplitLines(bytes);
+}
+
+LineList LoadLineList(const std::string& path, TextEncoding encoding) {
+    std::string bytes = ReadFileBytes(path, MaxTextFileBytes);
+    if (encoding == TextEncoding::Definition) return LineList(DefinitionTextToCp932(bytes));
+    return LineList(std::move(bytes));
 }
 
 }  // namespace quillon

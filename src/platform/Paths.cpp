@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/TextEscape.h"
 
 namespace quillon {
 
@@ -202,6 +204,34 @@ std::string Cp932PathToFs(std::string_view cp932) {
     return path;
 }
 
+std::string SystemAbsolutePath(const std::string& path) {
+    if (path.empty()) return path;
+    std::string absolute = path;
+    if (path.front() != '/') {
+        std::string here(4096, '\0');
+        while (::getcwd(here.data(), here.size()) == nullptr) {
+            if (errno != ERANGE) return path;
+            here.resize(here.size() * 2);
+        }
+        here.resize(std::strlen(here.c_str()));
+        absolute = here + (here.ends_with('/') ? "" : "/") + path;
+    }
+    // The end of the last ".." component.
+    std::size_t cut = std::string::npos;
+    for (std::size_t at = absolute.find(".."); at != std::string::npos;
+         at = absolute.find("..", at + 1)) {
+        const bool starts = at == 0 || absolute[at - 1] == '/';
+        const bool ends = at + 2 == absolute.size() || absolute[at + 2] == '/';
+        if (starts && ends) cut = at + 2;
+    }
+    if (cut == std::string::npos) return absolute;
+    char* real = ::realpath(absolute.substr(0, cut).c_str(), nullptr);
+    if (!real) return absolute;
+    std::string resolved(real);
+    std::free(real);
+    return resolved + absolute.substr(cut);
+}
+
 std::string LastPathComponent(std::string_view path) {
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
     if (path == "/") return {};
@@ -223,44 +253,6 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
         if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
         if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
         if (x != y) return false;
-    }
-    return true;
-}
-
-// Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF); plain ASCII
-// is UTF-8 too.
-bool IsUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        std::uint32_t value = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            value = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            value = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            value = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto follow = static_cast<unsigned char>(text[i + k]);
-            if ((follow & 0xC0) != 0x80) return false;
-            value = (value << 6) | (follow & 0x3F);
-        }
-        if ((length == 3 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) ||
-            (length == 4 && (value < 0x10000 || value > 0x10FFFF))) {
-            return false;
-        }
-        i += length;
     }
     return true;
 }

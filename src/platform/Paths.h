@@ -41,6 +41,12 @@ std::string SettingsPathFor(const std::string& executablePath);
 // every "\" becomes "/".
 std::string Cp932PathToFs(std::string_view cp932);
 
+// A folder path as the system resolves it: made absolute against the current folder, and
+// every ".." taken as the system takes it, after any symbolic link before it (the path
+// up to the last ".." is resolved by the system); the components after it stay as
+// written. A path whose ".." part cannot be resolved stays as it is, made absolute.
+std::string SystemAbsolutePath(const std::string& path);
+
 // The last component of a path (the text after the last "/"; a trailing "/" is ignored).
 std::string LastPathComponent(std::string_view path);
 

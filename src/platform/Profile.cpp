@@ -1,17 +1,13 @@
 #include "platform/Profile.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
+#include <algorithm>
+
 #include <optional>
 #include <utility>
 
+#include "platform/AtomicFile.h"
 #include "platform/LineList.h"
 #include "platform/StrToInt.h"
 
@@ -89,39 +85,72 @@ ParsedLine Parse(std::string_view line) {
     return parsed;
 }
 
-// Where a key stands, or would go, among the lines. Only the first section of the name
-// counts, as with the Windows profile functions.
+// Where a key stands, or would go, in the text: byte offsets of line starts. Only the first
+// section of the name counts, as with the Windows profile functions.
 struct Location {
     std::optional<std::size_t> header;
     std::optional<std::size_t> entry;
+    std::size_t entryEnd = 0;        // the end of the entry's line, before its "\n"
     std::size_t afterLastEntry = 0;  // where a new key of the section goes
 };
 
-Location Locate(const std::vector<AnsiString>& lines, std::string_view section,
-                std::string_view key) {
+// Calls visit(start, end) for every line of text, whose lines each end in "\n", until it
+// returns false.
+template <typename Visit>
+void ForEachLine(const std::string& text, Visit visit) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (!visit(start, end)) return;
+        start = end + 1;
+    }
+}
+
+Location Locate(const std::string& text, std::string_view section, std::string_view key) {
     // Spaces around the names asked for do not count, as around the names in the file.
     section = TrimName(section);
     key = TrimName(key);
     Location loc;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        ParsedLine parsed = Parse(lines[i]);
+    const std::string_view all(text);
+    ForEachLine(text, [&](std::size_t start, std::size_t end) {
+        const ParsedLine parsed = Parse(all.substr(start, end - start));
         if (!loc.header) {
             if (parsed.kind == ParsedLine::Section && SameName(parsed.name, section)) {
-                loc.header = i;
-                loc.afterLastEntry = i + 1;
+                loc.header = start;
+                loc.afterLastEntry = end + 1;
             }
-            continue;
+            return true;
         }
-        if (parsed.kind == ParsedLine::Section) break;
+        if (parsed.kind == ParsedLine::Section) return false;
         if (parsed.kind == ParsedLine::Entry) {
-            loc.afterLastEntry = i + 1;
+            loc.afterLastEntry = end + 1;
             if (SameName(parsed.name, key)) {
-                loc.entry = i;
-                break;
+                loc.entry = start;
+                loc.entryEnd = end;
+                return false;
             }
         }
-    }
+        return true;
+    });
     return loc;
+}
+
+// The text's lines each ending in "\n", whatever ended them in the file, converted in
+// place: memory stays that of the file.
+std::string NormalizedLines(std::string text) {
+    std::size_t out = 0;
+    for (std::size_t in = 0; in < text.size(); ++in) {
+        char c = text[in];
+        if (c == '\r') {
+            if (in + 1 < text.size() && text[in + 1] == '\n') ++in;
+            c = '\n';
+        }
+        text[out++] = c;
+    }
+    text.resize(out);
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    return text;
 }
 
 // Like the Windows profile functions, a value enclosed in a pair of quotes is read
@@ -136,115 +165,17 @@ std::string_view Unquote(std::string_view value) {
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != s.npos; }
 
-// A temporary file beside the one it will replace; removed unless committed.
-class TempFile {
-public:
-    explicit TempFile(const std::string& target) : name_(target + ".tmp-XXXXXX") {
-        fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
-        created_ = fd_ >= 0;
-    }
-    ~TempFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (created_ && !committed_) ::unlink(name_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    bool Created() const { return created_; }
-    int Fd() const { return fd_; }
-    const std::string& Name() const { return name_; }
-
-    // A failed close can mean that the data never reached the disk.
-    bool Close() {
-        int fd = std::exchange(fd_, -1);
-        return ::close(fd) == 0;
-    }
-    void Commit() { committed_ = true; }
-
-private:
-    std::string name_;
-    int fd_ = -1;
-    bool created_ = false;
-    bool committed_ = false;
-};
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// The file that the write replaces: the target of a symbolic link rather than the
-// link itself, so that a linked settings file stays linked.
-std::string ReplacedFile(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            std::string target(real);
-            std::free(real);
-            return target;
-        }
-    }
-    return path;
-}
-
-mode_t ModeForNewFile() {
-    // umask can only be read by setting it; the program has one thread.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-void SyncFolderOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;  // the rename has happened; this only hastens its durability
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Temporary files of writes that were killed before their rename: named as TempFile
-// names them, regular, and older than any running write could be.
-void RemoveLeftovers(const std::string& target) {
-    const std::size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string prefix =
-        (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp-";
-    DIR* folder = ::opendir(dir.c_str());
-    if (!folder) return;
-    const time_t oldest = ::time(nullptr) - ProfileFile::LeftoverAgeSeconds;
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string_view name(entry->d_name);
-        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode) || st.st_mtime >= oldest) {
-            continue;
-        }
-        // Another program's file of this name is no worse off: it would be a leftover too.
-        ::unlinkat(::dirfd(folder), entry->d_name, 0);
-    }
-    ::closedir(folder);
-}
-
 }  // namespace
 
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
     // A settings file that cannot be read is an empty one: every key has a default.
     try {
-        lines_ = SplitLines(ReadFileBytes(path_, MaxTextFileBytes));
+        text_ = NormalizedLines(ReadFileBytes(path_, MaxTextFileBytes));
     } catch (const FileReadError& e) {
-        lines_.clear();
+        text_.clear();
         if (e.Problem() != FileProblem::Missing) readFailure_ = e.what();
     } catch (const std::exception& e) {
-        lines_.clear();
+        text_.clear();
         readFailure_ = "Cannot read file \"" + path_ + "\": " + e.what();
     }
 }
@@ -252,14 +183,24 @@ ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
 ProfileFile ProfileFile::FromText(std::string path, std::string_view text) {
     ProfileFile profile;
     profile.path_ = std::move(path);
-    profile.lines_ = SplitLines(text);
+    profile.text_ = NormalizedLines(std::string(text));
     return profile;
 }
 
+std::vector<AnsiString> ProfileFile::Lines() const {
+    std::vector<AnsiString> lines;
+    ForEachLine(text_, [&](std::size_t start, std::size_t end) {
+        lines.emplace_back(text_.substr(start, end - start));
+        return true;
+    });
+    return lines;
+}
+
 std::optional<AnsiString> ProfileFile::Find(std::string_view section, std::string_view key) const {
-    Location loc = Locate(lines_, section, key);
+    const Location loc = Locate(text_, section, key);
     if (!loc.entry) return std::nullopt;
-    return AnsiString(Unquote(Parse(lines_[*loc.entry]).value));
+    const std::string_view line = std::string_view(text_).substr(*loc.entry, loc.entryEnd - *loc.entry);
+    return AnsiString(Unquote(Parse(line).value));
 }
 
 AnsiString ProfileFile::ReadString(std::string_view section, std::string_view key,
@@ -287,22 +228,22 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
         throw ProfileWriteError("Cannot write to the settings file \"" + path_ +
                                 "\": a name or value holds a line break");
     }
-    const Location loc = Locate(lines_, section, key);
-    const std::size_t oldSize = lines_.size();
-    std::optional<AnsiString> replaced;
+    const Location loc = Locate(text_, section, key);
+    std::string before;
+    if (!deferred_) before = text_;
 
     if (loc.entry) {
         // Keep the key as the file spells it.
-        AnsiString& line = lines_[*loc.entry];
-        AnsiString updated = AnsiString(Parse(line).name) + "=" + AnsiString(value);
-        replaced = std::exchange(line, std::move(updated));
+        const std::string_view line =
+            std::string_view(text_).substr(*loc.entry, loc.entryEnd - *loc.entry);
+        const std::string updated = std::string(Parse(line).name) + "=" + std::string(value);
+        text_.replace(*loc.entry, loc.entryEnd - *loc.entry, updated);
     } else if (loc.header) {
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(loc.afterLastEntry),
-                      AnsiString(TrimName(key)) + "=" + AnsiString(value));
+        text_.insert(loc.afterLastEntry, std::string(TrimName(key)) + "=" + std::string(value) + "\n");
     } else {
         // A new section follows the last line directly, as Windows appends it.
-        lines_.push_back("[" + AnsiString(TrimName(section)) + "]");
-        lines_.push_back(AnsiString(TrimName(key)) + "=" + AnsiString(value));
+        text_ += "[" + std::string(TrimName(section)) + "]\n" + std::string(TrimName(key)) + "=" +
+                 std::string(value) + "\n";
     }
 
     if (deferred_) return;
@@ -310,13 +251,7 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
         Save();
     } catch (...) {
         // Undo, so that a later successful write does not store this value after all.
-        if (replaced) {
-            lines_[*loc.entry] = std::move(*replaced);
-        } else if (loc.header) {
-            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(loc.afterLastEntry));
-        } else {
-            lines_.resize(oldSize);
-        }
+        text_ = std::move(before);
         throw;
     }
 }
@@ -326,7 +261,7 @@ void ProfileFile::Update(const std::function<void(ProfileFile&)>& writes) {
         writes(*this);
         return;
     }
-    std::vector<AnsiString> before = lines_;
+    std::string before = text_;
     deferred_ = true;
     try {
         writes(*this);
@@ -334,7 +269,7 @@ void ProfileFile::Update(const std::function<void(ProfileFile&)>& writes) {
         Save();
     } catch (...) {
         deferred_ = false;
-        lines_ = std::move(before);
+        text_ = std::move(before);
         throw;
     }
 }
@@ -353,44 +288,34 @@ void ProfileFile::Save() const {
                                 "\" is not written, so that what it holds is kept: " +
                                 readFailure_);
     }
-    const std::string target = ReplacedFile(path_);
-    auto fail = [&](int err) {
-        return ProfileWriteError("Cannot write the settings file \"" + path_ +
-                                 "\": " + std::strerror(err));
-    };
     struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
     // The mode bits, not access(): the superuser may write anything, but a file marked
     // read-only is the user's wish, as on Windows.
-    if (exists && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+    if (::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
         throw ProfileWriteError("Cannot write the settings file \"" + path_ +
                                 "\": the file is read-only");
     }
-    RemoveLeftovers(target);
-
     // Written with CR LF, as the Windows profile functions write, so the file can go
-    // back and forth between the two systems.
-    std::string bytes;
-    std::size_t total = 0;
-    for (const AnsiString& line : lines_) total += line.size() + 2;
-    bytes.reserve(total);
-    for (const AnsiString& line : lines_) {
-        bytes += line;
-        bytes += "\r\n";
+    // back and forth between the two systems. A file the next start would refuse to read
+    // is never written: the one there keeps the settings.
+    const std::size_t lineCount = static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n'));
+    const std::uint64_t size = text_.size() + lineCount;
+    if (size > MaxTextFileBytes) {
+        throw ProfileWriteError("Cannot write the settings file \"" + path_ + "\": it would have " +
+                                std::to_string(size) + " bytes, more than the " +
+                                std::to_string(MaxTextFileBytes) + " bytes it may have");
     }
-
-    TempFile temp(target);
-    if (!temp.Created()) throw fail(errno);
-
-    mode_t mode = exists ? (st.st_mode & 07777) : ModeForNewFile();
-    // A file system without permissions refuses this; the content still matters more.
-    (void)::fchmod(temp.Fd(), mode);
-
-    if (!WriteAll(temp.Fd(), bytes) || ::fsync(temp.Fd()) != 0) throw fail(errno);
-    if (!temp.Close()) throw fail(errno);
-    if (::rename(temp.Name().c_str(), target.c_str()) != 0) throw fail(errno);
-    temp.Commit();
-    SyncFolderOf(target);
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size));
+    ForEachLine(text_, [&](std::size_t start, std::size_t end) {
+        bytes.append(text_, start, end - start);
+        bytes += "\r\n";
+        return true;
+    });
+    std::string why;
+    if (!ReplaceFileContents(path_, bytes, &why)) {
+        throw ProfileWriteError("Cannot write the settings file \"" + path_ + "\": " + why);
+    }
 }
 
 }  // namespace quillon

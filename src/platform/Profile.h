@@ -4,7 +4,8 @@
 // file, section or key, or a value that is not a number, gives the default. Each write
 // updates the file at once and atomically (temporary file, then rename), so a failed write
 // throws ProfileWriteError and leaves the file as it was; Update gathers several writes
-// into one such replace.
+// into one such replace. A symbolic link is written through to its target, and a file
+// larger than the program reads back (MaxTextFileBytes) is never written.
 //
 // A file that exists but cannot be read (permissions, an I/O error, not a regular file,
 // absurdly large) reads as empty, but is never replaced: every write throws
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/AnsiString.h"
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 
 namespace quillon {
@@ -49,15 +51,14 @@ public:
     void Update(const std::function<void(ProfileFile&)>& writes);
 
     // The file's lines as they stand in memory (what the last write stored).
-    const std::vector<AnsiString>& Lines() const { return lines_; }
+    std::vector<AnsiString> Lines() const;
 
     // True when the file exists but could not be read; ReadFailure() then says why.
     bool ReadFailed() const { return !readFailure_.empty(); }
     const std::string& ReadFailure() const { return readFailure_; }
 
-    // A write that was killed leaves its temporary file (path + ".tmp-" + 6 characters)
-    // behind; one older than this is no longer any write's and goes at the next save.
-    static constexpr int LeftoverAgeSeconds = 600;
+    // Temporary files of killed writes go at the next save (see AtomicFile.h).
+    static constexpr int LeftoverAgeSeconds = quillon::LeftoverAgeSeconds;
 
 private:
     ProfileFile() = default;
@@ -65,7 +66,9 @@ private:
     void Save() const;
 
     std::string path_;
-    std::vector<AnsiString> lines_;
+    // The lines, each ending in "\n": one string, so that memory follows the file's size
+    // and not its line count.
+    std::string text_;
     std::string readFailure_;
     // Inside Update: writes change the lines only, and Update saves them once.
     bool deferred_ = false;

@@ -192,6 +192,18 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
         PutOnScene(index, *b);
     }
     Changed(WindowRect(w));
+    if (part == AllParts) {
+        if (snapshotTaken) {
+            Exported& shown = exported_[index];
+            shown.Picture = *b;
+            shown.Traced = tags != nullptr;
+            if (tags != nullptr) {
+                shown.Tags = *tags;
+            }
+        } else {
+            exported_.erase(index);
+        }
+    }
     if (snapshotTaken) {
         // The snapshot is a copy of B with B's size and flags: exchanging the two buffers
         // restores B, and the old buffer serves the next snapshot.
@@ -240,6 +252,44 @@ bool Compositor::UnsettledTag(int x, int y, SourceTag& tag) const {
     const bool fits = plane && plane->Width() == b.Width() && plane->Height() == b.Height();
     tag = (fits ? plane->At(bx, by) : NoSource) | WindowTag(index);
     return true;
+}
+
+void Compositor::RecomposeArea(Rect area) {
+    area = Intersect(area, Rect{0, 0, scene_.Width(), scene_.Height()});
+    if (area.Empty()) {
+        return;
+    }
+    SettleScene();
+    SourcePlane* sceneTags = sources_.SceneTags(scene_);
+    if (model_.Backdrop) {
+        CopyRect(scene_, sceneTags, area.Left, area.Top, *model_.Backdrop, area, TagSource{});
+    }
+    for (auto it = model_.WindowOrder.rbegin(); it != model_.WindowOrder.rend(); ++it) {
+        const Bitmap* b = WindowBitmap(*it);
+        if (b == nullptr || !model_.WindowList[*it].Visible) {
+            continue;
+        }
+        const SourcePlane* tags = sources_.WindowTags(*it);
+        auto shown = exported_.find(*it);
+        if (shown != exported_.end() && shown->second.Picture.Width() == b->Width() &&
+            shown->second.Picture.Height() == b->Height()) {
+            b = &shown->second.Picture;
+            tags = shown->second.Traced ? &shown->second.Tags : nullptr;
+        }
+        const vWindow& w = model_.WindowList[*it];
+        const Rect r = Intersect(WindowRect(w), area);
+        if (r.Empty()) {
+            continue;
+        }
+        // Window coordinates of r; the window rectangle saturates, so these fit.
+        const Rect local{static_cast<int>(std::int64_t{r.Left} - w.Left),
+                         static_cast<int>(std::int64_t{r.Top} - w.Top),
+                         static_cast<int>(std::int64_t{r.Right} - w.Left),
+                         static_cast<int>(std::int64_t{r.Bottom} - w.Top)};
+        DrawBitmapRect(scene_, sceneTags, r.Left, r.Top, *b, local,
+                       TagSource{tags, WindowTag(*it)});
+    }
+    Changed(area);
 }
 
 void Compositor::RedrawAllWindows() {

@@ -1,6 +1,7 @@
 #pragma once
 // Renders windows from their parts into their kept bitmaps and puts them on the scene.
 #include <cstddef>
+#include <map>
 #include <string>
 
 #include "definition/SkinModel.h"
@@ -72,6 +73,11 @@ public:
 
     void DrawWindow(int window, int part, bool rebuild, PartState state);
     void RedrawAllWindows();
+    // Puts area of the scene together again from the backdrop and the windows as their last
+    // whole drawing put them there, back to front, without drawing any part.
+    void RecomposeArea(Rect area);
+    // The windows were replaced: what was kept of their last whole drawing is gone.
+    void ForgetWindows() { exported_.clear(); }
 
     // Feedback draws the window on the scene without its tags, for speed: until anything
     // else draws, the scene there is that window's bitmap over what the plane says.
@@ -116,6 +122,15 @@ private:
     TextRenderer& text_;
     // Kept between calls so that feedback on every mouse move reuses its buffer.
     Bitmap snapshot_;
+    // A window with a snapshot point keeps in its bitmap what lies before that point, while
+    // its whole drawing put more on the scene: that picture, for putting the scene together
+    // again as a whole redraw would.
+    struct Exported {
+        Bitmap Picture;
+        SourcePlane Tags;
+        bool Traced = false;
+    };
+    std::map<std::size_t, Exported> exported_;
 };
 
 }  // namespace quillon

@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "definition/Messages.h"
 #include "platform/AnsiString.h"
+#include "platform/LineList.h"
 
 namespace quillon {
+
+// One more than the last entry a language's section gives the program.
+constexpr int LanguageEntryCount = FirstMoreTextEntry + MoreTextCount;
 
 struct LanguageFileContent {
     // One name per "#" line, in file order (a name may come twice).
@@ -18,6 +23,8 @@ struct LanguageFileContent {
 
 // Lines before the first "#" line belong to the name "non". Empty lines are skipped and
 // not counted; a later section of the same name overwrites entries of the same numbers.
+// Only entries below LanguageEntryCount are kept.
 LanguageFileContent ReadLanguageLines(const std::vector<AnsiString>& lines);
+LanguageFileContent ReadLanguageLines(const LineList& lines);
 
 }  // namespace quillon

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
@@ -28,64 +29,40 @@ namespace quillon {
 
 namespace {
 
-// Turns the loader's reports into findings.
-class FindingCollector : public SkinLoadHost {
-public:
-    FindingCollector(const SkinModel& model, LoadObserver& observer,
-                     std::function<void(Finding)> report)
-        : model_(model),
-          observer_(observer),
-          report_(std::move(report)),
-          lines_(DeclaredFileLines(model)) {}
+// The findings of one declared file that failed to open or decode.
+std::optional<Finding> OpenFailureFinding(const FileNameSize& file, LoadFailure reason, int line) {
+    // A file without an expected size may be missing: the definitions allow for it.
+    if (file.Width == 0 || file.Height == 0) return std::nullopt;
+    Finding f;
+    f.File = file;
+    f.Reason = reason;
+    f.Line = line;
+    return f;
+}
 
-    void ProgressStart(int maximum) override { observer_.ProgressStart(maximum); }
-    void ProgressStep() override {
-        ++file_;
-        observer_.ProgressStep();
-    }
-    void OpenFailure(const FileNameSize& file, LoadFailure reason) override {
-        // A file without an expected size may be missing: the definitions allow for it.
-        if (file.Width == 0 || file.Height == 0) return;
-        Finding f;
-        f.File = file;
-        f.Reason = reason;
-        f.Line = Line();
-        report_(f);
-    }
-    void Findings(const FileNameSize& file, int findings) override {
-        const Bitmap* picture =
-            model_.SkinFiles.empty() ? nullptr : model_.SkinFiles.back().Bitmap.get();
-        Finding f;
+// The findings of one declared file that loaded, in the order of the check.
+std::vector<Finding> LoadFindingsOf(const FileNameSize& file, int findings, const Bitmap* picture,
+                                    int line) {
+    std::vector<Finding> found;
+    Finding f;
+    f.Problem = Finding::Kind::Depth;
+    f.File = file;
+    f.Bpp = picture ? picture->BitsPerPixel : 0;
+    f.Width = picture ? picture->Width() : 0;
+    f.Height = picture ? picture->Height() : 0;
+    f.Line = line;
+    if (findings & FindingDamaged) {
+        f.Problem = Finding::Kind::Damaged;
+        found.push_back(f);
         f.Problem = Finding::Kind::Depth;
-        f.File = file;
-        f.Bpp = picture ? picture->BitsPerPixel : 0;
-        f.Width = picture ? picture->Width() : 0;
-        f.Height = picture ? picture->Height() : 0;
-        f.Line = Line();
-        if (findings & FindingDamaged) {
-            f.Problem = Finding::Kind::Damaged;
-            report_(f);
-            f.Problem = Finding::Kind::Depth;
-        }
-        if (findings & FindingDepth) report_(f);
-        if (findings & FindingSize) {
-            f.Problem = Finding::Kind::Size;
-            report_(f);
-        }
     }
-
-private:
-    // The loader reports on a file before it steps past it.
-    int Line() const {
-        return file_ < lines_.size() ? lines_[file_] : 0;
+    if (findings & FindingDepth) found.push_back(f);
+    if (findings & FindingSize) {
+        f.Problem = Finding::Kind::Size;
+        found.push_back(f);
     }
-
-    const SkinModel& model_;
-    LoadObserver& observer_;
-    std::function<void(Finding)> report_;
-    std::vector<int> lines_;
-    std::size_t file_ = 0;
-};
+    return found;
+}
 
 // File times come from a coarse clock: a file written within this long before it was read
 // may be written again with the same time and size, so such a stamp proves nothing.
@@ -135,20 +112,21 @@ std::vector<int> MatchWindows(const std::vector<vWindow>& before, const std::vec
 }  // namespace
 
 // Reads each picture through LoadImageFile and notes where it came from; during a reload it
-// gives back a picture whose file has not changed instead of decoding it again.
-class SkinSession::RecordingSource : public PictureSource {
+// gives back a picture whose file has not changed instead of decoding it again. It is also
+// the loader's host: what the loader reports of a file goes to that file's record.
+class SkinSession::RecordingSource : public PictureSource, public SkinLoadHost {
 public:
-    struct Earlier {
-        const PictureRecord* Record;
-        const SkinFile* File;
-    };
-    RecordingSource(std::vector<PictureRecord>& records,
-                    const std::map<std::string, Earlier>* kept)
-        : records_(records), kept_(kept) {}
+    RecordingSource(const SkinModel& model, std::vector<PictureRecord>& records,
+                    const KeptPictures* kept, SessionEvents& events)
+        : model_(model), records_(records), kept_(kept), events_(events),
+          lines_(DeclaredFileLines(model)) {}
 
     void Load(SkinFile& slot, const std::string& path, const FileNameSize& file,
               CaseInsensitiveLookup& lookup, PixelBudget& budget) override {
-        PictureRecord record;
+        PictureRecord& record = records_.emplace_back();
+        record.Requested = path;
+        record.File = file;
+        record.Line = records_.size() <= lines_.size() ? lines_[records_.size() - 1] : 0;
         // A file found as written needs no lookup: one stat gives both.
         record.Path = PictureFilePath(path);
         record.Stamp = StampOf(record.Path);
@@ -170,7 +148,6 @@ public:
                 budget.Left -= std::min(budget.Left, pixels);
                 record.Findings = it->second.Record->Findings;
                 record.Loaded = true;
-                records_.push_back(record);
                 ++Kept;
                 if (record.Findings != 0) throw LoadFindings(record.Findings);
                 return;
@@ -183,22 +160,87 @@ public:
         } catch (const LoadFindings& findings) {
             record.Loaded = true;
             record.Findings = findings.Value;
-            records_.push_back(record);
-            throw;
-        } catch (...) {
-            records_.push_back(record);
             throw;
         }
-        records_.push_back(record);
+    }
+
+    // SkinLoadHost
+    void ProgressStart(int maximum) override { events_.ProgressStart(maximum); }
+    void ProgressStep() override { events_.ProgressStep(); }
+    void OpenFailure(const FileNameSize& file, LoadFailure reason) override {
+        if (records_.empty()) return;
+        PictureRecord& record = records_.back();
+        if (std::optional<Finding> f = OpenFailureFinding(file, reason, record.Line)) {
+            record.Found.push_back(std::move(*f));
+        }
+    }
+    void Findings(const FileNameSize& file, int findings) override {
+        if (records_.empty()) return;
+        PictureRecord& record = records_.back();
+        const Bitmap* picture =
+            model_.SkinFiles.empty() ? nullptr : model_.SkinFiles.back().Bitmap.get();
+        record.Found = LoadFindingsOf(file, findings, picture, record.Line);
     }
 
     int Decoded = 0;
     int Kept = 0;
 
 private:
+    const SkinModel& model_;
     std::vector<PictureRecord>& records_;
-    const std::map<std::string, Earlier>* kept_;
+    const KeptPictures* kept_;
+    SessionEvents& events_;
+    std::vector<int> lines_;
 };
+
+// Every public operation runs inside one of these: no operation may start while another
+// runs, and the scene's tags that feedback left out are written first, here and nowhere
+// else.
+class SkinSession::Operation {
+public:
+    enum class Settle { All, DragOnly, None };
+    Operation(SkinSession& session, Settle settle) : session_(session) {
+        if (session_.busy_) throw SessionBusy();
+        session_.busy_ = true;
+        switch (settle) {
+            case Settle::All: session_.SettleTags(); break;
+            case Settle::DragOnly:
+                SettleDragTags(session_.model_, session_.scene_, session_.drag_,
+                               &session_.sources_);
+                break;
+            case Settle::None: break;
+        }
+    }
+    ~Operation() { session_.busy_ = false; }
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+private:
+    SkinSession& session_;
+};
+
+// Passes on the progress of a drawing but not the scene's changes, which are told once the
+// whole scene is drawn.
+class HeldBackScene : public SessionEvents {
+public:
+    explicit HeldBackScene(SessionEvents& events) : events_(events) {}
+    void ProgressStart(int maximum) override { events_.ProgressStart(maximum); }
+    void ProgressStep() override { events_.ProgressStep(); }
+    void ProgressEnd() override { events_.ProgressEnd(); }
+
+private:
+    SessionEvents& events_;
+};
+
+bool IsPictureFileName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    // A declared name is read as a JPEG wherever ".jpg" stands in it.
+    return folded.ends_with(".bmp") || folded.ends_with(".jpeg") ||
+           folded.find(".jpg") != std::string::npos || folded == "thumbs.db";
+}
 
 const char* FindingKindName(Finding::Kind kind) {
     switch (kind) {
@@ -225,23 +267,42 @@ SkinSession::SkinSession(SessionPaths paths, TextRenderer& text)
     : paths_(std::move(paths)),
       compositor_(std::make_unique<Compositor>(model_, scene_, layer_, sources_,
                                                static_cast<CompositorHost&>(*this), text)),
-      view_(&quietView_) {}
+      events_(&quietEvents_) {}
 
 SkinSession::~SkinSession() = default;
 
-DefinitionReadResult SkinSession::ReadDefinitions(const std::vector<AnsiString>& lines) {
-    SettleTags();
+template <typename Lines>
+DefinitionReadResult SkinSession::ReadDefinitionsNow(const Lines& lines) {
     pointer_ = {};
     EndDrag(drag_);
-    const DefinitionReadResult result = ReadDefinitionLines(lines, model_, showMenu_);
+    DefinitionReadResult result = ReadDefinitionLines(lines, model_, showMenu_);
     if (result.Result != DefinitionReadResult::Outcome::Ok) return result;
+    // Window bitmaps take their pixels from the same budget as the pictures.
+    result = CheckWindowBudget(model_, SkinPixelBudget);
+    if (result.Result != DefinitionReadResult::Outcome::Ok) {
+        model_.ColorChipIndex = -1;
+        return result;
+    }
     CreateWindowBitmaps(model_);
+    compositor_->ForgetWindows();
     ReadLayoutSetsFromFile(paths_.Settings, model_.LayoutSets);
+    definitionsRead_ = true;
     return result;
 }
 
+DefinitionReadResult SkinSession::ReadDefinitions(const std::vector<AnsiString>& lines) {
+    Operation op(*this, Operation::Settle::All);
+    return ReadDefinitionsNow(lines);
+}
+
+DefinitionReadResult SkinSession::ReadDefinitions(const LineList& lines) {
+    Operation op(*this, Operation::Settle::All);
+    return ReadDefinitionsNow(lines);
+}
+
 DefinitionReadResult SkinSession::ReadDefinitionsFile() {
-    return ReadDefinitions(LoadLines(paths_.Definitions, TextEncoding::Definition));
+    Operation op(*this, Operation::Settle::All);
+    return ReadDefinitionsNow(LoadLineList(paths_.Definitions, TextEncoding::Definition));
 }
 
 FolderState SkinSession::CheckFolder(const std::string& path) {
@@ -251,10 +312,16 @@ FolderState SkinSession::CheckFolder(const std::string& path) {
     DIR* dir = ::opendir(path.c_str());
     if (!dir) return FolderState::Unreadable;
     ::closedir(dir);
+    // Listed but not searchable: no picture in it could be opened.
+    if (::access(path.c_str(), X_OK) != 0) return FolderState::Unreadable;
     return FolderState::Ok;
 }
 
 void SkinSession::SetSkinFolder(std::string path) {
+    Operation op(*this, Operation::Settle::None);
+    // Folder templates are combined as text, which would fold a ".." of the user's path
+    // against the wrong folder: the system resolves them first.
+    path = SystemAbsolutePath(path);
     while (path.size() > 1 && path.ends_with('/')) path.pop_back();
     model_.SkinDir = path + "/";
     model_.SkinBasicDir = model_.SkinDir + "basic_interface/";
@@ -264,11 +331,6 @@ std::string SkinSession::SkinFolderName() const {
     std::string folder = model_.SkinDir;
     if (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
     return LastPathComponent(folder);
-}
-
-void SkinSession::Report(LoadObserver& observer, Finding finding) {
-    findings_.push_back(std::move(finding));
-    observer.Found(findings_.back());
 }
 
 std::optional<Finding> SkinSession::StrayFile(const SkinModel& model) {
@@ -286,31 +348,58 @@ std::optional<Finding> SkinSession::StrayFile(const SkinModel& model) {
     return std::nullopt;
 }
 
-LoadResult SkinSession::Load(LoadObserver& observer) {
+SkinSession::PicturePass SkinSession::ReadPictures(SkinModel& model, const KeptPictures* kept) {
+    PicturePass pass;
+    CaseInsensitiveLookup lookup;
+    RecordingSource source(model, pass.Records, kept, *events_);
+    LoadSkinPictures(model, source, lookup, SkinPixelBudget - WindowPixels(model), &source);
+    events_->ProgressEnd();
+    pass.Decoded = source.Decoded;
+    pass.Kept = source.Kept;
+    return pass;
+}
+
+void SkinSession::GatherFindings() {
+    findings_.clear();
+    for (const PictureRecord& record : pictures_) {
+        findings_.insert(findings_.end(), record.Found.begin(), record.Found.end());
+    }
+    findings_.insert(findings_.end(), folderFindings_.begin(), folderFindings_.end());
+    for (Finding& clipped : ClippedParts(model_)) findings_.push_back(std::move(clipped));
+}
+
+void SkinSession::IndexPictures() {
+    picturesByPath_.clear();
+    for (std::size_t i = 0; i < pictures_.size(); ++i) {
+        picturesByPath_[pictures_[i].Path].push_back(i);
+    }
+}
+
+LoadResult SkinSession::Load() {
+    Operation op(*this, Operation::Settle::All);
     LoadResult result;
     model_.SkinLoaded = false;
     model_.SkinFiles.clear();
     findings_.clear();
+    folderFindings_.clear();
     drawErrors_.clear();
-    if (model_.ColorChipIndex == -1) {
+    pictures_.clear();
+    picturesByPath_.clear();
+    if (!definitionsRead_) {
         result.DefinitionsRead = true;
-        result.Definitions = ReadDefinitionsFile();
+        result.Definitions =
+            ReadDefinitionsNow(LoadLineList(paths_.Definitions, TextEncoding::Definition));
         if (result.Definitions.Result != DefinitionReadResult::Outcome::Ok) {
             result.Result = LoadResult::Outcome::DefinitionError;
             return result;
         }
     }
     model_.ExeDir = paths_.ExeDir;
-    pictures_.clear();
-    {
-        CaseInsensitiveLookup lookup;
-        FindingCollector collector(model_, observer,
-                                   [&](Finding f) { Report(observer, std::move(f)); });
-        RecordingSource source(pictures_, nullptr);
-        LoadSkinPictures(model_, collector, lookup, SkinPixelBudget, &source);
-    }
-    if (std::optional<Finding> stray = StrayFile(model_)) Report(observer, std::move(*stray));
-    for (Finding& finding : CheckFolders()) Report(observer, std::move(finding));
+    pictures_ = ReadPictures(model_, nullptr).Records;
+    IndexPictures();
+    if (std::optional<Finding> stray = StrayFile(model_)) folderFindings_.push_back(*stray);
+    for (Finding& unused : UnusedPictures(model_)) folderFindings_.push_back(std::move(unused));
+    GatherFindings();
     try {
         SampleChipColors(model_);
     } catch (const PlatformError&) {
@@ -321,11 +410,133 @@ LoadResult SkinSession::Load(LoadObserver& observer) {
     return result;
 }
 
-ReloadResult SkinSession::ReloadInPlace(int checkedSet, LoadObserver& observer) {
+ReloadResult SkinSession::ReloadInPlace(int checkedSet, const std::vector<std::string>* changed) {
+    Operation op(*this, Operation::Settle::All);
+    if (changed) {
+        if (std::optional<ReloadResult> quick = ReloadChangedPictures(*changed)) return *quick;
+    }
+    return ReloadEverything(checkedSet);
+}
+
+std::optional<ReloadResult> SkinSession::ReloadChangedPictures(
+    const std::vector<std::string>& changed) {
+    if (!definitionsRead_ || !model_.SkinLoaded || pictures_.size() != model_.SkinFiles.size()) {
+        return std::nullopt;
+    }
+    std::vector<std::size_t> touched;
+    for (const std::string& path : changed) {
+        if (path == paths_.Definitions) return std::nullopt;
+        auto it = picturesByPath_.find(path);
+        if (it != picturesByPath_.end()) {
+            touched.insert(touched.end(), it->second.begin(), it->second.end());
+        } else if (IsPictureFileName(LastPathComponent(path))) {
+            // A picture file came or went: the folder's listing decides what is read.
+            return std::nullopt;
+        }
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+
     ReloadResult result;
-    std::vector<AnsiString> lines;
+    result.Kept = static_cast<int>(pictures_.size() - touched.size());
+    if (touched.empty()) return result;
+
+    // What the windows and the other pictures take of the load's budget.
+    std::uint64_t others = WindowPixels(model_);
+    for (std::size_t i = 0; i < model_.SkinFiles.size(); ++i) {
+        const Bitmap* picture = model_.SkinFiles[i].Bitmap.get();
+        if (picture && !std::binary_search(touched.begin(), touched.end(), i)) {
+            others += static_cast<std::uint64_t>(picture->Width()) * picture->Height();
+        }
+    }
+    PixelBudget budget{SkinPixelBudget - std::min(others, SkinPixelBudget)};
+
+    // Every changed picture is decoded before anything is replaced: a failure keeps the
+    // last good scene whole.
+    struct Fresh {
+        std::size_t Index;
+        SkinFile File;
+        PictureRecord Record;
+    };
+    std::vector<Fresh> fresh;
+    CaseInsensitiveLookup lookup;
+    for (std::size_t i : touched) {
+        const PictureRecord& before = pictures_[i];
+        Fresh next{i, {}, before};
+        PictureRecord& record = next.Record;
+        record.Found.clear();
+        record.Findings = 0;
+        record.Loaded = false;
+        record.Stamp = StampOf(record.Path);
+        record.Trusted = !Racy(record.Stamp);
+        ++result.Decoded;
+        try {
+            LoadImageFile(next.File, record.Requested, record.File.Width, record.File.Height,
+                          &lookup, &budget);
+            record.Loaded = true;
+        } catch (const LoadFindings& findings) {
+            record.Loaded = true;
+            record.Findings = findings.Value;
+            record.Found = LoadFindingsOf(record.File, findings.Value, next.File.Bitmap.get(),
+                                          record.Line);
+        } catch (const BMPFileError& e) {
+            if (before.Loaded || record.Declared) {
+                // Most likely caught half written: the last good scene stays.
+                result.Result = ReloadResult::Outcome::PictureFailed;
+                result.Detail = record.Path;
+                return result;
+            }
+            if (std::optional<Finding> f = OpenFailureFinding(record.File, e.Reason, record.Line)) {
+                record.Found.push_back(std::move(*f));
+            }
+        }
+        fresh.push_back(std::move(next));
+    }
+
+    EndDrag(drag_);
+    pointer_ = {};
+    bool chip = false;
+    for (Fresh& f : fresh) {
+        model_.SkinFiles[f.Index] = std::move(f.File);
+        pictures_[f.Index] = std::move(f.Record);
+        chip = chip || static_cast<int>(f.Index) == model_.ColorChipIndex;
+    }
+    GatherFindings();
+    if (chip) {
+        // Fills and text take their colours from the chip: every window may change.
+        SampleChipColors(model_);
+        RedrawAllWindowsNow();
+        result.Redrawn = static_cast<int>(model_.WindowList.size());
+        return result;
+    }
+    // Only the windows that show a changed picture are drawn again, and only where they lie
+    // is the scene put together again.
+    auto shows = [&](const Data& part) {
+        for (int picture : {part.Image, part.Param1, part.Param2}) {
+            if (picture >= 0 && std::binary_search(touched.begin(), touched.end(),
+                                                   static_cast<std::size_t>(picture))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    Rect area{0, 0, 0, 0};
+    for (std::size_t w = 0; w < model_.WindowList.size(); ++w) {
+        const vWindow& window = model_.WindowList[w];
+        if (std::none_of(window.Parts.begin(), window.Parts.end(), shows)) continue;
+        ++result.Redrawn;
+        DrawWindowNow(static_cast<int>(w), AllParts, true, StateAll);
+        if (window.Visible) area = area.Empty() ? WindowRect(window) : Bounding(area, WindowRect(window));
+    }
+    compositor_->RecomposeArea(area);
+    return result;
+}
+
+ReloadResult SkinSession::ReloadEverything(int checkedSet) {
+    ReloadResult result;
+    LineList lines;
     try {
-        lines = LoadLines(paths_.Definitions, TextEncoding::Definition);
+        lines = LoadLineList(paths_.Definitions, TextEncoding::Definition);
     } catch (const std::exception& e) {
         result.Result = ReloadResult::Outcome::DefinitionsUnreadable;
         result.Detail = e.what();
@@ -334,39 +545,40 @@ ReloadResult SkinSession::ReloadInPlace(int checkedSet, LoadObserver& observer) 
     SkinModel next;
     std::vector<ShowMenuEntry> menu;
     result.Definitions = ReadDefinitionLines(lines, next, menu);
+    if (result.Definitions.Result == DefinitionReadResult::Outcome::Ok) {
+        result.Definitions = CheckWindowBudget(next, SkinPixelBudget);
+    }
     if (result.Definitions.Result != DefinitionReadResult::Outcome::Ok) {
         result.Result = ReloadResult::Outcome::DefinitionError;
         return result;
     }
+    result.DefinitionsRead = true;
     CreateWindowBitmaps(next);
-    // The user's sets in memory are what the Set menu applies; the file may lag behind.
-    for (int s = 0; s < FirstDefinitionSet; ++s) {
-        next.LayoutSets[static_cast<std::size_t>(s)] = model_.LayoutSets[static_cast<std::size_t>(s)];
+    if (definitionsRead_) {
+        // The user's sets in memory are what the Set menu applies; the file may lag behind.
+        for (int s = 0; s < FirstDefinitionSet; ++s) {
+            next.LayoutSets[static_cast<std::size_t>(s)] =
+                model_.LayoutSets[static_cast<std::size_t>(s)];
+        }
+    } else {
+        // The first reading that succeeds reads the user's sets, whoever started it.
+        ReadLayoutSetsFromFile(paths_.Settings, next.LayoutSets);
     }
     next.SkinDir = model_.SkinDir;
     next.SkinBasicDir = model_.SkinBasicDir;
     next.ExeDir = paths_.ExeDir;
 
-    std::map<std::string, RecordingSource::Earlier> kept;
+    KeptPictures kept;
     for (std::size_t i = 0; i < pictures_.size() && i < model_.SkinFiles.size(); ++i) {
         if (!pictures_[i].Loaded) continue;
-        kept.try_emplace(pictures_[i].Path,
-                         RecordingSource::Earlier{&pictures_[i], &model_.SkinFiles[i]});
+        kept.try_emplace(pictures_[i].Path, KeptPicture{&pictures_[i], &model_.SkinFiles[i]});
     }
-    std::vector<PictureRecord> records;
-    std::vector<Finding> found;
-    RecordingSource source(records, &kept);
-    {
-        CaseInsensitiveLookup lookup;
-        FindingCollector collector(next, observer,
-                                   [&](Finding f) { found.push_back(std::move(f)); });
-        LoadSkinPictures(next, collector, lookup, SkinPixelBudget, &source);
-    }
-    result.Decoded = source.Decoded;
-    result.Kept = source.Kept;
+    PicturePass pass = ReadPictures(next, &kept);
+    result.Decoded = pass.Decoded;
+    result.Kept = pass.Kept;
     // A picture that loaded before and fails now is most likely caught half written; a
     // declared picture that fails is missing. Either keeps the last good scene.
-    for (const PictureRecord& record : records) {
+    for (const PictureRecord& record : pass.Records) {
         if (record.Loaded) continue;
         if (kept.contains(record.Path) || record.Declared) {
             result.Result = ReloadResult::Outcome::PictureFailed;
@@ -374,7 +586,9 @@ ReloadResult SkinSession::ReloadInPlace(int checkedSet, LoadObserver& observer) 
             return result;
         }
     }
-    if (std::optional<Finding> stray = StrayFile(next)) found.push_back(std::move(*stray));
+    std::vector<Finding> folderFindings;
+    if (std::optional<Finding> stray = StrayFile(next)) folderFindings.push_back(*stray);
+    for (Finding& unused : UnusedPictures(next)) folderFindings.push_back(std::move(unused));
     try {
         SampleChipColors(next);
     } catch (const PlatformError&) {
@@ -416,17 +630,33 @@ ReloadResult SkinSession::ReloadInPlace(int checkedSet, LoadObserver& observer) 
     next.SkinLoaded = true;
     model_ = std::move(next);
     showMenu_ = std::move(menu);
-    pictures_ = std::move(records);
-    findings_ = std::move(found);
-    for (Finding& finding : CheckFolders()) findings_.push_back(std::move(finding));
-    for (const Finding& finding : findings_) observer.Found(finding);
+    definitionsRead_ = true;
+    pictures_ = std::move(pass.Records);
+    IndexPictures();
+    folderFindings_ = std::move(folderFindings);
+    GatherFindings();
     if (model_.Backdrop) {
         CopyRect(scene_, 0, 0, *model_.Backdrop,
                  {0, 0, model_.Backdrop->Width(), model_.Backdrop->Height()});
     }
+    compositor_->ForgetWindows();
+    // The new scene is complete before anyone is told to show it: one paint, no flash.
+    HeldBackScene heldBack(*events_);
+    SessionEvents* shown = events_;
+    events_ = &heldBack;
+    RedrawAllWindowsNow();
+    events_ = shown;
     ShowScene({0, 0, scene_.Width(), scene_.Height()});
-    RedrawAllWindows();
+    result.Redrawn = static_cast<int>(model_.WindowList.size());
     return result;
+}
+
+std::uint64_t SkinSession::PixelBudgetLeft() const {
+    std::uint64_t used = WindowPixels(model_);
+    for (const SkinFile& file : model_.SkinFiles) {
+        if (file.Bitmap) used += static_cast<std::uint64_t>(file.Bitmap->Width()) * file.Bitmap->Height();
+    }
+    return used < SkinPixelBudget ? SkinPixelBudget - used : 0;
 }
 
 std::vector<Finding> SkinSession::CheckFolders() const {
@@ -435,18 +665,35 @@ std::vector<Finding> SkinSession::CheckFolders() const {
     return found;
 }
 
-std::vector<std::string> SkinSession::WatchedPaths() const {
-    std::vector<std::string> paths{paths_.Definitions};
+std::vector<WatchedFolder> SkinSession::WatchedFolders() const {
+    std::map<std::string, WatchedFolder> folders;
+    auto folderOf = [](const std::string& path) {
+        return path.substr(0, path.find_last_of('/') + 1);
+    };
+    auto add = [&](const std::string& folder) -> WatchedFolder& {
+        WatchedFolder& entry = folders[folder];
+        entry.Folder = folder;
+        return entry;
+    };
     const std::string& definitions = paths_.Definitions;
-    paths.push_back(definitions.substr(0, definitions.find_last_of('/') + 1));
-    for (const std::string& folder : PictureFolders(model_)) paths.push_back(folder);
-    // A picture rewritten in place changes no folder.
-    for (const PictureRecord& picture : pictures_) {
-        if (picture.Stamp.Size >= 0) paths.push_back(picture.Path);
+    add(folderOf(definitions)).Names.push_back(LastPathComponent(definitions));
+    if (definitionsRead_) {
+        for (const std::string& folder : PictureFolders(model_)) add(folder).Pictures = true;
+        // The skin folder and its basic_interface folder are looked at for a stray file.
+        add(model_.SkinDir).Pictures = true;
+        if (CheckFolder(model_.SkinBasicDir) == FolderState::Ok) add(model_.SkinBasicDir).Pictures = true;
     }
-    std::sort(paths.begin(), paths.end());
-    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-    return paths;
+    for (const PictureRecord& picture : pictures_) {
+        if (picture.Path.empty()) continue;
+        add(folderOf(picture.Path)).Names.push_back(LastPathComponent(picture.Path));
+    }
+    std::vector<WatchedFolder> list;
+    for (auto& [folder, entry] : folders) {
+        std::sort(entry.Names.begin(), entry.Names.end());
+        entry.Names.erase(std::unique(entry.Names.begin(), entry.Names.end()), entry.Names.end());
+        list.push_back(std::move(entry));
+    }
+    return list;
 }
 
 std::vector<DrawError> SkinSession::UndrawableParts() const {
@@ -462,8 +709,14 @@ std::vector<DrawError> SkinSession::UndrawableParts() const {
     return parts;
 }
 
+std::vector<DrawError> SkinSession::TakeNewDrawErrors() {
+    std::vector<DrawError> errors;
+    errors.swap(newDrawErrors_);
+    return errors;
+}
+
 void SkinSession::Unload() {
-    SettleTags();
+    Operation op(*this, Operation::Settle::All);
     EndDrag(drag_);
     model_.SkinLoaded = false;
     for (SkinFile& file : model_.SkinFiles) file.Bitmap.reset();
@@ -473,7 +726,7 @@ void SkinSession::Unload() {
 }
 
 void SkinSession::SetSceneSize(int width, int height) {
-    SettleTags();
+    Operation op(*this, Operation::Settle::All);
     scene_.SetSize(width, height);
     sources_.Scene.SetSize(scene_.Width(), scene_.Height());
     model_.Backdrop = std::make_unique<Bitmap>(width, height, ColorToPixel(clFuchsia));
@@ -483,6 +736,7 @@ void SkinSession::SetSceneSize(int width, int height) {
 }
 
 void SkinSession::SetBackdropPicture(const Bitmap& picture, std::string file) {
+    Operation op(*this, Operation::Settle::None);
     model_.Backdrop = TiledBackdrop(scene_.Width(), scene_.Height(), picture);
     backdropFile_ = std::move(file);
     backdropTileWidth_ = picture.Width();
@@ -491,21 +745,27 @@ void SkinSession::SetBackdropPicture(const Bitmap& picture, std::string file) {
 
 void SkinSession::ShowScene(const Rect& area) {
     const Rect clipped = Intersect(area, Rect{0, 0, scene_.Width(), scene_.Height()});
-    if (!clipped.Empty()) view_->SceneChanged(clipped);
+    if (!clipped.Empty()) events_->SceneChanged(clipped);
+}
+
+const SourcePlane* SkinSession::SettledSceneTags() {
+    Operation op(*this, Operation::Settle::All);
+    return sources_.SceneTags(scene_);
 }
 
 void SkinSession::ApplySet(int s) {
-    SettleTags();
+    Operation op(*this, Operation::Settle::All);
     ApplyLayoutSet(model_, s);
     if (model_.Backdrop) {
         CopyRect(scene_, sources_.SceneTags(scene_), 0, 0, *model_.Backdrop,
                  {0, 0, model_.Backdrop->Width(), model_.Backdrop->Height()}, TagSource{});
     }
     ShowScene({0, 0, scene_.Width(), scene_.Height()});
-    RedrawAllWindows();
+    RedrawAllWindowsNow();
 }
 
 SaveSetResult SkinSession::SaveSet(int s) {
+    Operation op(*this, Operation::Settle::None);
     if (s >= FirstDefinitionSet) return SaveSetResult::DefinitionSet;
     StoreLayoutSet(model_, s);
     try {
@@ -518,7 +778,7 @@ SaveSetResult SkinSession::SaveSet(int s) {
 }
 
 void SkinSession::ShowWindow(int w, bool visible) {
-    SettleTags();
+    Operation op(*this, Operation::Settle::All);
     if (w < 0 || static_cast<std::size_t>(w) >= model_.WindowList.size()) return;
     vWindow& window = model_.WindowList[static_cast<std::size_t>(w)];
     window.Visible = visible;
@@ -538,29 +798,42 @@ void SkinSession::ShowWindow(int w, bool visible) {
                    TagSource{sources_.WindowTags(index), WindowTag(index)});
     }
     ShowScene(area);
-    DrawWindow(w, AllParts, true, StateNormal);
+    DrawWindowNow(w, AllParts, true, StateNormal);
 }
 
 void SkinSession::DrawWindow(int window, int part, bool rebuild, PartState state) {
-    SettleTags();
+    Operation op(*this, Operation::Settle::All);
+    DrawWindowNow(window, part, rebuild, state);
+}
+
+void SkinSession::DrawWindowNow(int window, int part, bool rebuild, PartState state) {
     compositor_->DrawWindow(window, part, rebuild, state);
 }
 
 void SkinSession::RedrawAllWindows() {
-    SettleTags();
+    Operation op(*this, Operation::Settle::All);
+    RedrawAllWindowsNow();
+}
+
+void SkinSession::RedrawAllWindowsNow() {
     drawErrors_.clear();
     compositor_->RedrawAllWindows();
 }
 
 int SkinSession::TrackPointer(int x, int y, PointerMode mode) {
     // Feedback settles the compositor's own tags when it must.
-    SettleDragTags(model_, scene_, drag_, &sources_);
+    Operation op(*this, Operation::Settle::DragOnly);
+    return TrackPointerNow(x, y, mode);
+}
+
+int SkinSession::TrackPointerNow(int x, int y, PointerMode mode) {
     if (!model_.SkinLoaded) return NoWindow;
     return quillon::TrackPointer(model_, *compositor_, pointer_, x, y, mode);
 }
 
 void SkinSession::PointerDown(int x, int y, bool rightButton) {
-    const int w = TrackPointer(x, y, PointerMode::Press);
+    Operation op(*this, Operation::Settle::DragOnly);
+    const int w = TrackPointerNow(x, y, PointerMode::Press);
     if (rightButton || w == NoWindow) {
         drag_.DragWindow = NoWindow;
         return;
@@ -571,15 +844,18 @@ void SkinSession::PointerDown(int x, int y, bool rightButton) {
 
 void SkinSession::PointerMove(int x, int y, bool leftButtonHeld) {
     if (drag_.DragWindow != NoWindow) {
+        // Drag steps leave the scene's tags to whatever draws next.
+        Operation op(*this, Operation::Settle::None);
         ShowScene(DragTo(model_, scene_, drag_, x, y, &sources_));
     } else {
-        TrackPointer(x, y, leftButtonHeld ? PointerMode::Press : PointerMode::Hover);
+        Operation op(*this, Operation::Settle::DragOnly);
+        TrackPointerNow(x, y, leftButtonHeld ? PointerMode::Press : PointerMode::Hover);
     }
 }
 
 void SkinSession::PointerUp(int x, int y, bool rightButton) {
-    SettleTags();
-    TrackPointer(x, y, rightButton ? PointerMode::Refresh : PointerMode::Hover);
+    Operation op(*this, Operation::Settle::All);
+    TrackPointerNow(x, y, rightButton ? PointerMode::Refresh : PointerMode::Hover);
     EndDrag(drag_);
 }
 
@@ -592,13 +868,14 @@ void SkinSession::UnknownMode(int window, int part) {
             error.Line = w.PartLines[static_cast<std::size_t>(part)];
         }
     }
+    // Said by the front end once the operation is over, never from inside the drawing.
     drawErrors_.push_back(error);
-    view_->UnknownMode(drawErrors_.back());
+    newDrawErrors_.push_back(error);
 }
 
-void SkinSession::SceneChanged(const Rect& area) { view_->SceneChanged(area); }
-void SkinSession::ProgressStart(int maximum) { view_->ProgressStart(maximum); }
-void SkinSession::ProgressStep() { view_->ProgressStep(); }
-void SkinSession::ProgressEnd() { view_->ProgressEnd(); }
+void SkinSession::SceneChanged(const Rect& area) { events_->SceneChanged(area); }
+void SkinSession::ProgressStart(int maximum) { events_->ProgressStart(maximum); }
+void SkinSession::ProgressStep() { events_->ProgressStep(); }
+void SkinSession::ProgressEnd() { events_->ProgressEnd(); }
 
 }  // namespace quillon

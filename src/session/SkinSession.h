@@ -3,9 +3,13 @@
 // and stacking order, backdrop and scene, pointer and drag state, the findings of its last
 // load) and the operations the program offers on it. The window and the command line both
 // drive a session and nothing else, so that every rule lives here or below.
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -35,28 +39,24 @@ struct DrawError {
     int Line = 0;  // the part's definition line, from 1
 };
 
-// What a front end shows of the session's drawing. Every method has a quiet default.
-class SessionView {
+// What a front end hears while an operation of the session runs. The operation is not
+// over yet: a listener shows what it is told and starts nothing, no session operation and
+// no modal dialog. Every method has a quiet default.
+class SessionEvents {
 public:
-    virtual ~SessionView() = default;
+    virtual ~SessionEvents() = default;
     // The rectangle of the scene that changed and must be shown again.
     virtual void SceneChanged(const Rect& area) { (void)area; }
-    // The progress of a full redraw.
+    // The progress of a load or a full redraw.
     virtual void ProgressStart(int maximum) { (void)maximum; }
     virtual void ProgressStep() {}
     virtual void ProgressEnd() {}
-    // Met while drawing; the window stays off the scene and the skin is no longer loaded.
-    virtual void UnknownMode(const DrawError& error) { (void)error; }
 };
 
-// What a load reports while it works.
-class LoadObserver {
+// An operation was started while another one ran (a listener broke its promise).
+class SessionBusy : public std::logic_error {
 public:
-    virtual ~LoadObserver() = default;
-    virtual void ProgressStart(int maximum) { (void)maximum; }
-    virtual void ProgressStep() {}
-    // Each finding as it is made, in the order of the check.
-    virtual void Found(const Finding& finding) { (void)finding; }
+    SessionBusy() : std::logic_error("A skin operation was started while another one ran.") {}
 };
 
 // How a skin folder stands before it is loaded.
@@ -72,6 +72,8 @@ struct LoadResult {
     // True when the load read the definitions afresh (the View menu follows them).
     bool DefinitionsRead = false;
     DefinitionReadResult Definitions;
+    // Parts the first drawing will meet and cannot draw are not known yet; the findings
+    // of the load are in Findings(), for the front end to show once the load is over.
 };
 
 // What reading a changed skin again came to. Anything but Reloaded leaves the session as
@@ -90,7 +92,22 @@ struct ReloadResult {
     // How many pictures were decoded again, and how many kept as they were.
     int Decoded = 0;
     int Kept = 0;
+    // Windows drawn again; the others kept their bitmaps.
+    int Redrawn = 0;
+    // The definitions were read again (the View menu follows them).
+    bool DefinitionsRead = false;
 };
+
+// A folder whose entries a reload reads: the names in it that matter, and whether any
+// picture file appearing or going there matters too (the check lists such folders).
+struct WatchedFolder {
+    std::string Folder;  // ending in "/"
+    std::vector<std::string> Names;
+    bool Pictures = false;
+};
+
+// Whether a file name is one that the check of unused pictures or of a stray file reads.
+bool IsPictureFileName(std::string_view name);
 
 // The identity of a file as it was read: a rewrite, a rename over it or a touch changes it.
 struct FileStamp {
@@ -111,8 +128,10 @@ public:
     SkinSession(const SkinSession&) = delete;
     SkinSession& operator=(const SkinSession&) = delete;
 
-    // Where drawing is shown; none by default.
-    void SetView(SessionView* view) { view_ = view ? view : &quietView_; }
+    // Who hears of the work of operations; nobody by default.
+    void SetEvents(SessionEvents* events) { events_ = events ? events : &quietEvents_; }
+    // An operation is running.
+    bool Busy() const { return busy_; }
 
     const SessionPaths& Paths() const { return paths_; }
     SkinModel& Model() { return model_; }
@@ -121,6 +140,7 @@ public:
     // Reading the definitions. On success the windows get fresh bitmaps and the user's
     // layout sets are read from the settings file.
     DefinitionReadResult ReadDefinitions(const std::vector<AnsiString>& lines);
+    DefinitionReadResult ReadDefinitions(const LineList& lines);
     // The same from the definition file. Throws FileReadError when it cannot be read.
     DefinitionReadResult ReadDefinitionsFile();
     // The View menu's items as the last reading laid them out.
@@ -134,7 +154,8 @@ public:
 
     // Frees the pictures and loads the skin folder; reads the definitions first when no
     // reading has succeeded yet. A definition file that cannot be read throws FileReadError.
-    LoadResult Load(LoadObserver& observer);
+    // Asks nothing: the findings are in Findings() afterwards.
+    LoadResult Load();
     // The findings of the last load, in the order they were made: each picture's as it
     // loads, a stray file, then CheckFolders().
     const std::vector<Finding>& Findings() const { return findings_; }
@@ -142,8 +163,14 @@ public:
     // no definition names (Unused), then parts whose picture reaches outside its window
     // (Clipped).
     std::vector<Finding> CheckFolders() const;
-    // Parts the last drawing met and could not draw.
+    // What the load's pixel budget (SkinPixelBudget) has left beside the window bitmaps
+    // and the pictures; whatever else a front end makes of the skin takes it from there.
+    std::uint64_t PixelBudgetLeft() const;
+    // Parts the last full drawing met and could not draw.
     const std::vector<DrawError>& DrawErrors() const { return drawErrors_; }
+    // The parts met and not drawn since the last call, for a front end to say so once
+    // the operation that met them is over.
+    std::vector<DrawError> TakeNewDrawErrors();
     // Parts that no drawing could show (a mode the compositor does not know), in
     // definition order; the command line refuses such a skin before drawing it.
     std::vector<DrawError> UndrawableParts() const;
@@ -151,11 +178,15 @@ public:
     // shows them in place: only pictures whose file changed are decoded; every window stays
     // where it is, a new window takes its place from set checkedSet, a removed one goes.
     // The backdrop, the mascot mark and the user's sets in memory stay. A failure changes
-    // nothing (see ReloadResult).
-    ReloadResult ReloadInPlace(int checkedSet, LoadObserver& observer);
-    // The files and folders whose changes a reload would see: the definition file, its
-    // folder, every folder the pictures are read from and every picture file read.
-    std::vector<std::string> WatchedPaths() const;
+    // nothing (see ReloadResult). changed names the files known to have changed (paths as
+    // WatchedFolders gives them); without it every file is looked at. When only pictures
+    // changed, only the windows that show them are drawn again.
+    ReloadResult ReloadInPlace(int checkedSet, const std::vector<std::string>* changed = nullptr);
+    // The folders and names whose changes a reload would see: the definition file in its
+    // folder, every picture file read, and every folder the pictures are read from.
+    std::vector<WatchedFolder> WatchedFolders() const;
+    // The definitions have been read without error in this session.
+    bool DefinitionsRead() const { return definitionsRead_; }
 
     // Frees the pictures and the window bitmaps, as closing the program does.
     void Unload();
@@ -185,6 +216,8 @@ public:
     // off; switched on again, it takes effect from the next full redraw.
     PixelSource SourceAt(int x, int y) const;
     void SetProvenance(bool on) { sources_.On = on; }
+    // The scene's tags with every drag step's written, or null when they are not kept.
+    const SourcePlane* SettledSceneTags();
     bool ProvenanceOn() const { return sources_.On; }
 
     // The pointer on the scene. A press on a window that is no button starts dragging it
@@ -198,6 +231,13 @@ public:
     const PointerState& Pointer() const { return pointer_; }
 
 private:
+    class Operation;
+    template <typename Lines>
+    DefinitionReadResult ReadDefinitionsNow(const Lines& lines);
+    void DrawWindowNow(int window, int part, bool rebuild, PartState state);
+    void RedrawAllWindowsNow();
+    int TrackPointerNow(int x, int y, PointerMode mode);
+
     // CompositorHost
     bool MascotOn() const override { return mascot_; }
     void UnknownMode(int window, int part) override;
@@ -208,16 +248,39 @@ private:
 
     // Where a picture of SkinFiles came from, index for index.
     struct PictureRecord {
-        std::string Path;  // the file read, as found
+        std::string Requested;  // the path the loader asked for
+        std::string Path;       // the file read, as found
+        FileNameSize File;      // as declared
+        int Line = 0;           // the declaring line, from 1
         FileStamp Stamp;
         int Findings = 0;
+        std::vector<Finding> Found;  // what the check found in it
         bool Loaded = false;
         bool Declared = false;  // the definitions give its size
         bool Trusted = false;   // the stamp was old enough to tell a later change
     };
     class RecordingSource;
+    struct KeptPicture {
+        const PictureRecord* Record;
+        const SkinFile* File;
+    };
+    using KeptPictures = std::map<std::string, KeptPicture>;
+    struct PicturePass {
+        std::vector<PictureRecord> Records;
+        int Decoded = 0;
+        int Kept = 0;
+    };
 
-    void Report(LoadObserver& observer, Finding finding);
+    // Reads every picture of model into its SkinFiles; kept gives pictures that need no
+    // decoding again.
+    PicturePass ReadPictures(SkinModel& model, const KeptPictures* kept);
+    // The findings of every picture, then those about the folders as a whole.
+    void GatherFindings();
+    void IndexPictures();
+    // Only the pictures changed: decodes them and draws the windows that show them. No
+    // answer when the change needs a reload of everything.
+    std::optional<ReloadResult> ReloadChangedPictures(const std::vector<std::string>& changed);
+    ReloadResult ReloadEverything(int checkedSet);
     // A Thumbs.db in the skin folder or its basic_interface folder.
     static std::optional<Finding> StrayFile(const SkinModel& model);
     void ShowScene(const Rect& area);
@@ -238,8 +301,15 @@ private:
     int backdropTileWidth_ = 0;
     int backdropTileHeight_ = 0;
     std::unique_ptr<Compositor> compositor_;
-    SessionView quietView_;
-    SessionView* view_ = nullptr;
+    SessionEvents quietEvents_;
+    SessionEvents* events_ = nullptr;
+    bool busy_ = false;
+    bool definitionsRead_ = false;
+    std::vector<DrawError> newDrawErrors_;
+    // Findings about the folders (a stray file, unused pictures), kept while no folder
+    // listing changes.
+    std::vector<Finding> folderFindings_;
+    std::unordered_map<std::string, std::vector<std::size_t>> picturesByPath_;
     bool mascot_ = false;
     PointerState pointer_;
     DragState drag_;

@@ -56,19 +56,6 @@ QString RowKey(const QTableWidget& table, int row) {
 
 }  // namespace
 
-const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind) {
-    switch (kind) {
-        case Finding::Kind::Unreadable: return texts[9];
-        case Finding::Kind::Depth: return texts[12];
-        case Finding::Kind::Size: return texts[13];
-        case Finding::Kind::Stray: return texts[14];
-        case Finding::Kind::Damaged: return texts[MoreText::PictureDamaged];
-        case Finding::Kind::Unused: return texts[MoreText::PictureUnused];
-        case Finding::Kind::Clipped: return texts[MoreText::PartClipped];
-    }
-    return texts[9];
-}
-
 TCheckReport::TCheckReport(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CheckReport"));
     setModal(false);

@@ -11,6 +11,7 @@
 
 #include "definition/Messages.h"
 #include "session/Finding.h"
+#include "session/FindingText.h"
 
 class QTableWidget;
 
@@ -20,8 +21,6 @@ namespace quillon {
 // else to its left, at its top as far as the screen allows; none when neither side has room.
 std::optional<QPoint> PlaceBeside(const QRect& main, const QSize& size, const QRect& room);
 
-// The message that names a kind of finding, as the check's message boxes begin.
-const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind);
 
 class TCheckReport : public QDialog {
     Q_OBJECT

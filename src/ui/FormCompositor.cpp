@@ -1,5 +1,5 @@
-// The main window's view of the session's drawing: the scene it shows, the progress bar
-// of a full redraw, and the message for a part that cannot be drawn.
+// The main window's view of the session's work: the scene it shows and the progress bar of
+// a load or a full redraw.
 #include <QProgressBar>
 
 #include "platform/Paths.h"
@@ -9,32 +9,39 @@
 
 namespace quillon {
 
+namespace {
+
+// A live reload that takes longer than this shows its progress after all.
+constexpr int kQuietProgressMilliseconds = 500;
+
+}  // namespace
+
 void TQuillonForm::SceneChanged(const Rect& area) { ImageBack->Changed(area); }
 
 void TQuillonForm::ProgressStart(int maximum) {
     delete redrawBar_;
-    redrawBar_ = CreateProgressBar(maximum);
+    redrawBar_ = nullptr;
+    progressMaximum_ = maximum;
+    progressDone_ = 0;
+    progressClock_.start();
+    // A live reload is usually over before a bar could be seen; it would only flash.
+    if (!liveReloading_) redrawBar_ = CreateProgressBar(maximum);
 }
 
-void TQuillonForm::ProgressStep() { StepProgressBar(redrawBar_); }
+void TQuillonForm::ProgressStep() {
+    ++progressDone_;
+    if (!redrawBar_ && liveReloading_ && progressClock_.elapsed() > kQuietProgressMilliseconds) {
+        redrawBar_ = CreateProgressBar(progressMaximum_);
+        redrawBar_->setValue(progressDone_ - 1);
+    }
+    StepProgressBar(redrawBar_);
+}
 
 void TQuillonForm::ProgressEnd() {
     delete redrawBar_;
     redrawBar_ = nullptr;
     // A whole new scene (a reload, another set): the zoom window shows it at once.
     if (ZoomForm) ZoomForm->RefreshFromScene();
-}
-
-void TQuillonForm::UnknownMode(const DrawError& error) {
-    if (liveReloading_) {
-        // Said once the reload ends, with the place the message itself does not name.
-        QString text = ToQString(UnknownModeMessage(texts_));
-        text.replace(QLatin1Char('\n'), QStringLiteral(": "));
-        drawProblem_ = PathToQString(LastPathComponent(session_->Paths().Definitions)) +
-                       QStringLiteral(":%1: ").arg(error.Line) + text;
-        return;
-    }
-    DialogSeam().ShowMessage(UnknownModeMessage(texts_));
 }
 
 }  // namespace quillon

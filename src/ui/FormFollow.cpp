@@ -1,17 +1,19 @@
-// Following the skin while its author edits it: the files are watched, a burst of changes
-// gives one reload shortly after it ends, and what a reload cannot do shows in a line over
-// the scene instead of message boxes.
-#include <QFileInfo>
-#include <QFileSystemWatcher>
+// Following the skin while its author edits them: the folders it is read from are watched,
+// a burst of changes gives one reload shortly after it ends, and what a reload cannot do
+// shows in a strip under the scene instead of message boxes.
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QTimer>
+#include <QToolButton>
 
 #include "platform/CodePage.h"
 #include "platform/Paths.h"
-#include "ui/QtText.h"
 #include "ui/CheckReport.h"
+#include "ui/QtText.h"
 #include "ui/QuillonForm.h"
+#include "ui/SkinWatcher.h"
+#include "ui/ZoomForm.h"
 
 namespace quillon {
 
@@ -21,6 +23,8 @@ namespace {
 constexpr int kQuietMilliseconds = 150;
 // A picture caught half written is read again after this long before it is reported.
 constexpr int kRetryMilliseconds = 400;
+// A quoted definition line is cut here: a line of megabytes says nothing more.
+constexpr std::size_t kQuotedLine = 200;
 
 // A designed text of several lines, joined into one.
 QString OneLine(const AnsiString& text) {
@@ -29,74 +33,173 @@ QString OneLine(const AnsiString& text) {
     return line;
 }
 
-// Answers nothing: a live reload asks no question and shows no progress bar.
-class QuietLoad : public LoadObserver {};
+// A line as read, cut and with its control characters shown as blanks.
+QString Quoted(const AnsiString& raw) {
+    QString line = ToQString(raw.substr(0, kQuotedLine * 2));
+    for (QChar& c : line) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+    }
+    if (line.size() > static_cast<qsizetype>(kQuotedLine) || raw.size() > kQuotedLine * 2) {
+        line = line.left(kQuotedLine) + QChar(0x2026);
+    }
+    return line;
+}
 
 }  // namespace
 
 void TQuillonForm::CreateFollower() {
-    watcher_ = new QFileSystemWatcher(this);
+    watcher_ = new SkinWatcher(this);
     reloadTimer_ = new QTimer(this);
     reloadTimer_->setSingleShot(true);
-    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { SkinFilesChanged(); });
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this,
-            [this] { SkinFilesChanged(); });
+    connect(watcher_, &SkinWatcher::Changed, this,
+            [this](const QStringList& paths, bool everything) {
+                SkinFilesChanged(paths, everything);
+            });
+    connect(watcher_, &SkinWatcher::WatchesRanOut, this, [this] {
+        if (notice_.What == FollowNotice::Kind::None) {
+            FollowNotice notice;
+            notice.What = FollowNotice::Kind::WatchesRanOut;
+            ShowNotice(notice);
+        }
+    });
     connect(reloadTimer_, &QTimer::timeout, this, [this] { Guard([this] { LiveReload(); }); });
 
-    ReloadMessage = new QLabel(client_);
-    ReloadMessage->setObjectName(QStringLiteral("ReloadMessage"));
-    ReloadMessage->setTextFormat(Qt::PlainText);
-    ReloadMessage->setAutoFillBackground(true);
-    ReloadMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ReloadMessage->setMargin(3);
-    QPalette palette = ReloadMessage->palette();
+    ReloadStrip = new QWidget(client_);
+    ReloadStrip->setObjectName(QStringLiteral("ReloadStrip"));
+    ReloadStrip->setAutoFillBackground(true);
+    QPalette palette = ReloadStrip->palette();
     palette.setColor(QPalette::Window, QColor(0xFF, 0xF2, 0xB3));
     palette.setColor(QPalette::WindowText, Qt::black);
+    ReloadStrip->setPalette(palette);
+    auto* layout = new QHBoxLayout(ReloadStrip);
+    layout->setContentsMargins(4, 3, 2, 3);
+    ReloadMessage = new QLabel(ReloadStrip);
+    ReloadMessage->setObjectName(QStringLiteral("ReloadMessage"));
+    ReloadMessage->setTextFormat(Qt::PlainText);
+    ReloadMessage->setWordWrap(true);
+    ReloadMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ReloadMessage->setPalette(palette);
-    ReloadMessage->setGeometry(0, 0, client_->width(), ReloadMessage->sizeHint().height());
-    ReloadMessage->hide();
+    layout->addWidget(ReloadMessage, 1);
+    ReloadDismiss = new QToolButton(ReloadStrip);
+    ReloadDismiss->setObjectName(QStringLiteral("ReloadDismiss"));
+    ReloadDismiss->setText(QString(QChar(0x00D7)));
+    ReloadDismiss->setAutoRaise(true);
+    layout->addWidget(ReloadDismiss, 0, Qt::AlignTop);
+    connect(ReloadDismiss, &QToolButton::clicked, this, [this] { ShowNotice({}); });
+    ReloadStrip->hide();
 }
 
 void TQuillonForm::Follow1Click() {
     // The checkable item has flipped its mark before the click arrives.
-    WatchSkin();
-    if (!Follow1->isChecked()) reloadTimer_->stop();
+    if (!Follow1->isChecked()) {
+        reloadTimer_->stop();
+        return;
+    }
+    if (changedWhileOff_) {
+        // What changed while nobody followed is not known file by file.
+        changedWhileOff_ = false;
+        changedEverything_ = true;
+        reloadTimer_->start(0);
+    }
 }
 
 void TQuillonForm::WatchSkin() {
-    if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
-    if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
-    if (!Follow1->isChecked() || !following_) return;
-    QStringList paths;
-    for (const std::string& path : session_->WatchedPaths()) {
-        const QString watched = PathToQString(path);
-        if (QFileInfo::exists(watched)) paths << watched;
+    if (!following_) {
+        watcher_->Clear();
+        return;
     }
-    if (!paths.isEmpty()) watcher_->addPaths(paths);
+    watcher_->Watch(session_->WatchedFolders());
 }
 
-void TQuillonForm::SkinFilesChanged() {
-    if (!Follow1->isChecked() || !following_) return;
+void TQuillonForm::SkinFilesChanged(const QStringList& paths, bool everything) {
+    if (!following_) return;
+    for (const QString& path : paths) changedPaths_.insert(PathFromQString(path));
+    changedEverything_ = changedEverything_ || everything;
+    if (!Follow1->isChecked()) {
+        changedWhileOff_ = true;
+        return;
+    }
     // Every change of a burst starts the wait again.
     retrying_ = false;
     reloadTimer_->start(kQuietMilliseconds);
 }
 
-void TQuillonForm::ShowReloadProblem(const QString& text) {
-    if (text.isEmpty()) {
-        ReloadMessage->hide();
-        return;
+void TQuillonForm::ShowNotice(FollowNotice notice) {
+    notice_ = std::move(notice);
+    const bool shown = notice_.What != FollowNotice::Kind::None;
+    if (shown) {
+        const QString text = NoticeText(notice_);
+        ReloadMessage->setText(text);
+        ReloadMessage->setToolTip(text);
     }
-    ReloadMessage->setText(text);
-    ReloadMessage->setGeometry(0, 0, client_->width(), ReloadMessage->sizeHint().height());
-    ReloadMessage->show();
-    ReloadMessage->raise();
+    // The strip lies under the scene: the scene keeps its size and its mouse, and the
+    // client grows by the strip while it is shown.
+    ReloadStrip->setVisible(shown);
+    SetClientSize(sceneSize_.width(), sceneSize_.height());
+}
+
+QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
+    const QString definitions = PathToQString(LastPathComponent(session_->Paths().Definitions));
+    const QString sep = QStringLiteral(": ");
+    switch (notice.What) {
+        case FollowNotice::Kind::None: return {};
+        case FollowNotice::Kind::DefinitionsUnreadable:
+            return OneLine(texts_[MoreText::DefinitionsUnreadable]) + sep +
+                   QString::fromStdString(notice.Detail);
+        case FollowNotice::Kind::BrokenLine:
+            return definitions + QStringLiteral(":%1: ").arg(notice.Line) +
+                   OneLine(texts_[MoreText::BrokenLine]) + sep + Quoted(notice.Detail);
+        case FollowNotice::Kind::NoColorChip:
+            return definitions + sep + OneLine(texts_[6]);
+        case FollowNotice::Kind::PictureUnreadable:
+            return OneLine(texts_[MoreText::PictureUnreadable]) + sep +
+                   PathToQString(notice.Detail);
+        case FollowNotice::Kind::Undrawable:
+            return definitions + QStringLiteral(":%1: ").arg(notice.Line) + OneLine(texts_[8]);
+        case FollowNotice::Kind::Findings: {
+            const Finding& first = notice.First;
+            const QString name = first.Problem == Finding::Kind::Stray ||
+                                         first.Problem == Finding::Kind::Unused
+                                     ? PathToQString(LastPathComponent(first.Path))
+                                     : ToQString(first.File.Name);
+            QString text = QStringLiteral("%1 %2").arg(notice.Count).arg(
+                OneLine(texts_[MoreText::FindingsCount]));
+            text += sep;
+            if (first.Line > 0) text += definitions + QStringLiteral(":%1: ").arg(first.Line);
+            return text + OneLine(FindingKindText(texts_, first.Problem)) + sep + name;
+        }
+        case FollowNotice::Kind::FolderGone:
+            return OneLine(texts_[MoreText::FolderGone]) + sep + PathToQString(notice.Detail);
+        case FollowNotice::Kind::WatchesRanOut: return OneLine(texts_[MoreText::WatchesRanOut]);
+    }
+    return {};
 }
 
 void TQuillonForm::LiveReload() {
-    if (!Follow1->isChecked() || !following_) return;
+    if (!following_) return;
+    if (handlerDepth_ > 1 || session_->Busy()) {
+        // Inside another handler's dialog: its operation is not over. Right after it.
+        reloadPending_ = true;
+        return;
+    }
+    if (!Follow1->isChecked()) return;
     ++LiveReloads;
-    QuietLoad quiet;
+    const std::vector<std::string> changed(changedPaths_.begin(), changedPaths_.end());
+    const bool everything = changedEverything_;
+    changedPaths_.clear();
+    changedEverything_ = false;
+
+    const std::string skinFolder = session_->Model().SkinDir;
+    if (!skinFolder.empty() && SkinSession::CheckFolder(skinFolder) == FolderState::Missing) {
+        // The watch on its parent brings it back.
+        FollowNotice notice;
+        notice.What = FollowNotice::Kind::FolderGone;
+        notice.Detail = skinFolder.substr(0, skinFolder.size() - 1);
+        ShowNotice(notice);
+        WatchSkin();
+        return;
+    }
+
     ReloadResult result;
     {
         liveReloading_ = true;
@@ -104,67 +207,71 @@ void TQuillonForm::LiveReload() {
             bool& flag;
             ~Reset() { flag = false; }
         } reset{liveReloading_};
-        drawProblem_.clear();
-        result = session_->ReloadInPlace(CheckedSet(), quiet);
+        result = session_->ReloadInPlace(CheckedSet(), everything ? nullptr : &changed);
     }
-    // A rename puts a new file where a watched one was: watch what is there now.
+    // A folder put back or replaced is watched where it stands now.
     WatchSkin();
     RefreshCheckReport();
-    const QString definitions =
-        PathToQString(LastPathComponent(session_->Paths().Definitions));
+    if (ZoomForm) ZoomForm->RefreshFromScene();
+    FollowNotice notice;
     switch (result.Result) {
         case ReloadResult::Outcome::Reloaded: break;
         case ReloadResult::Outcome::DefinitionsUnreadable:
-            ShowReloadProblem(OneLine(texts_[MoreText::DefinitionsUnreadable]) +
-                              QStringLiteral(": ") + QString::fromStdString(result.Detail));
+            notice.What = FollowNotice::Kind::DefinitionsUnreadable;
+            notice.Detail = result.Detail;
+            ShowNotice(notice);
             return;
-        case ReloadResult::Outcome::DefinitionError: {
-            const DefinitionReadResult& d = result.Definitions;
-            const QString place =
-                d.Result == DefinitionReadResult::Outcome::LineError
-                    ? definitions + QStringLiteral(":%1").arg(d.LineIndex + 1)
-                    : definitions;
-            ShowReloadProblem(place + QStringLiteral(": ") +
-                              OneLine(DefinitionErrorMessage(d, texts_)));
+        case ReloadResult::Outcome::DefinitionError:
+            if (result.Definitions.Result == DefinitionReadResult::Outcome::LineError) {
+                notice.What = FollowNotice::Kind::BrokenLine;
+                notice.Line = result.Definitions.LineIndex + 1;
+                notice.Detail = result.Definitions.RawLine;
+            } else {
+                notice.What = FollowNotice::Kind::NoColorChip;
+            }
+            ShowNotice(notice);
             return;
-        }
         case ReloadResult::Outcome::PictureFailed:
             if (!retrying_) {
+                // The same files once more, a little later.
                 retrying_ = true;
+                changedPaths_.insert(changed.begin(), changed.end());
+                changedEverything_ = changedEverything_ || everything;
                 reloadTimer_->start(kRetryMilliseconds);
                 return;
             }
             retrying_ = false;
-            ShowReloadProblem(OneLine(texts_[MoreText::PictureUnreadable]) +
-                              QStringLiteral(": ") + PathToQString(result.Detail));
+            notice.What = FollowNotice::Kind::PictureUnreadable;
+            notice.Detail = result.Detail;
+            ShowNotice(notice);
             return;
         case ReloadResult::Outcome::NoColorChip:
-            ShowReloadProblem(OneLine(texts_[16]));
+            notice.What = FollowNotice::Kind::NoColorChip;
+            ShowNotice(notice);
             return;
     }
     retrying_ = false;
-    RebuildShowMenu();
-    MarkShownWindows();
+    if (result.DefinitionsRead) {
+        RebuildShowMenu();
+        MarkShownWindows();
+    }
     EnableSkinCommands();
-    if (!drawProblem_.isEmpty()) {
-        ShowReloadProblem(drawProblem_);
+    if (const std::vector<DrawError> errors = session_->TakeNewDrawErrors(); !errors.empty()) {
+        notice.What = FollowNotice::Kind::Undrawable;
+        notice.Line = errors.front().Line;
+        ShowNotice(notice);
         return;
     }
-    // The file check's findings, counted, in the same line.
+    // The file check's findings, counted, in the same strip.
     const std::vector<Finding>& findings = session_->Findings();
     if (N256C1->isChecked() && !findings.empty()) {
-        const Finding& first = findings.front();
-        const QString what = OneLine(FindingKindText(texts_, first.Problem));
-        const QString name = first.Problem == Finding::Kind::Stray ||
-                                     first.Problem == Finding::Kind::Unused
-                                 ? PathToQString(first.Path)
-                                 : ToQString(first.File.Name);
-        ShowReloadProblem(QStringLiteral("%1 %2: %3 %4")
-                              .arg(findings.size())
-                              .arg(OneLine(texts_[MoreText::FindingsCount]), what, name));
+        notice.What = FollowNotice::Kind::Findings;
+        notice.Count = findings.size();
+        notice.First = findings.front();
+        ShowNotice(notice);
         return;
     }
-    ShowReloadProblem({});
+    ShowNotice({});
 }
 
 }  // namespace quillon

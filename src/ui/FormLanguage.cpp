@@ -33,7 +33,7 @@ void TQuillonForm::ReadLanguageFile() {
     }
     LanguageName = "English";
     O1->addSeparator();
-    LanguageFileContent content = ReadLanguageLines(LoadLines(path, TextEncoding::Definition));
+    LanguageFileContent content = ReadLanguageLines(LoadLineList(path, TextEncoding::Definition));
     LanguageTable = std::move(content.Table);
     LanguageGroup = new QActionGroup(this);
     LanguageGroup->setExclusive(true);
@@ -81,6 +81,8 @@ void TQuillonForm::NLangSetClick(QAction* item) {
     Report1->setText(ToQString(texts_[MoreText::CheckReport]));
     ShowEmptyHint();
     RefreshCheckReport();
+    // The strip under the scene says what it says in the new language.
+    if (ReloadStrip && notice_.What != FollowNotice::Kind::None) ShowNotice(notice_);
     Z1->setText(text(10));
     R1->setText(text(11));
     Show1->setTitle(text(12));

@@ -6,25 +6,6 @@
 
 namespace quillon {
 
-namespace {
-
-// The load's progress bar and the check's reports.
-class FormLoadObserver : public LoadObserver {
-public:
-    explicit FormLoadObserver(TQuillonForm& form) : form_(form) {}
-    ~FormLoadObserver() override { delete bar_; }
-
-    void ProgressStart(int maximum) override { bar_ = form_.CreateProgressBar(maximum); }
-    void ProgressStep() override { TQuillonForm::StepProgressBar(bar_); }
-    void Found(const Finding& finding) override { form_.ReportFinding(finding); }
-
-private:
-    TQuillonForm& form_;
-    QProgressBar* bar_ = nullptr;
-};
-
-}  // namespace
-
 QProgressBar* TQuillonForm::CreateProgressBar(int maximum) {
     auto* bar = new QProgressBar(centralWidget());
     bar->setObjectName(QStringLiteral("ProgressBar"));
@@ -52,18 +33,19 @@ void TQuillonForm::EnableSkinCommands() {
 }
 
 void TQuillonForm::LoadSkin() {
-    LoadResult result;
-    {
-        FormLoadObserver observer(*this);
-        result = session_->Load(observer);
-    }
+    // The session reads everything and asks nothing; the questions come after.
+    const LoadResult result = session_->Load();
     if (result.DefinitionsRead) RebuildShowMenu();
     // From now on the files of this skin are followed, also after a failed load: the
-    // author may be about to mend what failed.
+    // author may be about to mend what failed. Watched before any question is asked, so
+    // that a change made while one is open is seen.
     following_ = true;
-    ShowReloadProblem({});
+    changedPaths_.clear();
+    changedEverything_ = false;
+    ShowNotice({});
     WatchSkin();
     RefreshCheckReport();
+    AskAboutFindings();
     switch (result.Result) {
         case LoadResult::Outcome::DefinitionError:
             DialogSeam().ShowMessage(DefinitionErrorMessage(result.Definitions, texts_));

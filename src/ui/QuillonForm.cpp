@@ -7,18 +7,19 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <algorithm>
 
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "session/SettingsLocation.h"
+#include "text/MonoTextRenderer.h"
 #include "ui/QtText.h"
-#include "ui/QtTextRenderer.h"
 #include "ui/Application.h"
 #include "ui/DefaultFolders.h"
 #include "ui/HandlerGuard.h"
@@ -35,8 +36,21 @@ constexpr int kLabelWidth = 103;
 // The display text's designed height, and its bottom edge above the client's bottom.
 constexpr int kDisplayTextHeight = 23;
 constexpr int kDisplayTextBottom = 13;
+// The smallest client area a stored size may give: room for the label column and the
+// display text, which sit at the client's bottom right.
+constexpr int kMinClientWidth = kLabelWidth;
+constexpr int kMinClientHeight = kDisplayTextHeight + kDisplayTextBottom;
 
 QString Designed(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Text parts take their sizes in points at the screen's vertical resolution.
+int ScreenDpi() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const int dpi = qRound(screen->logicalDotsPerInchY());
+        if (dpi > 0) return dpi;
+    }
+    return MonoTextRenderer::DefaultDpi;
+}
 
 }  // namespace
 
@@ -66,10 +80,10 @@ TQuillonForm::TQuillonForm(FormEnvironment environment) {
     if (auto* app = dynamic_cast<TApplication*>(QCoreApplication::instance())) {
         app->SetExceptionDialogs(dialogs_.get());
     }
-    textRenderer_ = std::make_unique<QtTextRenderer>();
+    textRenderer_ = std::make_unique<MonoTextRenderer>(FontLibrary::System(), ScreenDpi());
     session_ = std::make_unique<SkinSession>(
         SessionPaths{companionDir_, companionDir_ + "setting.txt", settingsPath_}, *textRenderer_);
-    session_->SetView(this);
+    session_->SetEvents(this);
     CreateComponents();
     CreateMenus();
     ConnectHandlers();
@@ -111,11 +125,29 @@ TQuillonForm::~TQuillonForm() {
         app->SetExceptionDialogs(nullptr);
     }
     ImageBack->Show(nullptr);
-    session_->SetView(nullptr);
+    session_->SetEvents(nullptr);
 }
 
 void TQuillonForm::Guard(const std::function<void()>& handler) {
+    ++handlerDepth_;
     GuardHandler(dialogs_.get(), handler);
+    --handlerDepth_;
+    if (handlerDepth_ == 0) AfterHandler();
+}
+
+void TQuillonForm::AfterHandler() {
+    ++handlerDepth_;
+    GuardHandler(dialogs_.get(), [this] {
+        // One box for each part met that no drawing knows, now that the drawing is over.
+        for (std::size_t n = session_->TakeNewDrawErrors().size(); n > 0; --n) {
+            DialogSeam().ShowMessage(UnknownModeMessage(texts_));
+        }
+    });
+    --handlerDepth_;
+    if (reloadPending_) {
+        reloadPending_ = false;
+        reloadTimer_->start(0);
+    }
 }
 
 void TQuillonForm::CreateComponents() {
@@ -334,13 +366,15 @@ void TQuillonForm::ReadCaption() {
     const std::string path = companionDir_ + "setting.txt";
     if (!QFileInfo::exists(PathToQString(path))) return;
     // An existing file that cannot be read stops the start, as it always has.
-    std::vector<AnsiString> lines = LoadLines(path, TextEncoding::Definition);
+    const LineList lines = LoadLineList(path, TextEncoding::Definition);
     // A file without any line reads as an empty title rather than stopping the start.
-    const AnsiString first = lines.empty() ? AnsiString() : lines.front();
+    const AnsiString first = lines.empty() ? AnsiString() : AnsiString(*lines.begin());
     BaseCaption = first.size() > 2 ? first.substr(2) : AnsiString();
 }
 
 void TQuillonForm::ReadMainSection() {
+    // Temporary files of saves that were killed: no other running program owns them.
+    RemoveLeftoverTemporaries(settingsPath_);
     ProfileFile ini(settingsPath_);
     // A file that exists but cannot be read is never replaced: it may hold the user's sets.
     settingsUnreadable_ = ini.ReadFailed() ? ini.ReadFailure() : std::string();
@@ -359,8 +393,8 @@ void TQuillonForm::ReadMainSection() {
 }
 
 void TQuillonForm::SetClientSize(int width, int height) {
-    width = ClampClientSide(width);
-    height = ClampClientSide(height);
+    width = std::max(ClampClientSide(width), kMinClientWidth);
+    height = std::max(ClampClientSide(height), kMinClientHeight);
     // A stored size beyond the screen comes from a damaged file or another machine; the
     // designed size is always allowed.
     if (const QScreen* shown = screen()) {
@@ -369,14 +403,23 @@ void TQuillonForm::SetClientSize(int width, int height) {
         width = std::min(width, limit.width());
         height = std::min(height, limit.height());
     }
-    client_->setFixedSize(width, height);
+    sceneSize_ = QSize(width, height);
+    // The strip under the scene, while it has something to say, adds to the client.
+    int strip = 0;
+    if (ReloadStrip && !ReloadStrip->isHidden()) {
+        strip = ReloadStrip->hasHeightForWidth() ? ReloadStrip->heightForWidth(width)
+                                                 : ReloadStrip->sizeHint().height();
+        strip = std::max(strip, ReloadStrip->minimumSizeHint().height());
+        ReloadStrip->setGeometry(0, height, width, strip);
+    }
+    client_->setFixedSize(width, height + strip);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
 }
 
 void TQuillonForm::PlaceControls() {
-    const int w = client_->width();
-    const int h = client_->height();
+    const int w = sceneSize_.width();
+    const int h = sceneSize_.height();
     Label1->move(w - kLabelWidth, h - 12);
     // Two whole lines of the display text, growing upwards from the designed bottom edge:
     // the designed height holds two lines of the designed font only.
@@ -464,8 +507,8 @@ void TQuillonForm::FormClose() {
             }
             ini.WriteInteger("Main", "Top", frameGeometry().top());
             ini.WriteInteger("Main", "Left", frameGeometry().left());
-            ini.WriteInteger("Main", "Width", client_->width());
-            ini.WriteInteger("Main", "Height", client_->height());
+            ini.WriteInteger("Main", "Width", sceneSize_.width());
+            ini.WriteInteger("Main", "Height", sceneSize_.height());
             ini.WriteString("Main", "OpenDir1", RememberedDir1);
             ini.WriteString("Main", "OpenDir2", RememberedDir2);
             ini.WriteBool("Main", "Text", M2->isChecked());

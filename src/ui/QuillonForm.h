@@ -21,14 +21,39 @@
 #include "ui/ImageControl.h"
 #include "ui/ZoomHost.h"
 
-class QFileSystemWatcher;
+#include <QElapsedTimer>
+#include <set>
+
 class QProgressBar;
 class QTimer;
+class QToolButton;
 
 namespace quillon {
 
 class TZoomForm;
 class TCheckReport;
+class SkinWatcher;
+
+// What the line under the scene says: kept as facts, so that it can be said again in
+// another language.
+struct FollowNotice {
+    enum class Kind {
+        None,
+        DefinitionsUnreadable,  // Detail: why
+        BrokenLine,             // Line, Detail: the line as read
+        NoColorChip,
+        PictureUnreadable,      // Detail: the picture's path
+        Undrawable,             // Line: the part's line
+        Findings,               // Count, and the first finding
+        FolderGone,             // Detail: the skin folder
+        WatchesRanOut
+    };
+    Kind What = Kind::None;
+    int Line = 0;
+    std::string Detail;
+    std::size_t Count = 0;
+    Finding First;
+};
 
 // The picture-open dialog component: its filter and the file last chosen.
 struct TOpenPictureDialog {
@@ -45,7 +70,7 @@ struct FormEnvironment {
     std::shared_ptr<Dialogs> DialogSeam;
 };
 
-class TQuillonForm : public QMainWindow, public ZoomHost, private SessionView {
+class TQuillonForm : public QMainWindow, public ZoomHost, private SessionEvents {
     Q_OBJECT
 public:
     explicit TQuillonForm(FormEnvironment environment = {});
@@ -147,8 +172,10 @@ public:
     // The View menu's items, laid out in columns.
     std::unique_ptr<ColumnMenu> ShowItems;
 
-    // The skin file check: each finding of a load as the check reports it.
+    // The skin file check: each finding of a load as the check reports it. Asked once the
+    // load's reading is over, in the order of the check, until the user stops the check.
     void ReportFinding(const Finding& finding);
+    void AskAboutFindings();
     // The check report: every finding of the last load in a table, beside the scene.
     void Report1Click();
     void RefreshCheckReport();
@@ -161,12 +188,18 @@ public:
 
     // Following the skin's files while its author edits them.
     void Follow1Click();
-    // Reads the changed skin again in place; a failure shows in ReloadMessage.
+    // Reads the changed skin again in place; a failure shows in ReloadMessage. Run inside
+    // another handler (a question of the file check, say), it waits until that one ends.
     void LiveReload();
-    // A line over the top of the scene that tells what a reload could not do.
+    // The strip under the scene that tells what a reload could not do, and its close button.
+    QWidget* ReloadStrip = nullptr;
     QLabel* ReloadMessage = nullptr;
+    QToolButton* ReloadDismiss = nullptr;
     // Reloads begun by changes of the files (for the tests and the curious).
     int LiveReloads = 0;
+    // What the strip says now.
+    const FollowNotice& Notice() const { return notice_; }
+    SkinWatcher* Watcher() const { return watcher_; }
 
     // Scene and layout.
     void H1Click();
@@ -227,34 +260,51 @@ private:
     void CreateFollower();
     // Watches the definition file and the picture folders of the skin shown.
     void WatchSkin();
-    void SkinFilesChanged();
-    void ShowReloadProblem(const QString& text);
+    void SkinFilesChanged(const QStringList& paths, bool everything);
+    void ShowNotice(FollowNotice notice);
+    QString NoticeText(const FollowNotice& notice) const;
+    // What runs once the outermost handler has ended: messages about parts that could not
+    // be drawn, and a reload that had to wait.
+    void AfterHandler();
     // Builds the View menu from the items the definitions lay out.
     void RebuildShowMenu();
     // Shows the check marks of the View menu as the windows stand.
     void MarkShownWindows();
 
-    // SessionView
+    // SessionEvents
     void SceneChanged(const Rect& area) override;
     void ProgressStart(int maximum) override;
     void ProgressStep() override;
     void ProgressEnd() override;
-    void UnknownMode(const DrawError& error) override;
 
     std::shared_ptr<quillon::Dialogs> dialogs_;
     Messages texts_ = Messages::Designed();
     std::unique_ptr<TextRenderer> textRenderer_;
     std::unique_ptr<SkinSession> session_;
     QProgressBar* redrawBar_ = nullptr;
-    QFileSystemWatcher* watcher_ = nullptr;
+    // A live reload shows its progress only when it takes long.
+    QElapsedTimer progressClock_;
+    int progressMaximum_ = 0;
+    int progressDone_ = 0;
+    SkinWatcher* watcher_ = nullptr;
     QTimer* reloadTimer_ = nullptr;
     // A skin has loaded since the folder was chosen: there is something to follow.
     bool following_ = false;
     // A picture that failed to decode gets one more try before it is reported.
     bool retrying_ = false;
-    // Messages met while a live reload draws go to ReloadMessage, not to message boxes.
     bool liveReloading_ = false;
-    QString drawProblem_;
+    // Handlers running now, one inside the other while a modal dialog runs its loop.
+    int handlerDepth_ = 0;
+    // A reload came due while a handler ran; it runs right after.
+    bool reloadPending_ = false;
+    // What changed since the last reload; everything when the names cannot tell.
+    std::set<std::string> changedPaths_;
+    bool changedEverything_ = false;
+    // Changes seen while Follow changes was off, caught up with when it is on again.
+    bool changedWhileOff_ = false;
+    FollowNotice notice_;
+    // The scene's size as designed or stored; the client grows by the strip under it.
+    QSize sceneSize_;
     // Why the settings file could not be read; empty when it could (or does not exist).
     std::string settingsUnreadable_;
     std::string executablePath_;

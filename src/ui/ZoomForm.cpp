@@ -133,13 +133,13 @@ QRect TZoomForm::OuterGeometry() const {
     return awaitingFrame_ ? outerGeometry_ : frameGeometry();
 }
 
+void TZoomForm::RefreshFromScene() {
+    if (isVisible()) MagnifyAroundPointer();
+}
+
 void TZoomForm::MagnifyAroundPointer() {
     const QPoint centre = host_->ZoomCentre();
     Magnify(centre.x(), centre.y());
-}
-
-void TZoomForm::RefreshFromScene() {
-    if (isVisible()) MagnifyAroundPointer();
 }
 
 void TZoomForm::FormShow() {

@@ -65,8 +65,13 @@ TEST(BadInputTable, EveryBrokenFieldStopsTheReadingAtItsLine) {
         EXPECT_EQ(r.Result.RawLine, row.Line);
         EXPECT_EQ(r.Model.ColorChipIndex, -1);
         const Messages texts = Messages::Designed();
+        // The message quotes the line with its control characters escaped.
+        std::string quoted = row.Line;
+        if (const std::size_t nul = quoted.find('\0'); nul != std::string::npos) {
+            quoted.replace(nul, 1, "\\x00");
+        }
         EXPECT_EQ(DefinitionErrorMessage(r.Result, texts),
-                  texts[4] + "\n7" + texts[5] + "\n" + row.Line);
+                  texts[4] + "\n7" + texts[5] + "\n" + quoted);
         ASSERT_EQ(r.Model.WindowList.size(), 1u);  // W, and not Later
     }
 }

@@ -12,6 +12,8 @@
 #include "BmpBuilder.h"
 #include "SceneFixture.h"
 #include "platform/Profile.h"
+#include "ui/SkinWatcher.h"
+#include <QToolButton>
 
 namespace quillon {
 namespace {
@@ -192,6 +194,197 @@ TEST(LiveReload, NothingIsFollowedWhenTheItemIsOff) {
     EXPECT_EQ(ProfileFile(f.IniPath()).ReadString("Main", "Follow", ""), "0");
     TQuillonForm& again = f.Start();
     EXPECT_FALSE(again.Follow1->isChecked());
+}
+
+// The whole scene as a fresh session composes it from the files on disk, with the form's
+// windows where the form has them.
+bool SceneMatchesFiles(LiveFixture& f, TQuillonForm& form) {
+    class NoText : public TextRenderer {
+    public:
+        int Dpi() const override { return 96; }
+        void DrawText(Bitmap&, int, int, const AnsiString&, int, const AnsiString&,
+                      Color) override {}
+    } text;
+    SkinSession fresh(form.Session().Paths(), text);
+    fresh.SetSkinFolder(f.SkinPath());
+    if (fresh.Load().Result != LoadResult::Outcome::Loaded) return false;
+    fresh.SetSceneSize(form.Scene().Width(), form.Scene().Height());
+    // Its windows where the other has them, stacked alike, through a set of the user's.
+    fresh.Model().WindowOrder = form.Model().WindowOrder;
+    for (const vWindow& window : form.Model().WindowList) {
+        fresh.Model().LayoutSets[0][window.Name] = {window.Left, window.Top, window.Visible};
+    }
+    fresh.ApplySet(0);
+    for (int y = 0; y < form.Scene().Height(); ++y) {
+        for (int x = 0; x < form.Scene().Width(); ++x) {
+            if ((form.Scene().At(x, y) & 0xFFFFFF) != (fresh.Scene().At(x, y) & 0xFFFFFF)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST(LiveReload, AChangeDuringTheCheckQuestionWaitsForTheAnswer) {
+    LiveFixture f;
+    // btn_p of the wrong size: the file check asks whether to go on.
+    WriteFile(f.SkinPath() + "/btn_p.bmp", SolidBmp(21, 10, kRed));
+    TQuillonForm& form = f.StartLoaded();
+    form.N256C1->setChecked(true);
+    Settle();
+    f.dialogs->History.clear();
+    bool changedWhileOpen = false;
+    f.dialogs->WhileOpen = [&](const ScriptedDialogs::Shown& shown) {
+        if (shown.kind != ScriptedDialogs::Kind::Confirm || changedWhileOpen) return;
+        changedWhileOpen = true;
+        // Saved while the question is open; the follow timer runs in its event loop.
+        WriteFile(f.SkinPath() + "/btn.bmp", SolidBmp(20, 10, kWhite));
+        WriteFile(f.SkinPath() + "/frame_b.bmp", SolidBmp(60, 60, kBlack));
+        QTest::qWait(700);
+    };
+    f.dialogs->ConfirmAnswers = {true};
+    form.R1->trigger();
+    ASSERT_TRUE(changedWhileOpen);
+    ASSERT_EQ(f.dialogs->Texts(ScriptedDialogs::Kind::Confirm).size(), 1u);
+    // The change made during the question is shown once it is answered.
+    EXPECT_TRUE(Eventually([&] { return f.At(25, 25) == kWhite; }));
+    EXPECT_EQ(f.At(80, 95), kBlack);
+    EXPECT_TRUE(SceneMatchesFiles(f, form));
+}
+
+TEST(LiveReload, AFirstReadingMadeByAFollowedChangeReadsTheStoredSets) {
+    LiveFixture f;
+    const std::string good = ReadFile(f.Definitions());
+    std::string broken = good;
+    broken.replace(broken.find(".B=60,60,50,40,1"), 16, ".B=60,60,50");
+    WriteFile(f.Definitions(), broken);
+    WriteFile(f.IniPath(), "[Set1]\r\nA=200,150,1\r\nB=5,5,0\r\n");
+    TQuillonForm& form = f.StartLoaded();
+    ASSERT_EQ(f.dialogs->Texts(ScriptedDialogs::Kind::Message).size(), 1u);
+    ASSERT_FALSE(form.Model().SkinLoaded);
+
+    WriteFile(f.Definitions(), good);
+    ASSERT_TRUE(Eventually([&] { return form.Model().SkinLoaded; }));
+    form.N6->trigger();  // F1
+    EXPECT_TRUE(form.N6->isChecked());
+    EXPECT_EQ(form.Model().WindowList[0].Left, 200);
+    EXPECT_EQ(form.Model().WindowList[0].Top, 150);
+    EXPECT_FALSE(form.Model().WindowList[1].Visible);
+    EXPECT_EQ(f.At(250, 200), kBlue);
+}
+
+TEST(LiveReload, OurOwnSettingsFileIsNotFollowed) {
+    LiveFixture f;
+    TQuillonForm& form = f.StartDragged();
+    Settle();
+    // Hovering the button: a reload would drop it.
+    f.Move(125, 25);
+    ASSERT_EQ(f.At(125, 25), kYellow);
+    form.N6->setChecked(true);
+    const int before = form.LiveReloads;
+    form.S2->trigger();
+    ASSERT_NE(ReadFile(f.IniPath()).find("[Set1]"), std::string::npos);
+    Settle();
+    EXPECT_EQ(form.LiveReloads, before);
+    EXPECT_EQ(f.At(125, 25), kYellow);
+    EXPECT_FALSE(form.ReloadMessage->isVisible());
+}
+
+TEST(LiveReload, TheSkinFolderMovedAwayAndBack) {
+    LiveFixture f;
+    TQuillonForm& form = f.StartDragged();
+    Settle();
+    const std::string away = f.SkinPath() + ".away";
+    std::filesystem::rename(f.SkinPath(), away);
+    ASSERT_TRUE(Eventually([&] { return form.Notice().What == FollowNotice::Kind::FolderGone; }));
+    EXPECT_TRUE(form.ReloadMessage->text().contains(QString::fromStdString(f.SkinPath())));
+    EXPECT_EQ(f.At(125, 25), kGreen);
+
+    std::filesystem::rename(away, f.SkinPath());
+    EXPECT_TRUE(Eventually([&] { return !form.ReloadMessage->isVisible(); }));
+    WriteFile(f.SkinPath() + "/btn.bmp", SolidBmp(20, 10, kWhite));
+    EXPECT_TRUE(Eventually([&] { return f.At(125, 25) == kWhite; }));
+
+    // Replaced by a copy: the copy is what is followed from then on.
+    std::filesystem::rename(f.SkinPath(), away);
+    std::filesystem::copy(away, f.SkinPath(), std::filesystem::copy_options::recursive);
+    Settle();
+    WriteFile(f.SkinPath() + "/btn.bmp", SolidBmp(20, 10, kBlack));
+    EXPECT_TRUE(Eventually([&] { return f.At(125, 25) == kBlack; }));
+    WriteFile(away + "/btn.bmp", SolidBmp(20, 10, kRed));
+    Settle();
+    EXPECT_EQ(f.At(125, 25), kBlack);
+}
+
+TEST(LiveReload, TheStripLiesUnderTheSceneAndCanBeDismissed) {
+    LiveFixture f;
+    WriteFile(f.dir / "language.txt",
+              ReadFile(test::SourcePath("data/language.txt")));
+    TQuillonForm& form = f.StartDragged();
+    const QSize scene = form.ImageBack->size();
+    const int clientHeight = form.centralWidget()->height();
+    std::string broken = ReadFile(f.Definitions());
+    broken.replace(broken.find(".B=60,60,50,40,1"), 16, ".B=60,60,50" + std::string(500, 'x'));
+    WriteFile(f.Definitions(), broken);
+    ASSERT_TRUE(Eventually([&] { return form.ReloadMessage->isVisible(); }));
+    // The place once, the line cut.
+    const QString text = form.ReloadMessage->text();
+    EXPECT_TRUE(text.startsWith("setting.txt:13: This line is wrong: .B=60,60,50xxx"))
+        << text.toStdString();
+    EXPECT_LT(text.size(), 300);
+    EXPECT_EQ(form.ImageBack->size(), scene);
+    EXPECT_EQ(form.ReloadStrip->geometry().top(), scene.height());
+    EXPECT_GT(form.centralWidget()->height(), clientHeight);
+    // The scene keeps its mouse where the old line lay.
+    f.Press(120, 12);
+    f.Move(170, 12, Qt::LeftButton);
+    f.Release(170, 12);
+    EXPECT_EQ(form.Model().WindowList[0].Left, 160);
+
+    form.O1->actions().back()->trigger();  // Japanese
+    EXPECT_TRUE(form.ReloadMessage->text().startsWith(
+        QString::fromUtf8("setting.txt:13: この行が正しくありません")));
+
+    form.ReloadDismiss->click();
+    EXPECT_FALSE(form.ReloadMessage->isVisible());
+    EXPECT_EQ(form.centralWidget()->height(), clientHeight);
+}
+
+TEST(LiveReload, FindingsNameTheirLine) {
+    LiveFixture f;
+    TQuillonForm& form = f.StartDragged();
+    form.N256C1->setChecked(true);
+    Settle();
+    WriteFile(f.SkinPath() + "/btn_h.bmp", SolidBmp(21, 10, kYellow));
+    ASSERT_TRUE(Eventually([&] { return form.ReloadMessage->isVisible(); }));
+    EXPECT_TRUE(form.ReloadMessage->text().contains("setting.txt:6: ")) 
+        << form.ReloadMessage->text().toStdString();
+    EXPECT_TRUE(form.ReloadMessage->text().contains("btn_h"));
+}
+
+TEST(LiveReload, WithoutWatchesFoldersAreLookedAtOnATimer) {
+    LiveFixture f;
+    TQuillonForm& form = f.Start();
+    form.Watcher()->SetWatchLimit(0);
+    form.Watcher()->SetPollInterval(100);
+    form.DropPaths({QString::fromStdString(f.SkinPath())});
+    EXPECT_EQ(form.Notice().What, FollowNotice::Kind::WatchesRanOut);
+    EXPECT_GT(form.Watcher()->PolledFolders(), 0);
+    WriteFile(f.SkinPath() + "/btn.bmp", SolidBmp(20, 10, kWhite));
+    EXPECT_TRUE(Eventually([&] { return f.At(25, 25) == kWhite; }));
+}
+
+TEST(LiveReload, FollowingAgainCatchesUp) {
+    LiveFixture f;
+    TQuillonForm& form = f.StartDragged();
+    form.Follow1->trigger();
+    ASSERT_FALSE(form.Follow1->isChecked());
+    WriteFile(f.SkinPath() + "/btn.bmp", SolidBmp(20, 10, kWhite));
+    Settle();
+    EXPECT_EQ(f.At(125, 25), kGreen);
+    form.Follow1->trigger();
+    EXPECT_TRUE(Eventually([&] { return f.At(125, 25) == kWhite; }));
+    EXPECT_EQ(form.LiveReloads, 1);
 }
 
 }  // namespace

@@ -263,11 +263,12 @@ TEST(MainWindow, DamagedStoredSizeIsKeptWithinReach) {
     FormFixture f;
     test::WriteFile(f.IniPath(), "[Main]\r\nWidth=2147483647\r\nHeight=-5\r\n");
     TQuillonForm& form = f.Start();
-    // Within the screen, and never below the designed width.
+    // Within the screen, and never below the designed width; never below the room the
+    // label column and display text need.
     const int width = std::max(form.screen()->availableSize().width(), 848);
-    EXPECT_EQ(form.ImageBack->size(), QSize(width, 1));
+    EXPECT_EQ(form.ImageBack->size(), QSize(width, 36));
     EXPECT_EQ(form.Model().Backdrop->Width(), width);
-    EXPECT_EQ(form.Model().Backdrop->Height(), 1);
+    EXPECT_EQ(form.Model().Backdrop->Height(), 36);
 }
 
 TEST(MainWindow, DisplayTextThroughInputBox) {

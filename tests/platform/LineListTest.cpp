@@ -35,7 +35,33 @@ TEST(SplitLines, SplitsAtEveryLineEndKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
         EXPECT_EQ(SplitLines(c.text), c.lines);
+        // The list held as text gives the same lines.
+        Lines listed;
+        for (std::string_view line : LineList(c.text)) listed.emplace_back(line);
+        EXPECT_EQ(listed, c.lines);
+        EXPECT_EQ(LineList(c.text).empty(), c.lines.empty());
     }
+}
+
+// 16 MiB of line ends, as many lines as bytes, load within a small multiple of their size
+// (as strings they would take half a gigabyte).
+TEST(LoadLineList, MemoryFollowsTheBytesNotTheLines) {
+    if (test::AddressSanitized) GTEST_SKIP() << "address space limits do not work with ASan";
+    test::TempDir dir;
+    const std::string path = dir / "setting.txt";
+    constexpr std::size_t kLines = 16u << 20;
+    test::WriteFile(path, std::string(kLines, '\n') + "last");
+    const int status = test::RunWithAddressLimit(256ull << 20, [&] {
+        const LineList lines = LoadLineList(path, TextEncoding::Definition);
+        std::size_t count = 0;
+        std::string_view last;
+        for (std::string_view line : lines) {
+            ++count;
+            last = line;
+        }
+        return count == kLines + 1 && last == "last" ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 TEST(LoadLines, MissingFileAndFolderAreErrorsTheCallerCanCatch) {

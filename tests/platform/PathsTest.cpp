@@ -224,6 +224,36 @@ TEST(PathsTest, LastPathComponent) {
     }
 }
 
+// A ".." is taken as the system takes it: after a symbolic link, it leads out of the
+// link's target, not back to the folder the link lies in.
+TEST(PathsTest, SystemAbsolutePath) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "skins/sample");
+    std::filesystem::create_directories(dir / "elsewhere/deep");
+    std::filesystem::create_directories(dir / "elsewhere/sample");
+    std::filesystem::create_directory_symlink("../elsewhere/deep", dir / "skins/lnk");
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(::chdir((dir / "skins").c_str()), 0);
+    const std::string real = std::filesystem::canonical(dir.Path()).string();
+    const struct {
+        std::string path, expected;
+    } cases[] = {
+        {"../skins/sample", real + "/skins/sample"},
+        {"lnk/../sample", real + "/elsewhere/sample"},
+        {dir / "skins/lnk/../sample/", real + "/elsewhere/sample/"},
+        {"sample", std::filesystem::current_path().string() + "/sample"},
+        {"/abs/without/dots", "/abs/without/dots"},
+        {"missing/../x", std::filesystem::current_path().string() + "/missing/../x"},
+        {"a..b/..c", std::filesystem::current_path().string() + "/a..b/..c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(SystemAbsolutePath(c.path), c.expected);
+    }
+    ASSERT_EQ(::chdir(here), 0);
+}
+
 class CaseInsensitiveLookupTest : public ::testing::Test {
 protected:
     void SetUp() override {

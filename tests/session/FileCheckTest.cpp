@@ -81,8 +81,7 @@ protected:
         session = std::make_unique<SkinSession>(
             SessionPaths{dir / "", dir / "setting.txt", dir / "quillon.ini"}, text);
         session->SetSkinFolder(Skin());
-        LoadObserver quiet;
-        EXPECT_EQ(session->Load(quiet).Result, LoadResult::Outcome::Loaded);
+        EXPECT_EQ(session->Load().Result, LoadResult::Outcome::Loaded);
         return session->Findings();
     }
 
@@ -206,8 +205,7 @@ TEST_F(FileCheckTest, AReloadInPlaceChecksTheFolderAgain) {
     session->ApplySet(9);
     WriteFile(Skin() + "/extra.jpg", "x");
     WriteFile(dir / "setting.txt", Definitions("pic", 15, 2));
-    LoadObserver quiet;
-    ASSERT_EQ(session->ReloadInPlace(9, quiet).Result, ReloadResult::Outcome::Reloaded);
+    ASSERT_EQ(session->ReloadInPlace(9).Result, ReloadResult::Outcome::Reloaded);
     const std::vector<Finding>& found = session->Findings();
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].Problem, Finding::Kind::Unused);

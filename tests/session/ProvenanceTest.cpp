@@ -78,8 +78,7 @@ protected:
         WriteFile(Skin() + "/btn_p.bmp", SolidBmp(20, 10, kRed));
         WriteFile(Skin() + "/frame_b.bmp", SolidBmp(60, 60, 0x808080, 24, 0x404040, 20));
         session.SetSkinFolder(Skin());
-        LoadObserver quiet;
-        EXPECT_EQ(session.Load(quiet).Result, LoadResult::Outcome::Loaded);
+        EXPECT_EQ(session.Load().Result, LoadResult::Outcome::Loaded);
         session.SetSceneSize(200, 150);
         session.SetMascot(true);
         session.ApplySet(9);

@@ -74,8 +74,7 @@ protected:
     // Loads the skin and shows the usual set on a 200 by 150 scene.
     void Load() {
         session.SetSkinFolder(Skin() + "//");
-        LoadObserver quiet;
-        ASSERT_EQ(session.Load(quiet).Result, LoadResult::Outcome::Loaded);
+        ASSERT_EQ(session.Load().Result, LoadResult::Outcome::Loaded);
         session.SetSceneSize(200, 150);
         session.ApplySet(9);
     }
@@ -278,31 +277,32 @@ TEST_F(SessionTest, LoadOutcomesAndFindings) {
     // A broken line: the definitions are read, the load stops.
     WriteFile(dir / "setting.txt", "//T\n.A=1,2,3\n");
     session.SetSkinFolder(Skin());
-    LoadObserver quiet;
-    LoadResult result = session.Load(quiet);
+    LoadResult result = session.Load();
     EXPECT_EQ(result.Result, LoadResult::Outcome::DefinitionError);
     EXPECT_TRUE(result.DefinitionsRead);
     EXPECT_EQ(result.Definitions.LineIndex, 1);
 
-    // Findings in the order of the check, and reported as they are made.
+    // Findings in the order of the check, and the progress of the reading.
     WriteFile(dir / "setting.txt",
               "//T\n-%skin%\nchip,32,8\ngone,5,5\nloose,\nbig,10,10\n@chip\n.A=1,1\n");
     WriteFile(Skin() + "/big.bmp", SolidBmp(12, 10, 0, 8));
     WriteFile(Skin() + "/THUMBS.DB", "x");
-    struct Recorder : LoadObserver {
-        std::vector<Finding::Kind> kinds;
+    struct Recorder : SessionEvents {
         int steps = 0;
         void ProgressStep() override { ++steps; }
-        void Found(const Finding& f) override { kinds.push_back(f.Problem); }
     } recorder;
-    result = session.Load(recorder);
+    session.SetEvents(&recorder);
+    result = session.Load();
+    session.SetEvents(nullptr);
     ASSERT_EQ(result.Result, LoadResult::Outcome::Loaded);
     EXPECT_TRUE(result.DefinitionsRead);
     // The fixture's seven pictures that these definitions no longer name come last.
     std::vector<Finding::Kind> expected = {Finding::Kind::Unreadable, Finding::Kind::Size,
                                            Finding::Kind::Stray};
     expected.insert(expected.end(), 7, Finding::Kind::Unused);
-    EXPECT_EQ(recorder.kinds, expected);
+    std::vector<Finding::Kind> kinds;
+    for (const Finding& f : session.Findings()) kinds.push_back(f.Problem);
+    EXPECT_EQ(kinds, expected);
     EXPECT_EQ(recorder.steps, 4);
     ASSERT_EQ(session.Findings().size(), 10u);
     EXPECT_EQ(session.Findings()[0].File.Name, "gone");
@@ -310,13 +310,13 @@ TEST_F(SessionTest, LoadOutcomesAndFindings) {
     EXPECT_EQ(session.Findings()[2].Path, Skin() + "/THUMBS.DB");
 
     // A reload keeps the definitions already read.
-    EXPECT_FALSE(session.Load(quiet).DefinitionsRead);
+    EXPECT_FALSE(session.Load().DefinitionsRead);
 
     // A colour chip that names no picture.
     WriteFile(dir / "setting.txt", "//T\n-%skin%\n@BUFFEREXPORT\n");
     SkinSession chipless{SessionPaths{dir / "", dir / "setting.txt", dir / "quillon.ini"}, text};
     chipless.SetSkinFolder(Skin());
-    EXPECT_EQ(chipless.Load(quiet).Result, LoadResult::Outcome::NoColorChip);
+    EXPECT_EQ(chipless.Load().Result, LoadResult::Outcome::NoColorChip);
     EXPECT_FALSE(chipless.Model().SkinLoaded);
 }
 
@@ -343,15 +343,14 @@ TEST_F(SessionTest, AReloadDecodesOnlyWhatChangedAndKeepsEveryPlace) {
     session.PointerMove(112, 12, true);
     session.PointerUp(112, 12, false);
     session.ShowWindow(1, false);
-    LoadObserver quiet;
 
-    ReloadResult result = session.ReloadInPlace(9, quiet);
+    ReloadResult result = session.ReloadInPlace(9);
     ASSERT_EQ(result.Result, ReloadResult::Outcome::Reloaded);
     EXPECT_EQ(result.Decoded, 0);
     EXPECT_EQ(result.Kept, 8);
 
     WriteFile(Skin() + "/btn.bmp", SolidBmp(20, 10, kWhite));
-    result = session.ReloadInPlace(9, quiet);
+    result = session.ReloadInPlace(9);
     ASSERT_EQ(result.Result, ReloadResult::Outcome::Reloaded);
     EXPECT_EQ(result.Decoded, 1);
     EXPECT_EQ(result.Kept, 7);
@@ -387,13 +386,167 @@ TEST_F(SessionTest, AReloadDecodesOnlyWhatChangedAndKeepsEveryPlace) {
         WriteFile(Skin() + "/ho.bmp", ho);
         WriteFile(Skin() + "/frame_b.bmp", frameB);
         c.damage();
-        result = session.ReloadInPlace(9, quiet);
+        result = session.ReloadInPlace(9);
         EXPECT_EQ(result.Result, c.outcome);
         if (!c.detail.empty()) EXPECT_EQ(result.Detail, c.detail);
         EXPECT_TRUE(session.Model().SkinLoaded);
         EXPECT_EQ(Window(0).Left, 110);
         EXPECT_EQ(At(125, 25), kWhite);
         EXPECT_EQ(At(55 + 100, 25), kWhite);  // the hover-only part, moved with A
+    }
+}
+
+// The scene and its tags, pixel for pixel, against a session that composed the same files
+// from scratch with the windows where this one has them.
+void ExpectSameScene(const SkinSession& session, const SessionPaths& paths,
+                     const std::string& skin) {
+    NoText text;
+    SkinSession fresh(paths, text);
+    fresh.SetSkinFolder(skin);
+    ASSERT_EQ(fresh.Load().Result, LoadResult::Outcome::Loaded);
+    fresh.SetSceneSize(session.Scene().Width(), session.Scene().Height());
+    // Its windows where the other has them, stacked alike, through a set of the user's.
+    fresh.Model().WindowOrder = session.Model().WindowOrder;
+    for (const vWindow& window : session.Model().WindowList) {
+        fresh.Model().LayoutSets[0][window.Name] = {window.Left, window.Top, window.Visible};
+    }
+    fresh.ApplySet(0);
+    int differing = 0, tagsDiffering = 0;
+    for (int y = 0; y < session.Scene().Height(); ++y) {
+        for (int x = 0; x < session.Scene().Width(); ++x) {
+            differing += (session.Scene().At(x, y) & 0xFFFFFF) != (fresh.Scene().At(x, y) & 0xFFFFFF);
+            const PixelSource a = session.SourceAt(x, y), b = fresh.SourceAt(x, y);
+            tagsDiffering += a.Window != b.Window || a.Part != b.Part || a.PictureX != b.PictureX ||
+                             a.PictureY != b.PictureY;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(tagsDiffering, 0);
+}
+
+TEST_F(SessionTest, AKnownChangedPictureRedrawsOnlyTheWindowsThatShowIt) {
+    // Window M shows a marker after its snapshot point: on the scene, not in its bitmap.
+    WriteFile(dir / "setting.txt", std::string(kDefinitions) +
+                                       ".M=60,60,120,80,1\n*M\n"
+                                       "frame_b,0,0,0,NONFILE,NONFILE,0,0,\n"
+                                       "ho,5,5,0,NONFILE,BUFFEREXPORT,0,0,\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Load();
+    ASSERT_EQ(At(130, 90), kWhite);
+    // B dragged in front of A, over the button: the redraw must keep the stacking.
+    session.PointerDown(55, 95, false);
+    session.PointerMove(35, 75, true);
+    session.PointerUp(35, 75, false);
+    ASSERT_EQ(Window(1).Left, 30);
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string bytes;
+        int redrawn;
+    };
+    const Case cases[] = {
+        {"a button of A", "btn.bmp", SolidBmp(20, 10, kWhite), 1},
+        {"the frame of B and M", "frame_b.bmp", SolidBmp(60, 60, kBlack), 2},
+        {"the colour chip", "chip.bmp", SolidBmp(32, 8, 0x102030), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(Skin() + "/" + c.file, c.bytes);
+        const std::vector<std::string> changed{Skin() + "/" + c.file,
+                                               dir / "quillon.ini"};
+        const ReloadResult result = session.ReloadInPlace(9, &changed);
+        ASSERT_EQ(result.Result, ReloadResult::Outcome::Reloaded);
+        EXPECT_EQ(result.Decoded, 1);
+        EXPECT_EQ(result.Redrawn, c.redrawn);
+        EXPECT_FALSE(result.DefinitionsRead);
+        ExpectSameScene(session, session.Paths(), Skin());
+    }
+    EXPECT_EQ(At(40, 35), kBlack);  // B in front
+    EXPECT_EQ(At(25, 25), kWhite);
+    EXPECT_EQ(At(130, 90), kWhite);  // M's marker
+
+    // A picture that now fails keeps the last good scene; one of the wrong size is a finding.
+    std::vector<std::string> changed{Skin() + "/btn.bmp"};
+    WriteFile(Skin() + "/btn.bmp", "BM\x10");
+    EXPECT_EQ(session.ReloadInPlace(9, &changed).Result, ReloadResult::Outcome::PictureFailed);
+    EXPECT_EQ(At(25, 25), kWhite);
+    WriteFile(Skin() + "/btn.bmp", SolidBmp(21, 10, kRed));
+    ASSERT_EQ(session.ReloadInPlace(9, &changed).Result, ReloadResult::Outcome::Reloaded);
+    ASSERT_EQ(session.Findings().size(), 1u);
+    EXPECT_EQ(session.Findings()[0].Problem, Finding::Kind::Size);
+    EXPECT_EQ(session.Findings()[0].Line, 5);
+
+    // A new picture file in the folder: the folder's listing is read again.
+    WriteFile(Skin() + "/extra.bmp", SolidBmp(2, 2, kRed));
+    changed = {Skin() + "/extra.bmp"};
+    const ReloadResult listed = session.ReloadInPlace(9, &changed);
+    EXPECT_TRUE(listed.DefinitionsRead);
+    EXPECT_EQ(session.Findings().back().Problem, Finding::Kind::Unused);
+}
+
+TEST_F(SessionTest, TheFirstGoodReadingReadsTheStoredSetsWhoeverMakesIt) {
+    const std::string good = test::ReadFile(dir / "setting.txt");
+    WriteFile(dir / "setting.txt", "//T\n.A=1,2,3\n");
+    WriteFile(dir / "quillon.ini", "[Set1]\r\nA=120,70,1\r\n");
+    session.SetSkinFolder(Skin());
+    ASSERT_EQ(session.Load().Result, LoadResult::Outcome::DefinitionError);
+    WriteFile(dir / "setting.txt", good);
+    const ReloadResult result = session.ReloadInPlace(9);
+    ASSERT_EQ(result.Result, ReloadResult::Outcome::Reloaded);
+    EXPECT_TRUE(session.DefinitionsRead());
+    session.SetSceneSize(200, 150);
+    session.ApplySet(0);
+    EXPECT_EQ(Window(0).Left, 120);
+    EXPECT_EQ(Window(0).Top, 70);
+
+    // Later readings keep the sets in memory, which the file may lag behind.
+    WriteFile(dir / "quillon.ini", "[Set1]\r\nA=5,5,1\r\n");
+    ASSERT_EQ(session.ReloadInPlace(9).Result, ReloadResult::Outcome::Reloaded);
+    EXPECT_EQ(session.Model().LayoutSets[0].at("A").Left, 120);
+}
+
+TEST_F(SessionTest, NoOperationRunsInsideAnother) {
+    Load();
+    // A listener that breaks its promise and starts an operation while one runs.
+    struct Meddler : SessionEvents {
+        SkinSession* session = nullptr;
+        int refused = 0;
+        void SceneChanged(const Rect&) override {
+            try {
+                session->ReloadInPlace(9);
+            } catch (const SessionBusy&) {
+                ++refused;
+            }
+        }
+    } meddler;
+    meddler.session = &session;
+    session.SetEvents(&meddler);
+    session.ApplySet(9);
+    session.SetEvents(nullptr);
+    EXPECT_GT(meddler.refused, 0);
+    EXPECT_FALSE(session.Busy());
+    EXPECT_EQ(At(25, 25), kGreen);
+    // A refused operation leaves the session usable.
+    EXPECT_EQ(session.ReloadInPlace(9).Result, ReloadResult::Outcome::Reloaded);
+}
+
+TEST_F(SessionTest, WatchedFoldersNameWhatTheSkinReads) {
+    Load();
+    const std::vector<WatchedFolder> folders = session.WatchedFolders();
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0].Folder, std::string(dir / ""));
+    EXPECT_EQ(folders[0].Names, std::vector<std::string>{"setting.txt"});
+    EXPECT_FALSE(folders[0].Pictures);
+    EXPECT_EQ(folders[1].Folder, Skin() + "/");
+    EXPECT_EQ(folders[1].Names,
+              (std::vector<std::string>{"btn.bmp", "btn_h.bmp", "btn_p.bmp", "chip.bmp",
+                                        "frame_a.bmp", "frame_b.bmp", "ho.bmp", "ho_h.bmp"}));
+    EXPECT_TRUE(folders[1].Pictures);
+    for (const char* name : {"a.BMP", "b.jpg", "c.jpg.bak", "Thumbs.db", "d.JPEG"}) {
+        EXPECT_TRUE(IsPictureFileName(name)) << name;
+    }
+    for (const char* name : {"quillon.ini", "setting.txt", "a.bmp~", ".goutputstream-X"}) {
+        EXPECT_FALSE(IsPictureFileName(name)) << name;
     }
 }
 

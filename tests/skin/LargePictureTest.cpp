@@ -60,10 +60,8 @@ TEST(LargePicture, JpegsBeyondTheFuzzLimitDecodeWhole) {
         EXPECT_EQ(picture->BitsPerPixel, 24);
         ExpectWhole(*picture, 1600, 1200);
     }
-    // Scans that carry next to no data: a grey picture, all there.
     const std::string bomb = ScanBombJpeg(1024, 1024, 20);
-    bool damaged = false;
-    const std::unique_ptr<Bitmap> scans = DecodeJpeg(AsBytes(bomb), MaxPicturePixels, &damaged);
+    const std::unique_ptr<Bitmap> scans = DecodeJpeg(AsBytes(bomb));
     ASSERT_NE(scans, nullptr);
     ExpectWhole(*scans, 1024, 1024);
 }

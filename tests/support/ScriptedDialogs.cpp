@@ -18,10 +18,12 @@ std::optional<T> Next(std::deque<std::optional<T>>& queue) {
 
 void ScriptedDialogs::ShowMessage(const AnsiString& text) {
     History.push_back({Kind::Message, Cp932ToUtf8(text), {}});
+    if (WhileOpen) WhileOpen(Shown(History.back()));
 }
 
 bool ScriptedDialogs::Confirm(const AnsiString& text) {
     History.push_back({Kind::Confirm, Cp932ToUtf8(text), {}});
+    if (WhileOpen) WhileOpen(Shown(History.back()));
     if (ConfirmAnswers.empty()) return false;
     bool answer = ConfirmAnswers.front();
     ConfirmAnswers.pop_front();

@@ -2,6 +2,7 @@
 // Dialogs that answer from a script and record every text shown: used by tests and by
 // the program's headless modes, where nobody can answer.
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ public:
     std::deque<std::optional<std::string>> FolderAnswers;
     std::deque<std::optional<std::string>> PictureAnswers;
     bool OpenSucceeds = true;
+
+    // Runs while a message or question is open, as the event loop of a real one would run
+    // timers and file notifications then.
+    std::function<void(const Shown&)> WhileOpen;
 
     std::vector<Shown> History;
     // The texts of the shown dialogs of one kind, in order.

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -53,5 +54,23 @@ private:
     void (*oldHandler_)(int) = nullptr;
     bool active_ = false;
 };
+
+// AddressSanitizer reserves terabytes of address space: a limit on it cannot be tested.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitized = true;
+#else
+constexpr bool AddressSanitized = false;
+#endif
+#else
+constexpr bool AddressSanitized = false;
+#endif
+
+// Runs work in a forked child whose address space may grow to at most addressSpace
+// bytes, so that a case that takes too much memory fails instead of swapping. Gives work's
+// result, or 128 + the signal that ended the child (an uncaught bad_alloc aborts).
+int RunWithAddressLimit(rlim_t addressSpace, const std::function<int()>& work);
 
 }  // namespace quillon::test

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
 
-#include "SceneFixture.h"
+#include "PngReader.h"
+#include "BmpBuilder.h"
+#include "SceneSkin.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessModes.h"
-#include "ui/QtTextRenderer.h"
-#include "session/SettingsLocation.h"
+#include "text/MonoTextRenderer.h"
 
 namespace quillon {
 namespace {
@@ -58,66 +58,42 @@ TEST(CommandLine, UsageErrors) {
     EXPECT_EQ(ParseCommandLine({"--render", "s", "-o", "x"}).Set, 9);
 }
 
-// The picture the render writes equals, pixel for pixel, the scene the window composes.
-TEST(Render, SameSceneAsTheWindow) {
-    SceneFixture f;
-    QtTextRenderer text;
-    WriteFile(f.IniPath(), "[Main]\r\nWidth=300\r\nHeight=200\r\nText=1\r\n");
-    TQuillonForm& form = f.StartLoaded();
-    form.N5->trigger();
-    const Bitmap& scene = form.Scene();
-    ASSERT_EQ(scene.Width(), 300);
-
-    CommandLine command = ParseCommandLine(
-        {"--render", f.SkinPath(), "-o", f.dir / "out.png", "--set", "noodles", "--size",
-         "300x200", "--mascot"});
-    std::ostringstream err;
-    ASSERT_EQ(RunRender(command, f.ExePath(), text, err), ExitOk) << err.str();
-    QImage image(QString::fromStdString(f.dir / "out.png"));
-    ASSERT_EQ(image.width(), 300);
-    ASSERT_EQ(image.height(), 200);
-    int differences = 0;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 300; ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) != (scene.At(x, y) & 0xFFFFFF)) ++differences;
-    EXPECT_EQ(differences, 0);
-    // Known colours: window A's frame and the backdrop.
-    EXPECT_EQ(image.pixel(16, 16) & 0xFFFFFF, kBlue);
-    EXPECT_EQ(image.pixel(250, 150) & 0xFFFFFF, kFuchsia);
-}
-
 TEST(Render, OptionsAndFailures) {
-    SceneFixture f;
-    QtTextRenderer text;
+    SceneSkin f;
+    MonoTextRenderer text;
     std::ostringstream err;
+    // A settings file that holds no layout set.
+    WriteFile(f.IniPath(), "[Main]\r\nTop=1\r\n");
     CommandLine command = ParseCommandLine(
         {"--render", f.SkinPath(), "-o", f.dir / "a.png", "--size", "120x90", "--set", "1"});
     ASSERT_EQ(RunRender(command, f.ExePath(), text, err), ExitOk);
-    QImage image(QString::fromStdString(f.dir / "a.png"));
-    EXPECT_EQ(image.size(), QSize(120, 90));
+    const Bitmap image = ReadPng(f.dir / "a.png");
+    EXPECT_EQ(image.Width(), 120);
+    EXPECT_EQ(image.Height(), 90);
     // A set never saved hides every window.
-    EXPECT_EQ(image.pixel(16, 16) & 0xFFFFFF, kFuchsia);
+    EXPECT_EQ(image.At(16, 16), kFuchsia);
 
     // The picture depends on the arguments only: the window's stored size and mascot mark
     // do not change it.
     WriteFile(f.IniPath(), "[Main]\r\nWidth=300\r\nHeight=200\r\nText=1\r\n");
     command = ParseCommandLine({"--render", f.SkinPath(), "-o", f.dir / "c.png"});
     ASSERT_EQ(RunRender(command, f.ExePath(), text, err), ExitOk);
-    EXPECT_EQ(QImage(QString::fromStdString(f.dir / "c.png")).size(), QSize(848, 564));
+    EXPECT_EQ(ReadPng(f.dir / "c.png").Width(), 848);
+    EXPECT_EQ(ReadPng(f.dir / "c.png").Height(), 564);
 
     // Saved sets come from the settings file that --settings names.
     WriteFile(f.dir / "other.ini", "[Set2]\r\nA=0,0,1\r\n");
     command = ParseCommandLine({"--render", f.SkinPath(), "-o", f.dir / "d.png", "--set", "2",
                                 "--settings", f.dir / "other.ini", "--size", "120x90"});
     ASSERT_EQ(RunRender(command, f.ExePath(), text, err), ExitOk);
-    EXPECT_EQ(QImage(QString::fromStdString(f.dir / "d.png")).pixel(6, 6) & 0xFFFFFF, kBlue);
+    EXPECT_EQ(ReadPng(f.dir / "d.png").At(6, 6), kBlue);
 }
 
 // Each failure ends in status 2 with one line naming its cause, and no picture.
 TEST(Render, FailuresSayTheirCauseAndWriteNoPicture) {
-    SceneFixture f;
-    QtTextRenderer text;
-    WriteFile(f.dir / "language.txt", ReadFile(SourcePath("data/language.txt")));
+    SceneSkin f;
+    MonoTextRenderer text;
+    WriteFile(f.dir / "language.txt", ReadFile(test::SourcePath("data/language.txt")));
     WriteFile(f.dir / "broken.txt", "//T\n-%skin%\nchip,32,8\n@chip\n.A=1,2,3\n");
     WriteFile(f.dir / "mode12.txt",
               "//T\n-%skin%\nchip,32,8\n@chip\n.Chat=10,10,0,0,1\n*Chat\n"
@@ -133,7 +109,7 @@ TEST(Render, FailuresSayTheirCauseAndWriteNoPicture) {
         {"missing folder", {"--render", f.dir / "no/such", "-o", out},
          "The skin folder does not exist: ", "スキンのフォルダがありません: "},
         {"a file for a folder", {"--render", f.dir / "setting.txt", "-o", out},
-         "The skin folder does not exist: ", "スキンのフォルダがありません: "},
+         "The skin folder is not a folder: ", "スキンのフォルダとして指定されたものはフォルダではありません: "},
         {"missing definitions",
          {"--render", f.SkinPath(), "-o", out, "--definitions", f.dir / "missing.txt"},
          "The definitions cannot be read: ", "定義ファイルが読めません: "},
@@ -173,8 +149,8 @@ TEST(Render, FailuresSayTheirCauseAndWriteNoPicture) {
 
 // A failed write leaves the picture that was there whole, and no temporary file.
 TEST(Render, AFailedWriteKeepsTheOldPicture) {
-    SceneFixture f;
-    QtTextRenderer text;
+    SceneSkin f;
+    MonoTextRenderer text;
     const std::string out = f.dir / "out.png";
     WriteFile(out, "the old picture");
     std::ostringstream err;
@@ -192,7 +168,7 @@ TEST(Render, AFailedWriteKeepsTheOldPicture) {
 }
 
 TEST(Check, LinesAndExitStatus) {
-    SceneFixture f;
+    SceneSkin f;
     WriteFile(f.dir / "setting.txt",
               "//T\n-%skin%\nchip,32,8\ngone,5,5\nloose,\ndeep,4,4\nbig,10,10\nbad,10,10\n"
               "-%skin%basic_interface\n@chip\n.A=1,1\n");
@@ -228,7 +204,7 @@ TEST(Check, LinesAndExitStatus) {
               std::string::npos);
 
     // A sound skin: no finding, status 0; a broken definition: status 2 and its message.
-    SceneFixture sound;
+    SceneSkin sound;
     std::ostringstream none;
     EXPECT_EQ(RunCheck(ParseCommandLine({"--check", sound.SkinPath()}), sound.ExePath(), none, err),
               ExitOk);
@@ -255,22 +231,6 @@ TEST(Check, LinesAndExitStatus) {
     EXPECT_EQ(none.str(), "");
 }
 
-// Settings shipped beside a program the user cannot write to are where the user's own
-// start; the user's own file is never replaced by them.
-TEST(SettingsLocation, SettingsShippedBesideTheProgramSeedTheUsersOwn) {
-    TempDir dir;
-    const std::string program = dir / "lib/quillon";
-    WriteFile(program + ".ini", "[Set1]\r\nChat=1,2,1\r\n");
-    const std::string config = dir / "config";
-    const std::string own =
-        SettingsFileLocationFor(program, {.Writable = false}, config.c_str(), nullptr);
-    EXPECT_EQ(own, config + "/quillon/quillon.ini");
-    EXPECT_EQ(ReadFile(own), "[Set1]\r\nChat=1,2,1\r\n");
-    WriteFile(own, "[Set1]\r\nChat=5,5,0\r\n");
-    SettingsFileLocationFor(program, {.Writable = false}, config.c_str(), nullptr);
-    EXPECT_EQ(ReadFile(own), "[Set1]\r\nChat=5,5,0\r\n");
-}
-
 // The manual page and --help name the same options.
 TEST(CommandLine, HelpAndManualPageAgree) {
     auto options = [](std::string text) {
@@ -290,48 +250,6 @@ TEST(CommandLine, HelpAndManualPageAgree) {
     EXPECT_EQ(help, manual);
     EXPECT_TRUE(help.contains("--language"));
     EXPECT_TRUE(help.contains("--settings"));
-}
-
-TEST(SettingsLocation, BesideTheProgramOrInTheUsersConfiguration) {
-    TempDir dir;
-    EXPECT_EQ(SettingsFileLocationFor("/opt/q/quillon", {.Writable = true}, nullptr, "/home/u"),
-              "/opt/q/quillon.ini");
-    const std::string xdg = dir / "config";
-    EXPECT_EQ(SettingsFileLocationFor("/usr/lib/quillon/quillon", {}, xdg.c_str(), "/home/u"),
-              xdg + "/quillon/quillon.ini");
-    EXPECT_TRUE(std::filesystem::is_directory(xdg + "/quillon"));
-    const std::string home = dir / "home";
-    EXPECT_EQ(SettingsFileLocationFor("/usr/lib/quillon/quillon", {}, "relative", home.c_str()),
-              home + "/.config/quillon/quillon.ini");
-}
-
-TEST(SettingsLocation, ASystemInstallationUsesTheUsersConfigurationEvenWhenWritable) {
-    TempDir dir;
-    const std::string xdg = dir / "config";
-    const std::string perUser = xdg + "/quillon/quillon.ini";
-    struct Case {
-        const char* executable;
-        ProgramFolder folder;
-        bool beside;
-    };
-    const Case cases[] = {
-        // Root can write into the packaged program's folder, which still is not the user's.
-        {"/usr/lib/quillon/quillon", {.Writable = true}, false},
-        {"/usr/local/lib/quillon/quillon", {.Writable = true}, false},
-        // A shared folder of root's that happens to be writable for the user.
-        {"/opt/q/quillon", {.Writable = true, .OwnedByRootForUser = true}, false},
-        // Copies built or unpacked by the user, root included, keep their settings beside them.
-        {"/opt/q/quillon", {.Writable = true}, true},
-        {"/root/quillon/build/quillon", {.Writable = true}, true},
-        {"/home/u/usr/quillon", {.Writable = true}, true},
-        {"/usrlocal/quillon", {.Writable = true}, true},
-    };
-    for (const Case& c : cases) {
-        const std::string beside = std::string(c.executable) + ".ini";
-        EXPECT_EQ(SettingsFileLocationFor(c.executable, c.folder, xdg.c_str(), "/home/u"),
-                  c.beside ? beside : perUser)
-            << c.executable;
-    }
 }
 
 }  // namespace

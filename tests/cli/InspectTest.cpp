@@ -1,18 +1,18 @@
 // --inspect, and the rule that a pixel's named picture pixel is the pixel --render draws.
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <sstream>
 
-#include "FormFixture.h"
+#include "PngReader.h"
+#include "TestSupport.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessModes.h"
 #include "skin/LoadImageFile.h"
 #include "session/SkinSession.h"
-#include "ui/QtTextRenderer.h"
+#include "text/MonoTextRenderer.h"
 
 namespace quillon {
 namespace {
@@ -26,7 +26,7 @@ const std::filesystem::path kData =
 // The bundled sample, rendered and inspected with the shipped definitions and languages.
 struct SampleRun {
     TempDir dir;
-    QtTextRenderer text;
+    MonoTextRenderer text;
     SampleRun() {
         std::filesystem::copy_file(kData / "language.txt", dir / "language.txt");
     }
@@ -36,12 +36,12 @@ struct SampleRun {
         return {"--definitions", (kData / "setting.txt").string(), "--settings",
                 dir / "none.ini", "--mascot"};
     }
-    QImage Render() {
+    Bitmap Render() {
         std::vector<std::string> args = {"--render", Skin(), "-o", dir / "scene.png"};
         for (const std::string& o : Options()) args.push_back(o);
         std::ostringstream err;
         EXPECT_EQ(RunRender(ParseCommandLine(args), ExePath(), text, err), ExitOk) << err.str();
-        return QImage(QString::fromStdString(dir / "scene.png"));
+        return ReadPng(dir / "scene.png");
     }
     int Inspect(int x, int y, std::vector<std::string> more, std::string& out,
                 std::string& err) {
@@ -87,16 +87,16 @@ std::uint32_t Rgb(Color c) { return ColorToPixel(c) & 0xFFFFFF; }
 // at the place named has the colour of --render's picture there.
 TEST(Inspect, EverySamplePicturePixelIsTheRenderedPixel) {
     SampleRun run;
-    const QImage rendered = run.Render();
-    ASSERT_EQ(rendered.size(), QSize(848, 564));
+    const Bitmap rendered = run.Render();
+    ASSERT_EQ(rendered.Width(), 848);
+    ASSERT_EQ(rendered.Height(), 564);
 
     // The steps of --render, in a session of our own.
     SkinSession session(SessionPaths{run.dir / "", (kData / "setting.txt").string(),
                                      run.dir / "none.ini"},
                         run.text);
     session.SetSkinFolder(run.Skin());
-    LoadObserver quiet;
-    ASSERT_EQ(session.Load(quiet).Result, LoadResult::Outcome::Loaded);
+    ASSERT_EQ(session.Load().Result, LoadResult::Outcome::Loaded);
     session.SetSceneSize(848, 564);
     session.SetMascot(true);
     session.ApplySet(9);
@@ -106,7 +106,7 @@ TEST(Inspect, EverySamplePicturePixelIsTheRenderedPixel) {
     for (int y = 0; y < 564; ++y) {
         for (int x = 0; x < 848; ++x) {
             const PixelSource s = session.SourceAt(x, y);
-            const std::uint32_t shown = rendered.pixel(x, y) & 0xFFFFFF;
+            const std::uint32_t shown = rendered.At(x, y) & 0xFFFFFF;
             ASSERT_EQ(Rgb(s.Colour), shown) << x << "," << y;
             ++kinds[s.What];
             if (s.What != PixelSource::Kind::Picture) continue;
@@ -132,7 +132,7 @@ TEST(Inspect, EverySamplePicturePixelIsTheRenderedPixel) {
 // the rendered colour.
 TEST(Inspect, CommandLineProbesOfTheSample) {
     SampleRun run;
-    const QImage rendered = run.Render();
+    const Bitmap rendered = run.Render();
     Pictures pictures;
     const std::regex fields(
         R"re("kind": "([a-z]+)".*"file": "([^"]*)", "pictureX": (-?\d+), "pictureY": (-?\d+), "colour": "#([0-9A-F]{6})")re");
@@ -144,7 +144,7 @@ TEST(Inspect, CommandLineProbesOfTheSample) {
             ASSERT_EQ(run.Inspect(x, y, {"--json"}, out, err), ExitOk) << err;
             std::smatch m;
             ASSERT_TRUE(std::regex_search(out, m, fields)) << out;
-            const std::uint32_t shown = rendered.pixel(x, y) & 0xFFFFFF;
+            const std::uint32_t shown = rendered.At(x, y) & 0xFFFFFF;
             EXPECT_EQ(std::stoul(m[5].str(), nullptr, 16), shown);
             if (m[1] != "picture") continue;
             ++pictureProbes;

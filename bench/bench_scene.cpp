@@ -10,14 +10,14 @@
 
 #include "platform/Draw.h"
 #include "session/SkinSession.h"
-#include "ui/QtTextRenderer.h"
+#include "text/MonoTextRenderer.h"
 
 namespace quillon {
 namespace {
 
 // The sample skin loaded in a session, as the window shows it.
 struct SampleScene {
-    QtTextRenderer Text;
+    MonoTextRenderer Text;
     SkinSession Session{SessionPaths{std::string(QUILLON_SOURCE_DIR) + "/data/",
                                      std::string(QUILLON_SOURCE_DIR) + "/data/setting.txt",
                                      "/nonexistent/quillon.ini"},
@@ -26,8 +26,7 @@ struct SampleScene {
 
     SampleScene() {
         Session.SetSkinFolder(std::string(QUILLON_SOURCE_DIR) + "/data/sample-skin");
-        LoadObserver quiet;
-        Session.Load(quiet);
+        Session.Load();
         Session.SetMascot(true);
         Session.SetSceneSize(848, 564);
         Session.ApplySet(9);
@@ -121,6 +120,23 @@ void BM_DragStep(benchmark::State& state) {
 }
 BENCHMARK(BM_DragStep)->ArgName("provenance")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The sample's Dialog dragged to and fro by the steps bench/web_bench.py gives the page, so
+// that the page's drag step can be set beside this one.
+void BM_DragSampleDialog(benchmark::State& state) {
+    SampleScene& s = Sample();
+    SetProvenance(state);
+    s.Session.PointerDown(324, 236, false);
+    if (s.Session.DragWindow() == NoWindow) state.SkipWithError("no drag started");
+    bool there = false;
+    for (auto _ : state) {
+        there = !there;
+        s.Session.PointerMove(there ? 385 : 344, there ? 273 : 246, true);
+    }
+    s.Session.PointerUp(there ? 385 : 344, there ? 273 : 246, false);
+    s.Session.ApplySet(9);
+}
+BENCHMARK(BM_DragSampleDialog)->ArgName("provenance")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void BM_DragStepFloor(benchmark::State& state) {
     const std::size_t bytes = 2 * 300 * 400 * 4;
     std::vector<char> a(bytes, 1), b(bytes);
@@ -179,3 +195,5 @@ BENCHMARK(BM_HoverFeedbackFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quillon
+
+BENCHMARK_MAIN();

@@ -1,0 +1,209 @@
+#include "cli/DiffMode.h"
+
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+#include "cli/HeadlessModes.h"
+#include "definition/Messages.h"
+#include "diff/DiffMarks.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/LineList.h"
+#include "platform/Paths.h"
+#include "session/SkinSession.h"
+
+namespace quillon {
+
+namespace {
+
+// "WxH+X+Y", as X geometries are written.
+std::string Box(const Rect& r) {
+    return std::to_string(r.Width()) + "x" + std::to_string(r.Height()) + "+" +
+           std::to_string(r.Left) + "+" + std::to_string(r.Top);
+}
+
+std::string JsonBox(const Rect& r) {
+    if (r.Empty()) return "null";
+    return "{\"x\": " + std::to_string(r.Left) + ", \"y\": " + std::to_string(r.Top) +
+           ", \"width\": " + std::to_string(r.Width()) + ", \"height\": " +
+           std::to_string(r.Height()) + "}";
+}
+
+std::string Place(const std::string& definitions, int line) {
+    return definitions + ":" + std::to_string(line);
+}
+
+std::string JsonNumber(std::int64_t n, bool known) { return known ? std::to_string(n) : "null"; }
+
+std::string JsonLine(int line) { return JsonNumber(line, line > 0); }
+
+// What a definition line declares, as facts of its report line.
+std::string Declares(const LineDiff& line) {
+    std::string facts = std::string("declares=") + LineKindName(line.Declares);
+    if (!line.Window.empty()) facts += " window=" + line.Window;
+    if (line.Part >= 0) facts += " part=" + std::to_string(line.Part);
+    if (!line.Picture.empty()) facts += " picture=" + line.Picture;
+    return facts;
+}
+
+}  // namespace
+
+void PrintDiffLines(const SkinDiff& diff, const std::string& oldDefinitions,
+                    const std::string& newDefinitions, std::ostream& out) {
+    if (diff.ScenePixels > 0) {
+        out << "scene\t" << diff.Width << "x" << diff.Height << "\tchanged\tpixels="
+            << diff.ScenePixels << " box=" << Box(diff.SceneBox) << '\n';
+    }
+    for (const WindowDiff& w : diff.Windows) {
+        out << "window\t" << w.Name << '\t' << DiffChangeName(w.What) << "\tpixels=" << w.Pixels
+            << " box=" << Box(w.Box);
+        if (w.NewLine > 0) out << " line=" << Place(newDefinitions, w.NewLine);
+        else if (w.OldLine > 0) out << " line=" << Place(oldDefinitions, w.OldLine);
+        out << '\n';
+    }
+    for (const PictureDiff& p : diff.Pictures) {
+        out << "picture\t" << p.File << '\t' << DiffChangeName(p.What) << '\t';
+        if (p.Pixels >= 0) out << "pixels=" << p.Pixels << ' ';
+        if (!p.Used) out << "unused ";
+        if (p.NewLine > 0) out << "line=" << Place(newDefinitions, p.NewLine);
+        else if (p.OldLine > 0) out << "line=" << Place(oldDefinitions, p.OldLine);
+        out << '\n';
+    }
+    for (const LineDiff& l : diff.Lines) {
+        const bool removed = l.What == DiffChange::Removed;
+        out << "line\t"
+            << (removed ? Place(oldDefinitions, l.OldLine) : Place(newDefinitions, l.NewLine))
+            << '\t' << DiffChangeName(l.What) << '\t' << Declares(l);
+        if (l.What == DiffChange::Changed) out << " old=" << Place(oldDefinitions, l.OldLine);
+        out << '\n';
+    }
+}
+
+void PrintDiffJson(const SkinDiff& diff, const std::string& oldDefinitions,
+                   const std::string& newDefinitions, std::ostream& out) {
+    out << "{\"same\": " << (diff.Same() ? "true" : "false")
+        << ",\n \"oldDefinitions\": " << JsonString(oldDefinitions)
+        << ", \"newDefinitions\": " << JsonString(newDefinitions)
+        << ",\n \"scene\": {\"width\": " << diff.Width << ", \"height\": " << diff.Height
+        << ", \"pixels\": " << diff.ScenePixels << ", \"box\": " << JsonBox(diff.SceneBox)
+        << "},\n \"windows\": [";
+    const char* separator = "\n  ";
+    for (const WindowDiff& w : diff.Windows) {
+        out << separator << "{\"name\": " << JsonString(w.Name)
+            << ", \"change\": " << JsonString(DiffChangeName(w.What)) << ", \"pixels\": " << w.Pixels
+            << ", \"box\": " << JsonBox(w.Box) << ", \"oldLine\": " << JsonLine(w.OldLine)
+            << ", \"newLine\": " << JsonLine(w.NewLine) << "}";
+        separator = ",\n  ";
+    }
+    out << "],\n \"pictures\": [";
+    separator = "\n  ";
+    for (const PictureDiff& p : diff.Pictures) {
+        out << separator << "{\"file\": " << JsonString(p.File)
+            << ", \"change\": " << JsonString(DiffChangeName(p.What))
+            << ", \"pixels\": " << JsonNumber(p.Pixels, p.Pixels >= 0)
+            << ", \"used\": " << (p.Used ? "true" : "false") << ", \"oldLine\": " << JsonLine(p.OldLine)
+            << ", \"newLine\": " << JsonLine(p.NewLine) << "}";
+        separator = ",\n  ";
+    }
+    out << "],\n \"lines\": [";
+    separator = "\n  ";
+    auto side = [](int line, const AnsiString& text) {
+        if (line <= 0) return std::string("null");
+        return "{\"line\": " + std::to_string(line) + ", \"text\": " +
+               JsonString(Cp932ToUtf8(text)) + "}";
+    };
+    for (const LineDiff& l : diff.Lines) {
+        out << separator << "{\"change\": " << JsonString(DiffChangeName(l.What))
+            << ", \"declares\": " << JsonString(LineKindName(l.Declares))
+            << ", \"window\": " << (l.Window.empty() ? "null" : JsonString(l.Window))
+            << ", \"part\": " << JsonNumber(l.Part, l.Part >= 0)
+            << ", \"picture\": " << (l.Picture.empty() ? "null" : JsonString(l.Picture))
+            << ", \"old\": " << side(l.OldLine, l.OldText) << ", \"new\": " << side(l.NewLine, l.NewText)
+            << "}";
+        separator = ",\n  ";
+    }
+    out << "]}\n";
+}
+
+namespace {
+
+// One side of the comparison: its own folder and definitions, every other option shared.
+CommandLine SideCommand(const CommandLine& command, bool oldSide) {
+    CommandLine side = command;
+    side.RunMode = CommandLine::Mode::Render;
+    side.SkinFolder = oldSide ? command.OldFolder : command.SkinFolder;
+    const std::string& own = oldSide ? command.OldDefinitions : command.NewDefinitions;
+    if (!own.empty()) side.Definitions = own;
+    return side;
+}
+
+// What one side says goes to standard error with the side named, so that a reader knows
+// which folder failed.
+void SayForSide(const std::string& said, const std::string& sideName, std::ostream& err) {
+    std::istringstream lines(said);
+    const std::string prefix = "quillon: ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(prefix)) line.erase(0, prefix.size());
+        err << prefix << sideName << ": " << line << '\n';
+    }
+}
+
+std::string SideName(const ComposedSkin& side, MoreText word, const std::string& folder) {
+    return Cp932ToUtf8(side.Texts()[word]) + " " + folder;
+}
+
+}  // namespace
+
+int RunDiff(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+            std::ostream& out, std::ostream& err) {
+    const CommandLine oldCommand = SideCommand(command, true);
+    const CommandLine newCommand = SideCommand(command, false);
+    std::ostringstream oldSaid, newSaid;
+    ComposedSkin oldSide(oldCommand, executablePath, text, oldSaid);
+    ComposedSkin newSide(newCommand, executablePath, text, newSaid);
+    const int oldStatus = oldSide.Compose();
+    if (oldStatus == ExitUsage) {
+        // A language that cannot be had is no matter of either side.
+        err << oldSaid.str();
+        return oldStatus;
+    }
+    SayForSide(oldSaid.str(), SideName(oldSide, MoreText::OldSide, command.OldFolder), err);
+    if (oldStatus != ExitOk) return oldStatus;
+    const int newStatus = newSide.Compose();
+    SayForSide(newSaid.str(), SideName(newSide, MoreText::NewSide, command.SkinFolder), err);
+    if (newStatus != ExitOk) return newStatus;
+
+    std::vector<AnsiString> oldLines, newLines;
+    for (auto [side, lines] : {std::pair{&oldSide, &oldLines}, std::pair{&newSide, &newLines}}) {
+        try {
+            *lines = LoadLines(side->Session().Paths().Definitions, TextEncoding::Definition);
+        } catch (const FileReadError& e) {
+            side->Say(side->Texts()[MoreText::DefinitionsUnreadable],
+                      side->Session().Paths().Definitions + " (" + e.what() + ")");
+            return ExitUnreadable;
+        }
+    }
+    const SkinDiff diff = CompareSkins(oldSide.Session(), oldLines, newSide.Session(), newLines);
+    if (!command.Output.empty()) {
+        const Bitmap& before = oldSide.Session().Scene();
+        const Bitmap& now = newSide.Session().Scene();
+        const Bitmap marks = DiffMarks(before, now, diff);
+        std::string why;
+        if (!WritePng(command.SideBySide ? SideBySide(before, now, marks) : marks, command.Output,
+                      why)) {
+            newSide.Say(newSide.Texts()[MoreText::PictureUnwritable], command.Output + " (" + why + ")");
+            return ExitUnreadable;
+        }
+    }
+    const std::string oldName = LastPathComponent(oldSide.Session().Paths().Definitions);
+    const std::string newName = LastPathComponent(newSide.Session().Paths().Definitions);
+    if (command.Json) {
+        PrintDiffJson(diff, oldName, newName, out);
+    } else {
+        PrintDiffLines(diff, oldName, newName, out);
+    }
+    return diff.Same() ? ExitOk : ExitFindings;
+}
+
+}  // namespace quillon

@@ -1,0 +1,315 @@
+#include "cli/WebExport.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/HeadlessModes.h"
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
+#include "platform/InputFile.h"
+#include "platform/TextEscape.h"
+#include "platform/Paths.h"
+#include "session/SettingsLocation.h"
+
+namespace quillon {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The page's files as make web builds them, found beside the program.
+const char* const kPageFiles[] = {"index.html", "page.css", "page.js", "quillon.js", "fonts.js"};
+// Where index.html takes the exported skin's script.
+constexpr std::string_view kSkinMarker = "<!-- exported skin -->";
+
+// A picture beyond this is refused unread by the core: the page gets only its size.
+constexpr std::uint64_t kMaxFileBytes = 257ull << 20;
+// What the page holds of one skin at once; a real skin has a few megabytes.
+constexpr std::uint64_t kMaxSkinBytes = 512ull << 20;
+constexpr std::uint64_t kMaxCompanionBytes = 64ull << 20;
+
+std::string FolderOf(const std::string& path) {
+    return path.substr(0, path.find_last_of('/') + 1);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The files of a skin the core may read: pictures, companion files and a stray file.
+bool SkinFileWanted(const std::string& name) {
+    const std::string lower = Lower(name);
+    auto ends = [&](std::string_view suffix) { return lower.ends_with(suffix); };
+    return ends(".bmp") || ends(".jpg") || ends(".jpeg") ||
+           lower.find(".jpg") != std::string::npos || lower == "setting.txt" ||
+           lower == "language.txt" || lower == "thumbs.db";
+}
+
+bool ValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > text.size()) return false;
+        for (std::size_t k = 1; k < n; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+std::string Base64(std::string_view bytes) {
+    static const char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16 |
+                                static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                                static_cast<unsigned char>(bytes[i + 2]);
+        out += table[v >> 18];
+        out += table[v >> 12 & 63];
+        out += table[v >> 6 & 63];
+        out += table[v & 63];
+    }
+    if (i < bytes.size()) {
+        std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += table[v >> 18];
+        out += table[v >> 12 & 63];
+        out += i + 1 < bytes.size() ? table[v >> 6 & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+// The whole file through the program's one reader; throws FileReadError.
+std::string ReadWhole(const std::string& path, std::uint64_t maxSize) {
+    InputFile file(path, maxSize);
+    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const std::size_t n = file.Read(bytes.data() + got, bytes.size() - got);
+        if (n == 0) break;
+        got += n;
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+// Only the layout sets of a settings file go into a page that others will see: the rest
+// holds the user's folders and window places.
+std::string LayoutSetSections(const std::string& ini) {
+    std::string out;
+    bool keep = false;
+    std::size_t at = 0;
+    while (at < ini.size()) {
+        std::size_t end = ini.find('\n', at);
+        if (end == std::string::npos) end = ini.size();
+        std::string line = ini.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first != std::string::npos && line[first] == '[') {
+            std::string name = Lower(line.substr(first + 1, line.find(']', first) - first - 1));
+            name.erase(0, name.find_first_not_of(" \t"));
+            name.erase(name.find_last_not_of(" \t") + 1);
+            keep = name.size() == 4 && name.starts_with("set") && name[3] >= '1' && name[3] <= '9';
+        }
+        if (keep) out += line + "\r\n";
+    }
+    return out;
+}
+
+struct SkinFiles {
+    std::map<std::string, std::string> Bytes;   // relative path -> content
+    std::map<std::string, std::uint64_t> Sizes;  // relative path -> size, too large to carry
+};
+
+// The skin folder's files, regular files only, never through a link to a folder.
+std::optional<SkinFiles> CollectSkin(const std::string& folder, std::string& problem) {
+    SkinFiles skin;
+    std::uint64_t total = 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (it.depth() > 16) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const fs::file_status status = it->symlink_status(ec);
+        if (ec || !fs::is_regular_file(status)) continue;
+        const std::string relative = it->path().lexically_relative(folder).generic_string();
+        if (!SkinFileWanted(it->path().filename().string()) || !ValidUtf8(relative)) continue;
+        const std::uint64_t size = it->file_size(ec);
+        if (ec) continue;
+        if (size > kMaxFileBytes) {
+            skin.Sizes[relative] = size;
+            continue;
+        }
+        total += size;
+        if (total > kMaxSkinBytes) {
+            problem = relative + ": the skin's files are larger than a page can hold";
+            return std::nullopt;
+        }
+        try {
+            skin.Bytes[relative] = ReadWhole(it->path().string(), kMaxFileBytes);
+        } catch (const FileReadError& e) {
+            // The page shows this file as the desktop does: unreadable.
+            (void)e;
+        }
+    }
+    if (ec) {
+        problem = folder + ": " + ec.message();
+        return std::nullopt;
+    }
+    return skin;
+}
+
+const char* SetName(int set) {
+    static const char* const names[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "usual", "noodles"};
+    return set >= 0 && set <= 10 ? names[set] : "usual";
+}
+
+bool Write(const fs::path& path, std::string_view bytes, std::ostream& err) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (!ReplaceFileContents(path.string(), bytes)) {
+        err << "quillon: cannot write " << path.string() << '\n';
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunWeb(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+           std::ostream& err) {
+    const std::string exeDir = FolderOf(executablePath);
+    const std::string pageDir = exeDir + "web/";
+    std::map<std::string, std::string> page;
+    for (const char* name : kPageFiles) {
+        try {
+            page[name] = ReadWhole(pageDir + name, kMaxSkinBytes);
+        } catch (const FileReadError& e) {
+            err << "quillon: the page is not built beside the program (make web): " << e.what()
+                << '\n';
+            return ExitUnreadable;
+        }
+    }
+
+    const fs::path out(command.Output);
+    std::error_code ec;
+    const bool existed = fs::exists(out, ec);
+    if (existed && !fs::is_directory(out, ec)) {
+        err << "quillon: " << command.Output << ": not a folder\n";
+        return ExitUnreadable;
+    }
+    if (!existed && !fs::create_directories(out, ec)) {
+        err << "quillon: cannot make the folder " << command.Output << ": " << ec.message() << '\n';
+        return ExitUnreadable;
+    }
+    // The skin is checked and drawn as --render does it; its scene goes with the page.
+    CommandLine render = command;
+    render.RunMode = CommandLine::Mode::Render;
+    render.Output = (out / "scene.png").string();
+    if (const int status = RunRender(render, executablePath, text, err); status != ExitOk) {
+        if (!existed) fs::remove(out, ec);
+        return status;
+    }
+
+    std::string problem;
+    const std::optional<SkinFiles> skin = CollectSkin(command.SkinFolder, problem);
+    if (!skin) {
+        err << "quillon: " << problem << '\n';
+        return ExitUnreadable;
+    }
+    const std::string definitionsPath =
+        command.Definitions.empty() ? exeDir + "setting.txt" : command.Definitions;
+    std::string definitions, languages, settings, backdrop;
+    try {
+        definitions = ReadWhole(definitionsPath, kMaxCompanionBytes);
+        languages = ReadWhole(exeDir + "language.txt", kMaxCompanionBytes);
+    } catch (const FileReadError&) {
+        // Without a language file beside the program the page keeps its own.
+    }
+    const std::string settingsPath =
+        command.Settings.empty() ? SettingsFileLocation(executablePath) : command.Settings;
+    try {
+        settings = LayoutSetSections(ReadWhole(settingsPath, kMaxCompanionBytes));
+    } catch (const FileReadError&) {
+        // No settings file: the user's sets are empty, as for --render.
+    }
+    if (!command.Backdrop.empty()) {
+        try {
+            backdrop = ReadWhole(command.Backdrop, kMaxFileBytes);
+        } catch (const FileReadError& e) {
+            err << "quillon: " << command.Backdrop << ": " << e.what() << '\n';
+            return ExitUnreadable;
+        }
+    }
+
+    const std::string skinName = LastPathComponent(
+        command.SkinFolder.size() > 1 && command.SkinFolder.back() == '/'
+            ? command.SkinFolder.substr(0, command.SkinFolder.size() - 1)
+            : command.SkinFolder);
+    const std::string backdropName =
+        command.Backdrop.empty() ? std::string() : "backdrop" +
+            (Lower(command.Backdrop).ends_with(".jpeg") ? std::string(".jpeg") : std::string(".jpg"));
+    std::string manifest = "{\"skin\": " + JsonString(ValidUtf8(skinName) ? skinName : "skin") +
+                           ", \"set\": " + JsonString(SetName(command.Set)) +
+                           ", \"mascot\": " + (command.Mascot ? "true" : "false") +
+                           ", \"width\": " + std::to_string(command.Width.value_or(DefaultSceneWidth)) +
+                           ", \"height\": " + std::to_string(command.Height.value_or(DefaultSceneHeight)) +
+                           ", \"language\": " + JsonString(command.Language.empty() ? "English" : command.Language) +
+                           ", \"backdrop\": " + (backdropName.empty() ? "null" : JsonString(backdropName)) +
+                           ", \"files\": [";
+    std::string files;
+    bool first = true;
+    for (const auto& [path, bytes] : skin->Bytes) {
+        manifest += (first ? "" : ", ") + JsonString(path);
+        files += std::string(first ? "" : ",\n") + JsonString(path) + ": \"" + Base64(bytes) + "\"";
+        first = false;
+    }
+    manifest += "]}";
+    std::string sizes;
+    for (const auto& [path, size] : skin->Sizes) {
+        sizes += (sizes.empty() ? "" : ", ") + JsonString(path) + ": " + std::to_string(size);
+    }
+    auto optional = [](const std::string& bytes) {
+        return bytes.empty() ? std::string("null") : "\"" + Base64(bytes) + "\"";
+    };
+    const std::string script =
+        "// The skin of this page, written by quillon --web.\nwindow.QuillonExport = {\n"
+        "manifest: " + manifest + ",\ndefinitions: " + optional(definitions) +
+        ",\nlanguages: " + optional(languages) + ",\nsettings: " + optional(settings) +
+        ",\nbackdrop: " + (backdropName.empty() ? "null" : "{name: " + JsonString(backdropName) + ", data: \"" + Base64(backdrop) + "\"}") +
+        ",\nsizes: {" + sizes + "},\nfiles: {\n" + files + "\n}};\n";
+
+    std::string& index = page["index.html"];
+    if (const std::size_t at = index.find(kSkinMarker); at != std::string::npos) {
+        index.replace(at, kSkinMarker.size(), "<script src=\"skin.js\"></script>");
+    }
+    for (const auto& [name, bytes] : page) {
+        if (!Write(out / name, bytes, err)) return ExitUnreadable;
+    }
+    for (const auto& [path, bytes] : skin->Bytes) {
+        if (!Write(out / "skin" / path, bytes, err)) return ExitUnreadable;
+    }
+    if (!Write(out / "manifest.json", manifest + "\n", err) || !Write(out / "skin.js", script, err)) {
+        return ExitUnreadable;
+    }
+    return ExitOk;
+}
+
+}  // namespace quillon

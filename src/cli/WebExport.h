@@ -1,0 +1,19 @@
+#pragma once
+// quillon --web: the page with one skin in a folder that opens from any static host and
+// from file://.
+#include <iosfwd>
+#include <string>
+
+#include "cli/CommandLine.h"
+
+namespace quillon {
+
+class TextRenderer;
+
+// Checks the skin as --render does (writing its scene as scene.png into the folder), then
+// writes the page, the skin's files, a manifest and skin.js, which carries the skin to the
+// page. Returns the exit status.
+int RunWeb(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+           std::ostream& err);
+
+}  // namespace quillon

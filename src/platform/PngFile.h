@@ -1,0 +1,13 @@
+#pragma once
+// Pictures written as PNG: 8-bit RGB, rows top to bottom, as the bitmap holds them.
+#include <optional>
+#include <string>
+
+#include "platform/Bitmap.h"
+
+namespace quillon {
+
+// The PNG file's bytes; nullopt for an empty bitmap or when the encoder fails.
+std::optional<std::string> EncodePng(const Bitmap& picture);
+
+}  // namespace quillon

@@ -1,0 +1,56 @@
+#include "session/FindingText.h"
+
+#include <initializer_list>
+#include <string>
+
+namespace quillon {
+
+namespace {
+
+// The lines of a message joined by line feeds, with none at the end.
+AnsiString Lines(std::initializer_list<AnsiString> lines) {
+    AnsiString text;
+    bool first = true;
+    for (const AnsiString& line : lines) {
+        if (!first) text += '\n';
+        text += line;
+        first = false;
+    }
+    return text;
+}
+
+}  // namespace
+
+const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind) {
+    switch (kind) {
+        case Finding::Kind::Unreadable: return texts[9];
+        case Finding::Kind::Depth: return texts[12];
+        case Finding::Kind::Size: return texts[13];
+        case Finding::Kind::Stray: return texts[14];
+        case Finding::Kind::Damaged: return texts[MoreText::PictureDamaged];
+        case Finding::Kind::Unused: return texts[MoreText::PictureUnused];
+        case Finding::Kind::Clipped: return texts[MoreText::PartClipped];
+    }
+    return texts[9];
+}
+
+AnsiString FindingMessage(const Finding& finding, const Messages& texts) {
+    const FileNameSize& file = finding.File;
+    switch (finding.Problem) {
+        case Finding::Kind::Unreadable: return Lines({texts[9], file.Name, texts[11]});
+        case Finding::Kind::Depth: return Lines({texts[12], file.Name, texts[11]});
+        case Finding::Kind::Size: {
+            const AnsiString size = " W=" + std::to_string(file.Width) + "dot H=" +
+                                    std::to_string(file.Height) + "dot";
+            return Lines({texts[13], file.Name, size, texts[11]});
+        }
+        case Finding::Kind::Stray: return Lines({texts[14], texts[15], "", texts[11]});
+        case Finding::Kind::Damaged:
+            return Lines({texts[MoreText::PictureDamaged], file.Name, texts[11]});
+        case Finding::Kind::Unused:
+        case Finding::Kind::Clipped: break;
+    }
+    return {};
+}
+
+}  // namespace quillon

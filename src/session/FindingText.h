@@ -1,0 +1,18 @@
+#pragma once
+// How a finding is put into words, in the interface language: the same words in every
+// front end.
+#include "definition/Messages.h"
+#include "platform/AnsiString.h"
+#include "session/Finding.h"
+
+namespace quillon {
+
+// The message that names a kind of finding, as the check's messages begin.
+const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind);
+
+// The file check's message about one finding, lines joined by line feeds, ending with the
+// question whether to go on; empty for the kinds that come many at once (unused pictures,
+// clipped parts), which only the report lists.
+AnsiString FindingMessage(const Finding& finding, const Messages& texts);
+
+}  // namespace quillon

@@ -1,0 +1,341 @@
+// The page's one door into the core: a handful of C calls over one skin session. The page
+// writes the skin's files into the module's file system and calls these; it never sees the
+// core's types. Texts come back as UTF-8, lists as JSON.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "definition/Messages.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/TextEscape.h"
+#include "platform/LineList.h"
+#include "platform/Paths.h"
+#include "scene/Backdrop.h"
+#include "scene/SceneMath.h"
+#include "session/FindingText.h"
+#include "session/LanguageFile.h"
+#include "session/LanguageTexts.h"
+#include "session/SkinSession.h"
+#include "session/SourceLine.h"
+#include "text/MonoTextRenderer.h"
+
+namespace quillon {
+namespace {
+
+// What a call that can fail came to; the page shows Message() for anything but Done.
+enum Outcome { Done = 0, Failed = 1 };
+
+// Where the page puts the fonts of text parts.
+constexpr const char* FontFolder = "/quillon/fonts";
+
+// How many texts a language has (language.txt's fixed order).
+constexpr int LanguageEntries = 77;
+
+// The union of the scene rectangles changed since the page last copied them.
+class ChangedArea : public SessionEvents {
+public:
+    void SceneChanged(const Rect& area) override {
+        if (area.Empty()) return;
+        if (Area.Empty()) {
+            Area = area;
+            return;
+        }
+        Area = {std::min(Area.Left, area.Left), std::min(Area.Top, area.Top),
+                std::max(Area.Right, area.Right), std::max(Area.Bottom, area.Bottom)};
+    }
+    Rect Area;
+};
+
+std::string Utf8(const AnsiString& text) { return Cp932ToUtf8(text); }
+
+class WebSession {
+public:
+    // The language file, read again whenever the page opens one (it may be the skin's).
+    void ReadLanguages(const std::string& path) {
+        content_ = LanguageFileContent{};
+        try {
+            content_ = ReadLanguageLines(LoadLines(path, TextEncoding::Definition));
+        } catch (const FileReadError&) {
+            // No language file: the designed texts serve, as in the window.
+        }
+        SetLanguage(language_);
+    }
+
+    void SetLanguage(const std::string& name) {
+        language_ = name;
+        texts_ = Messages::Designed();
+        const AnsiString wanted = Utf8ToCp932(name);
+        for (const AnsiString& known : content_.Names) {
+            if (known == wanted) texts_ = LanguageMessages(content_.Table, wanted, texts_);
+        }
+    }
+
+    std::string Languages() const {
+        std::string out = "[";
+        for (std::size_t i = 0; i < content_.Names.size(); ++i) {
+            out += (i ? "," : "") + JsonString(Utf8(content_.Names[i]));
+        }
+        return out + "]";
+    }
+
+    // The texts of the current language in file order, for the page's own labels; empty
+    // where the file has none.
+    std::string Texts() const {
+        const AnsiString name = Utf8ToCp932(language_);
+        std::string out = "[";
+        for (int entry = 0; entry < LanguageEntries; ++entry) {
+            out += (entry > 0 ? "," : "") + JsonString(Utf8(LanguageText(content_.Table, name, entry)));
+        }
+        return out + "]";
+    }
+
+    int Open(const std::string& skinDir, const std::string& definitions,
+             const std::string& settings) {
+        session_.reset();
+        // The fonts are in place once the page has started.
+        if (!text_) text_ = std::make_unique<MonoTextRenderer>(FontLibrary::FromFolder(FontFolder));
+        session_ = std::make_unique<SkinSession>(SessionPaths{"/quillon/", definitions, settings}, *text_);
+        session_->SetEvents(&changed_);
+        switch (SkinSession::CheckFolder(skinDir)) {
+            case FolderState::Ok: break;
+            case FolderState::Missing:
+            case FolderState::NotAFolder: return Fail(texts_[MoreText::FolderMissing]);
+            case FolderState::Unreadable: return Fail(texts_[MoreText::FolderUnreadable]);
+        }
+        session_->SetSkinFolder(skinDir);
+        LoadResult result;
+        try {
+            result = session_->Load();
+        } catch (const FileReadError& e) {
+            return Fail(texts_[MoreText::DefinitionsUnreadable], e.what());
+        }
+        switch (result.Result) {
+            case LoadResult::Outcome::DefinitionError:
+                return Fail(DefinitionErrorMessage(result.Definitions, texts_));
+            case LoadResult::Outcome::NoColorChip: return Fail(texts_[16]);
+            case LoadResult::Outcome::Loaded: break;
+        }
+        return Done;
+    }
+
+    SkinSession* Session() { return session_.get(); }
+
+    // Places the windows from set s and draws the scene, as choosing the set does.
+    int ApplySet(int s) {
+        if (!Loaded()) return Failed;
+        session_->ApplySet(s);
+        return DrawOutcome();
+    }
+
+    int ShowWindow(int w, bool visible) {
+        if (!Loaded()) return Failed;
+        session_->ShowWindow(w, visible);
+        return DrawOutcome();
+    }
+
+    int SetBackdrop(const std::string& path) {
+        if (!session_) return Failed;
+        try {
+            session_->SetBackdropPicture(*ReadBackdropPicture(path), path);
+        } catch (const std::exception& e) {
+            return Fail(texts_[MoreText::BackdropUnreadable], e.what());
+        }
+        return Done;
+    }
+
+    void Pointer(int kind, int x, int y, int button) {
+        if (!Loaded()) return;
+        const bool right = button == 2;
+        switch (kind) {
+            case 0:
+                if (!right) leftHeld_ = true;
+                session_->PointerDown(x, y, right);
+                break;
+            case 1: session_->PointerMove(x, y, leftHeld_); break;
+            default:
+                if (!right) leftHeld_ = false;
+                session_->PointerUp(x, y, right);
+                break;
+        }
+    }
+
+    // The scene as RGBA bytes, whole or only the part changed since the last copy.
+    const std::uint8_t* SceneRgba(bool changedOnly) {
+        const Bitmap& scene = session_ ? session_->Scene() : empty_;
+        const Rect whole{0, 0, scene.Width(), scene.Height()};
+        const Rect area = changedOnly ? Intersect(changed_.Area, whole) : whole;
+        changed_.Area = {};
+        copied_ = area;
+        rgba_.resize(static_cast<std::size_t>(area.Width()) * area.Height() * 4);
+        std::uint8_t* out = rgba_.data();
+        for (int y = area.Top; y < area.Bottom; ++y) {
+            const std::uint32_t* row = scene.Row(y);
+            for (int x = area.Left; x < area.Right; ++x) {
+                const std::uint32_t p = row[x];
+                *out++ = static_cast<std::uint8_t>(p >> 16);
+                *out++ = static_cast<std::uint8_t>(p >> 8);
+                *out++ = static_cast<std::uint8_t>(p);
+                *out++ = 255;
+            }
+        }
+        return rgba_.data();
+    }
+    const Rect& Copied() const { return copied_; }
+    const Bitmap& Scene() const { return session_ ? session_->Scene() : empty_; }
+
+    std::string Findings() const {
+        if (!session_) return "[]";
+        const std::string definitions = LastPathComponent(session_->Paths().Definitions);
+        std::string out = "[";
+        bool first = true;
+        for (const Finding& f : session_->Findings()) {
+            out += first ? "" : ",";
+            first = false;
+            std::string kind = Utf8(FindingKindText(texts_, f.Problem));
+            for (char& c : kind) {
+                if (c == '\n') c = ' ';
+            }
+            out += "{\"problem\":" + JsonString(FindingKindName(f.Problem)) + ",\"kind\":" + JsonString(kind) +
+                   ",\"file\":" + JsonString(FindingFileName(f)) + ",\"line\":" + std::to_string(f.Line) +
+                   ",\"place\":" +
+                   JsonString(f.Line > 0 ? definitions + ":" + std::to_string(f.Line) : std::string()) +
+                   ",\"facts\":" + JsonString(FindingFacts(f)) +
+                   ",\"message\":" + JsonString(Utf8(FindingMessage(f, texts_))) + "}";
+        }
+        return out + "]";
+    }
+
+    std::string Source(int x, int y) const {
+        if (!session_) return {};
+        return SourceLine(session_->SourceAt(x, y), texts_, session_->Model().SkinDir,
+                          LastPathComponent(session_->Paths().Definitions));
+    }
+
+    // The View menu: one entry a window or separator, with its column break.
+    std::string Windows() const {
+        if (!session_) return "[]";
+        std::string out = "[";
+        bool first = true;
+        const auto& windows = session_->Model().WindowList;
+        for (const ShowMenuEntry& e : session_->ShowMenu()) {
+            out += first ? "" : ",";
+            first = false;
+            const bool window = e.ItemKind == ShowMenuEntry::Kind::Window;
+            const bool visible = window && e.Tag >= 0 &&
+                                 static_cast<std::size_t>(e.Tag) < windows.size() &&
+                                 windows[static_cast<std::size_t>(e.Tag)].Visible;
+            out += "{\"name\":" + JsonString(Utf8(e.Caption)) + ",\"window\":" +
+                   std::to_string(window ? e.Tag : -1) + ",\"visible\":" +
+                   (visible ? "true" : "false") + ",\"break\":" +
+                   std::to_string(static_cast<int>(e.ItemBreak)) + "}";
+        }
+        return out + "]";
+    }
+
+    const std::string& Message() const { return message_; }
+
+private:
+    bool Loaded() const { return session_ && session_->Model().SkinLoaded; }
+
+    // A part no drawing knows: said with its window and definition line, as the command
+    // line says it.
+    int DrawOutcome() {
+        if (session_->DrawErrors().empty()) return Done;
+        const DrawError& error = session_->DrawErrors().front();
+        return Fail(UnknownModeMessage(texts_),
+                    Utf8(texts_[MoreText::InWindow]) + " " + Utf8(error.WindowName) + ", " +
+                        LastPathComponent(session_->Paths().Definitions) + ":" +
+                        std::to_string(error.Line));
+    }
+
+    int Fail(const AnsiString& text, const std::string& detail = {}) {
+        message_ = Utf8(text);
+        if (!detail.empty()) message_ += "\n" + detail;
+        return Failed;
+    }
+
+    std::unique_ptr<MonoTextRenderer> text_;
+    ChangedArea changed_;
+    std::unique_ptr<SkinSession> session_;
+    LanguageFileContent content_;
+    std::string language_ = "English";
+    Messages texts_ = Messages::Designed();
+    std::string message_;
+    bool leftHeld_ = false;
+    Bitmap empty_;
+    std::vector<std::uint8_t> rgba_;
+    Rect copied_;
+};
+
+WebSession& Web() {
+    static WebSession web;
+    return web;
+}
+
+// The strings handed to the page live until the next call that returns one.
+const char* Hand(std::string text) {
+    static std::string kept;
+    kept = std::move(text);
+    return kept.c_str();
+}
+
+}  // namespace
+}  // namespace quillon
+
+using quillon::Web;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void QuillonReadLanguages(const char* path) { Web().ReadLanguages(path); }
+EMSCRIPTEN_KEEPALIVE void QuillonSetLanguage(const char* name) { Web().SetLanguage(name); }
+EMSCRIPTEN_KEEPALIVE const char* QuillonLanguages() { return quillon::Hand(Web().Languages()); }
+EMSCRIPTEN_KEEPALIVE const char* QuillonTexts() { return quillon::Hand(Web().Texts()); }
+
+EMSCRIPTEN_KEEPALIVE int QuillonOpen(const char* skinDir, const char* definitions,
+                                     const char* settings) {
+    return Web().Open(skinDir, definitions, settings);
+}
+EMSCRIPTEN_KEEPALIVE void QuillonSetSceneSize(int width, int height) {
+    if (auto* s = Web().Session()) s->SetSceneSize(width, height);
+}
+EMSCRIPTEN_KEEPALIVE void QuillonSetMascot(int on) {
+    if (auto* s = Web().Session()) s->SetMascot(on != 0);
+}
+EMSCRIPTEN_KEEPALIVE int QuillonSetBackdrop(const char* path) { return Web().SetBackdrop(path); }
+EMSCRIPTEN_KEEPALIVE int QuillonApplySet(int set) { return Web().ApplySet(set); }
+EMSCRIPTEN_KEEPALIVE int QuillonShowWindow(int window, int visible) {
+    return Web().ShowWindow(window, visible != 0);
+}
+EMSCRIPTEN_KEEPALIVE void QuillonPointer(int kind, int x, int y, int button) {
+    Web().Pointer(kind, x, y, button);
+}
+
+EMSCRIPTEN_KEEPALIVE int QuillonSceneWidth() { return Web().Scene().Width(); }
+EMSCRIPTEN_KEEPALIVE int QuillonSceneHeight() { return Web().Scene().Height(); }
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* QuillonSceneRgba(int changedOnly) {
+    return Web().SceneRgba(changedOnly != 0);
+}
+// Left, top, right and bottom of the rectangle QuillonSceneRgba copied last.
+EMSCRIPTEN_KEEPALIVE const int* QuillonCopiedRect() {
+    static int rect[4];
+    const quillon::Rect& r = Web().Copied();
+    rect[0] = r.Left;
+    rect[1] = r.Top;
+    rect[2] = r.Right;
+    rect[3] = r.Bottom;
+    return rect;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* QuillonFindings() { return quillon::Hand(Web().Findings()); }
+EMSCRIPTEN_KEEPALIVE const char* QuillonSource(int x, int y) {
+    return quillon::Hand(Web().Source(x, y));
+}
+EMSCRIPTEN_KEEPALIVE const char* QuillonWindows() { return quillon::Hand(Web().Windows()); }
+EMSCRIPTEN_KEEPALIVE const char* QuillonMessage() { return Web().Message().c_str(); }
+
+}  // extern "C"

@@ -1,0 +1,648 @@
+// The page: opens a skin into the module's file system, shows its scene on the canvas and
+// turns the page's events into calls of the module (src/web/WebSession.cpp). window.quillon
+// is the interface for tests and for pages that embed the previewer.
+(function () {
+  'use strict';
+
+  // Where the module finds what the page gives it.
+  const SKIN_DIR = '/skin';
+  const OWN_DEFINITIONS = '/quillon/setting.txt';
+  const OWN_LANGUAGES = '/quillon/language.txt';
+  const GIVEN_DIR = '/given';
+  const FONT_DIR = '/quillon/fonts';
+  // Pictures beyond this size are refused by the core unread, so only their size is kept.
+  const MAX_FILE_BYTES = 257 * 1024 * 1024;
+  // The files of one skin held by the page at once; a real skin needs a few megabytes.
+  const MAX_SKIN_BYTES = 512 * 1024 * 1024;
+  const SETS = { usual: 9, noodles: 10 };
+  const REPORT_COLUMNS = 4;
+
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('scene');
+  const context = canvas.getContext('2d');
+
+  let M = null;
+  let call = null;
+  let texts = [];
+  const state = {
+    files: null,        // Map of relative path -> Uint8Array: the skin folder's files
+    name: '',           // the skin folder's name
+    definitions: null,  // Uint8Array of a definition file given with the skin, or null
+    languages: null,    // Uint8Array of a language file given with the skin, or null
+    settings: null,     // Uint8Array of an opened settings file, or null
+    backdrop: null,     // { name, bytes } of a backdrop picture, or null
+    set: 'usual',
+    mascot: false,
+    width: 848,
+    height: 564,
+    zoom: 1,
+    loaded: false,
+    buttons: 0,
+    last: null,         // the last scene pixel under the pointer
+  };
+
+  // ---- the module --------------------------------------------------------------------
+
+  function bind(module) {
+    M = module;
+    const c = (name, ret, args) => module.cwrap(name, ret, args);
+    call = {
+      readLanguages: c('QuillonReadLanguages', null, ['string']),
+      setLanguage: c('QuillonSetLanguage', null, ['string']),
+      languages: c('QuillonLanguages', 'string', []),
+      texts: c('QuillonTexts', 'string', []),
+      open: c('QuillonOpen', 'number', ['string', 'string', 'string']),
+      setSceneSize: c('QuillonSetSceneSize', null, ['number', 'number']),
+      setMascot: c('QuillonSetMascot', null, ['number']),
+      setBackdrop: c('QuillonSetBackdrop', 'number', ['string']),
+      applySet: c('QuillonApplySet', 'number', ['number']),
+      showWindow: c('QuillonShowWindow', 'number', ['number', 'number']),
+      pointer: c('QuillonPointer', null, ['number', 'number', 'number', 'number']),
+      sceneWidth: c('QuillonSceneWidth', 'number', []),
+      sceneHeight: c('QuillonSceneHeight', 'number', []),
+      sceneRgba: c('QuillonSceneRgba', 'number', ['number']),
+      copiedRect: c('QuillonCopiedRect', 'number', []),
+      findings: c('QuillonFindings', 'string', []),
+      source: c('QuillonSource', 'string', ['number', 'number']),
+      windows: c('QuillonWindows', 'string', []),
+      message: c('QuillonMessage', 'string', []),
+    };
+  }
+
+  function removeTree(path) {
+    const FS = M.FS;
+    let info;
+    try {
+      info = FS.stat(path);
+    } catch (e) {
+      return;
+    }
+    if (!FS.isDir(info.mode)) {
+      FS.unlink(path);
+      return;
+    }
+    for (const name of FS.readdir(path)) {
+      if (name !== '.' && name !== '..') removeTree(path + '/' + name);
+    }
+    FS.rmdir(path);
+  }
+
+  function makeParents(path) {
+    let at = '';
+    for (const part of path.split('/').slice(1, -1)) {
+      at += '/' + part;
+      try {
+        M.FS.mkdir(at);
+      } catch (e) {
+        // It exists already.
+      }
+    }
+  }
+
+  // A file the core refuses by its size alone is given as its size, without its bytes.
+  function writeFile(path, file) {
+    makeParents(path);
+    if (file.bytes) {
+      M.FS.writeFile(path, file.bytes);
+      return;
+    }
+    M.FS.writeFile(path, new Uint8Array(0));
+    M.FS.lookupPath(path).node.usedBytes = file.size;
+  }
+
+  // ---- texts -------------------------------------------------------------------------
+
+  // A menu caption without its accelerator: "&Open..." and "開く(&O)..." alike.
+  function caption(text) {
+    return text.replace(/\(&.\)/, '').replace(/&/g, '');
+  }
+
+  function text(entry, fallback) {
+    const t = texts[entry - 1];
+    return t ? caption(t) : fallback;
+  }
+
+  function applyTexts() {
+    texts = JSON.parse(call.texts());
+    for (const element of document.querySelectorAll('[data-text]')) {
+      if (!element.dataset.fallback) element.dataset.fallback = element.textContent;
+      element.textContent = text(Number(element.dataset.text), element.dataset.fallback);
+    }
+    const title = text(1, 'Quillon');
+    document.title = state.name ? title + ' - ' + state.name : title;
+    const header = $('findings').tHead.rows[0];
+    header.textContent = '';
+    const columns = (texts[75] || 'Kind|File|Line|Facts').split('|');
+    for (let i = 0; i < REPORT_COLUMNS; i++) {
+      const th = document.createElement('th');
+      th.textContent = columns[i] || '';
+      header.appendChild(th);
+    }
+  }
+
+  function fillLanguages(wanted) {
+    const select = $('language');
+    const names = JSON.parse(call.languages());
+    select.textContent = '';
+    for (const name of names) {
+      const option = document.createElement('option');
+      option.value = option.textContent = name;
+      select.appendChild(option);
+    }
+    select.hidden = names.length === 0;
+    if (names.includes(wanted)) select.value = wanted;
+    else if (names.length) select.value = names.includes('English') ? 'English' : names[0];
+    call.setLanguage(select.value || 'Japanese');
+    applyTexts();
+  }
+
+  // ---- messages ----------------------------------------------------------------------
+
+  function clearMessages() {
+    $('messages').textContent = '';
+  }
+
+  function say(message) {
+    const p = document.createElement('p');
+    p.textContent = message;
+    $('messages').appendChild(p);
+  }
+
+  // The module's message for a call that failed; true when it did not fail.
+  function check(outcome) {
+    if (outcome !== 0) say(call.message());
+    return outcome === 0;
+  }
+
+  // ---- the scene ---------------------------------------------------------------------
+
+  function putRgba(pointer, rect) {
+    const [left, top, right, bottom] = rect;
+    const width = right - left;
+    const height = bottom - top;
+    if (width <= 0 || height <= 0) return;
+    const bytes = new Uint8ClampedArray(M.HEAPU8.buffer, pointer, width * height * 4);
+    context.putImageData(new ImageData(bytes, width, height), left, top);
+  }
+
+  function copiedRect() {
+    const at = call.copiedRect() >> 2;
+    return [M.HEAP32[at], M.HEAP32[at + 1], M.HEAP32[at + 2], M.HEAP32[at + 3]];
+  }
+
+  function sizeCanvas() {
+    const width = call.sceneWidth() || state.width;
+    const height = call.sceneHeight() || state.height;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    canvas.style.width = width * state.zoom + 'px';
+    canvas.style.height = height * state.zoom + 'px';
+  }
+
+  // Shows what changed since the last call, as the window repaints only that.
+  function paintChanged() {
+    const pointer = call.sceneRgba(1);
+    putRgba(pointer, copiedRect());
+  }
+
+  function paintAll() {
+    sizeCanvas();
+    const pointer = call.sceneRgba(0);
+    putRgba(pointer, copiedRect());
+  }
+
+  function blank() {
+    canvas.width = state.width;
+    canvas.height = state.height;
+    context.clearRect(0, 0, canvas.width, canvas.height);
+    sizeCanvas();
+  }
+
+  // ---- panels ------------------------------------------------------------------------
+
+  function fillWindows() {
+    const box = $('windows');
+    box.textContent = '';
+    for (const entry of JSON.parse(call.windows())) {
+      if (entry.window < 0) {
+        box.appendChild(document.createElement('hr'));
+        continue;
+      }
+      const label = document.createElement('label');
+      const input = document.createElement('input');
+      input.type = 'checkbox';
+      input.checked = entry.visible;
+      input.dataset.window = entry.window;
+      input.addEventListener('change', () => {
+        check(call.showWindow(entry.window, input.checked ? 1 : 0));
+        paintChanged();
+      });
+      label.append(input, ' ' + entry.name);
+      box.appendChild(label);
+    }
+  }
+
+  function fillFindings() {
+    const body = $('findings').tBodies[0];
+    body.textContent = '';
+    const findings = JSON.parse(call.findings());
+    for (const f of findings) {
+      const row = body.insertRow();
+      for (const cell of [f.kind, f.file, f.place, f.facts]) row.insertCell().textContent = cell;
+      if ($('file-check').checked && f.message) say(f.message);
+    }
+  }
+
+  function magnify(x, y) {
+    state.last = [x, y];
+    if ($('magnifier-panel').hidden) return;
+    const view = $('magnifier');
+    const g = view.getContext('2d');
+    const factor = Number($('magnifier-factor').value);
+    const span = view.width / factor;
+    g.imageSmoothingEnabled = false;
+    g.fillStyle = '#fff';
+    g.fillRect(0, 0, view.width, view.height);
+    g.drawImage(canvas, x - span / 2, y - span / 2, span, span, 0, 0, view.width, view.height);
+    $('source-line').textContent = call.source(x, y);
+  }
+
+  // ---- opening a skin ----------------------------------------------------------------
+
+  // The files the core may read from a skin: pictures, companion files, a stray file.
+  function wanted(path) {
+    const name = path.slice(path.lastIndexOf('/') + 1).toLowerCase();
+    return /\.(bmp|jpe?g)$/.test(name) || name.includes('.jpg') ||
+      ['setting.txt', 'language.txt', 'thumbs.db'].includes(name);
+  }
+
+  // A relative path that stays inside the skin folder, or null.
+  function cleanPath(path) {
+    const parts = path.split(/[\\/]/).filter((p) => p !== '' && p !== '.');
+    if (parts.length === 0 || parts.includes('..')) return null;
+    return parts.join('/');
+  }
+
+  function rootFile(files, name) {
+    for (const path of files.keys()) if (path.toLowerCase() === name) return path;
+    return null;
+  }
+
+  // Writes the skin, loads it and draws the scene; messages say what failed.
+  function load() {
+    clearMessages();
+    state.loaded = false;
+    removeTree(SKIN_DIR);
+    removeTree(GIVEN_DIR);
+    M.FS.mkdir(SKIN_DIR);
+    M.FS.mkdir(GIVEN_DIR);
+    for (const [path, file] of state.files) writeFile(SKIN_DIR + '/' + path, file);
+    let definitions = OWN_DEFINITIONS;
+    const own = rootFile(state.files, 'setting.txt');
+    if (state.definitions) {
+      definitions = GIVEN_DIR + '/setting.txt';
+      M.FS.writeFile(definitions, state.definitions);
+    } else if (own) {
+      definitions = SKIN_DIR + '/' + own;
+    }
+    const languages = rootFile(state.files, 'language.txt');
+    if (state.languages) {
+      M.FS.writeFile(GIVEN_DIR + '/language.txt', state.languages);
+      call.readLanguages(GIVEN_DIR + '/language.txt');
+    } else {
+      call.readLanguages(languages ? SKIN_DIR + '/' + languages : OWN_LANGUAGES);
+    }
+    fillLanguages($('language').value);
+    // Without an opened settings file, the user's sets are those of an empty one.
+    const settings = GIVEN_DIR + '/quillon.ini';
+    if (state.settings) M.FS.writeFile(settings, state.settings);
+    $('skin-name').textContent = state.name;
+    applyTexts();
+    if (!check(call.open(SKIN_DIR, definitions, settings))) {
+      blank();
+      fillWindows();
+      fillFindings();
+      return false;
+    }
+    call.setSceneSize(state.width, state.height);
+    if (state.backdrop) {
+      const path = GIVEN_DIR + '/' + state.backdrop.name;
+      M.FS.writeFile(path, state.backdrop.bytes);
+      check(call.setBackdrop(path));
+    }
+    call.setMascot(state.mascot ? 1 : 0);
+    state.loaded = true;
+    fillFindings();
+    const drawn = applySet(state.set);
+    return drawn;
+  }
+
+  function applySet(name) {
+    const set = name in SETS ? SETS[name] : /^[1-9]$/.test(String(name)) ? Number(name) - 1 : -1;
+    if (set < 0) throw new Error('applySet takes "usual", "noodles" or "1" to "9"');
+    state.set = String(name);
+    $('set').value = state.set;
+    if (!state.loaded) return false;
+    const drawn = check(call.applySet(set));
+    paintAll();
+    fillWindows();
+    return drawn;
+  }
+
+  // files: Map of path -> { bytes } or { size } for a file too large to hold.
+  function openFiles(name, files) {
+    let total = 0;
+    for (const [path, file] of files) {
+      if (file.bytes) total += file.bytes.length;
+      if (total > MAX_SKIN_BYTES) {
+        clearMessages();
+        say(text(59, 'A picture cannot be read') + ': ' + path + ' (too large)');
+        return false;
+      }
+    }
+    state.files = files;
+    state.name = name;
+    return load();
+  }
+
+  async function readFiles(entries) {
+    const files = new Map();
+    for (const { path, file } of entries) {
+      const clean = cleanPath(path);
+      if (!clean || !wanted(clean)) continue;
+      if (file.size > MAX_FILE_BYTES) {
+        files.set(clean, { size: file.size });
+      } else {
+        files.set(clean, { bytes: new Uint8Array(await file.arrayBuffer()) });
+      }
+    }
+    return files;
+  }
+
+  // The folder picker names every file "folder/sub/file": the folder is the skin.
+  async function openPicked(fileList) {
+    const list = Array.from(fileList);
+    if (list.length === 0) return;
+    const top = list[0].webkitRelativePath.split('/')[0];
+    const entries = list.map((file) => ({
+      path: file.webkitRelativePath.split('/').slice(1).join('/'),
+      file,
+    }));
+    state.definitions = state.languages = null;
+    openFiles(top, await readFiles(entries));
+  }
+
+  function readEntries(reader) {
+    return new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+  }
+
+  async function walk(directory, prefix, out) {
+    const reader = directory.createReader();
+    for (;;) {
+      const batch = await readEntries(reader);
+      if (batch.length === 0) return;
+      for (const entry of batch) {
+        if (entry.isDirectory) {
+          await walk(entry, prefix + entry.name + '/', out);
+        } else if (entry.isFile) {
+          const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
+          out.push({ path: prefix + entry.name, file });
+        }
+      }
+    }
+  }
+
+  async function openDropped(items) {
+    const entries = Array.from(items).map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry());
+    const folder = entries.find((entry) => entry && entry.isDirectory);
+    if (folder) {
+      const found = [];
+      await walk(folder, '', found);
+      state.definitions = state.languages = null;
+      openFiles(folder.name, await readFiles(found));
+      return;
+    }
+    for (const item of items) {
+      const file = item.getAsFile && item.getAsFile();
+      if (!file) continue;
+      const name = file.name.toLowerCase();
+      if (name.endsWith('.ini')) await openSettings(file);
+      else if (/\.jpe?g$/.test(name)) await openBackdrop(file);
+    }
+  }
+
+  async function openSettings(file) {
+    state.settings = new Uint8Array(await file.arrayBuffer());
+    if (state.files) load();
+  }
+
+  async function openBackdrop(file) {
+    state.backdrop = { name: cleanPath(file.name) || 'backdrop.jpg', bytes: new Uint8Array(await file.arrayBuffer()) };
+    if (state.files) load();
+  }
+
+  // ---- pointer -----------------------------------------------------------------------
+
+  const KINDS = { down: 0, move: 1, up: 2 };
+
+  function pointer(kind, x, y, button) {
+    if (!(kind in KINDS)) throw new Error('pointer kind is "down", "move" or "up"');
+    call.pointer(KINDS[kind], Math.floor(x), Math.floor(y), button === 2 ? 2 : 0);
+    paintChanged();
+    magnify(Math.floor(x), Math.floor(y));
+  }
+
+  function scenePoint(event) {
+    const box = canvas.getBoundingClientRect();
+    return [Math.floor((event.clientX - box.left) / state.zoom),
+      Math.floor((event.clientY - box.top) / state.zoom)];
+  }
+
+  function wirePointer() {
+    canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+    canvas.addEventListener('pointerdown', (event) => {
+      if (event.button !== 0 && event.button !== 2) return;
+      canvas.setPointerCapture(event.pointerId);
+      state.buttons |= 1 << event.button;
+      pointer('down', ...scenePoint(event), event.button);
+      event.preventDefault();
+    });
+    canvas.addEventListener('pointermove', (event) => {
+      pointer('move', ...scenePoint(event), 0);
+    });
+    canvas.addEventListener('pointerup', (event) => {
+      if (event.button !== 0 && event.button !== 2) return;
+      state.buttons &= ~(1 << event.button);
+      pointer('up', ...scenePoint(event), event.button);
+    });
+  }
+
+  // ---- controls ----------------------------------------------------------------------
+
+  function wireControls() {
+    $('open-folder').addEventListener('change', (event) => openPicked(event.target.files));
+    $('open-settings').addEventListener('change', (event) => {
+      if (event.target.files[0]) openSettings(event.target.files[0]);
+    });
+    $('open-backdrop').addEventListener('change', (event) => {
+      if (event.target.files[0]) openBackdrop(event.target.files[0]);
+    });
+    $('set').addEventListener('change', (event) => applySet(event.target.value));
+    $('mascot').addEventListener('change', (event) => {
+      state.mascot = event.target.checked;
+      if (!state.loaded) return;
+      call.setMascot(state.mascot ? 1 : 0);
+      applySet(state.set);
+    });
+    $('zoom').addEventListener('change', (event) => {
+      state.zoom = Number(event.target.value);
+      sizeCanvas();
+    });
+    $('magnify').addEventListener('change', (event) => {
+      $('magnifier-panel').hidden = !event.target.checked;
+      if (state.last) magnify(...state.last);
+    });
+    $('magnifier-factor').addEventListener('change', () => {
+      if (state.last) magnify(...state.last);
+    });
+    $('language').addEventListener('change', (event) => {
+      call.setLanguage(event.target.value);
+      applyTexts();
+      if (state.loaded) fillFindings();
+    });
+    document.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      document.body.classList.add('dropping');
+    });
+    document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+    document.addEventListener('drop', (event) => {
+      event.preventDefault();
+      document.body.classList.remove('dropping');
+      openDropped(event.dataTransfer.items);
+    });
+  }
+
+  // ---- an exported skin ---------------------------------------------------------------
+
+  function decode(base64) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
+    const raw = atob(base64);
+    const bytes = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+    return bytes;
+  }
+
+  // quillon --web carries the skin in skin.js, as a page from file:// can fetch nothing.
+  function openExported(exported) {
+    const m = exported.manifest;
+    state.set = m.set || 'usual';
+    state.mascot = !!m.mascot;
+    state.width = m.width || state.width;
+    state.height = m.height || state.height;
+    state.definitions = exported.definitions ? decode(exported.definitions) : null;
+    state.languages = exported.languages ? decode(exported.languages) : null;
+    state.settings = exported.settings ? decode(exported.settings) : null;
+    state.backdrop = exported.backdrop
+      ? { name: exported.backdrop.name, bytes: decode(exported.backdrop.data) } : null;
+    $('mascot').checked = state.mascot;
+    if (m.language) $('language').value = m.language;
+    fillLanguages(m.language || 'English');
+    const files = new Map();
+    for (const [path, data] of Object.entries(exported.files)) {
+      const clean = cleanPath(path);
+      if (clean) files.set(clean, { bytes: decode(data) });
+    }
+    for (const [path, size] of Object.entries(exported.sizes || {})) {
+      const clean = cleanPath(path);
+      if (clean) files.set(clean, { size });
+    }
+    return openFiles(m.skin || 'skin', files);
+  }
+
+  // ---- start -------------------------------------------------------------------------
+
+  // The fonts of text parts, gzip-compressed in fonts.js, unpacked where the module's text
+  // renderer reads them.
+  async function installFonts() {
+    makeParents(FONT_DIR + '/');
+    const fonts = Object.entries(window.QuillonFonts || {});
+    const unpacked = await Promise.all(fonts.map(([, data]) => {
+      const stream = new Blob([decode(data)]).stream().pipeThrough(new DecompressionStream('gzip'));
+      return new Response(stream).arrayBuffer();
+    }));
+    fonts.forEach(([name], i) => M.FS.writeFile(FONT_DIR + '/' + name, new Uint8Array(unpacked[i])));
+  }
+
+  async function start(module) {
+    bind(module);
+    await installFonts();
+    call.readLanguages(OWN_LANGUAGES);
+    const preferred = (navigator.language || '').startsWith('ja') ? 'Japanese' : 'English';
+    fillLanguages(preferred);
+    wirePointer();
+    wireControls();
+    blank();
+    if (window.QuillonExport) openExported(window.QuillonExport);
+    // Milliseconds from the page's start to its first scene, for the benchmark.
+    window.quillon.firstScene = performance.now();
+  }
+
+  function required() {
+    if (!M) throw new Error('quillon is not ready: wait for quillon.ready');
+  }
+
+  const ready = QuillonModule().then(start);
+
+  window.quillon = {
+    ready,
+    // The scene's pixels, as {width, height, rgba}.
+    scene() {
+      required();
+      paintChanged();
+      const width = call.sceneWidth();
+      const height = call.sceneHeight();
+      const pointer = call.sceneRgba(0);
+      return { width, height, rgba: M.HEAPU8.slice(pointer, pointer + width * height * 4) };
+    },
+    pointer(kind, x, y, button) {
+      required();
+      pointer(kind, x, y, button || 0);
+    },
+    applySet(name) {
+      required();
+      return applySet(String(name));
+    },
+    findings() {
+      required();
+      return JSON.parse(call.findings());
+    },
+    // Opens a skin given as {path: Uint8Array}; options: definitions (Uint8Array).
+    open(name, files, options) {
+      required();
+      const map = new Map();
+      for (const [path, bytes] of Object.entries(files)) {
+        const clean = cleanPath(path);
+        if (clean && wanted(clean)) map.set(clean, { bytes: new Uint8Array(bytes) });
+      }
+      state.definitions = options && options.definitions ? new Uint8Array(options.definitions) : null;
+      state.languages = null;
+      return openFiles(name, map);
+    },
+    // The pixel provenance line of scene pixel (x, y).
+    source(x, y) {
+      required();
+      return call.source(x, y);
+    },
+    messages() {
+      return Array.from($('messages').children, (p) => p.textContent);
+    },
+    // The module's own pointer step, without the canvas: for the benchmark, which sets it
+    // beside the native session's. The canvas catches up at the next pointer or scene().
+    modulePointer(kind, x, y, button) {
+      required();
+      call.pointer(KINDS[kind], x, y, button || 0);
+    },
+  };
+})();

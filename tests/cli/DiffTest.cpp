@@ -1,0 +1,175 @@
+// quillon --diff on copies of the sample skin: the report, the marked picture, the statuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "PngReader.h"
+#include "TestSupport.h"
+#include "cli/CommandLine.h"
+#include "cli/DiffMode.h"
+#include "diff/DiffMarks.h"
+#include "session/SkinSession.h"
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::WriteFile;
+
+class NoText : public TextRenderer {
+public:
+    int Dpi() const override { return 96; }
+    void DrawText(Bitmap&, int, int, const AnsiString&, int, const AnsiString&, Color) override {}
+};
+
+const fs::path kData = fs::path(QUILLON_SOURCE_DIR) / "data";
+
+// The program beside the shipped definitions, and three copies of the sample skin: A as
+// shipped, B with status_frame.bmp negated, C the same as A.
+class DiffTest : public testing::Test {
+protected:
+    DiffTest() {
+        fs::copy_file(kData / "setting.txt", dir / "setting.txt");
+        fs::copy_file(kData / "language.txt", dir / "language.txt");
+        for (const char* copy : {"A", "B", "C"}) {
+            fs::copy(kData / "sample-skin", dir / copy, fs::copy_options::recursive);
+        }
+        // An 8-bit picture: negating its palette negates every pixel.
+        std::string frame = ReadFile(dir / "B/status_frame.bmp");
+        for (std::size_t entry = 0; entry < 256; ++entry) {
+            for (std::size_t c = 0; c < 3; ++c) frame[54 + 4 * entry + c] ^= '\xFF';
+        }
+        WriteFile(dir / "B/status_frame.bmp", frame);
+        std::string moved = ReadFile(dir / "setting.txt");
+        const std::string dialog = ".Dialog    = 240, 110, 304, 196, 1";
+        moved.replace(moved.find(dialog), dialog.size(), ".Dialog    = 240, 110, 314, 196, 1");
+        WriteFile(dir / "moved-setting.txt", moved);
+    }
+
+    int Run(std::vector<std::string> arguments) {
+        out.str({});
+        err.str({});
+        return RunDiff(ParseCommandLine(arguments), dir / "quillon", text, out, err);
+    }
+
+    test::TempDir dir;
+    NoText text;
+    std::ostringstream out, err;
+};
+
+TEST_F(DiffTest, NamesThePictureTheWindowsAndTheLine) {
+    ASSERT_EQ(Run({"--diff", dir / "A", dir / "B", "--new-definitions", dir / "moved-setting.txt",
+                   "-o", dir / "diff.png"}),
+              ExitFindings)
+        << err.str();
+    const std::string report = out.str();
+    EXPECT_NE(report.find("picture\tstatus_frame.bmp\tchanged\tpixels=24640 "
+                          "line=moved-setting.txt:35\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("window\tStatus\tchanged\t"), std::string::npos) << report;
+    EXPECT_NE(report.find("window\tDialog\tmoved\t"), std::string::npos) << report;
+    EXPECT_NE(report.find("line\tmoved-setting.txt:103\tchanged\tdeclares=window window=Dialog "
+                          "old=setting.txt:103\n"),
+              std::string::npos)
+        << report;
+    // Nothing else: no other window, picture or line.
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 5) << report;
+
+    // Both changes are marked: Status's frame at its corner, and the Dialog's new right edge.
+    const Bitmap marks = test::ReadPng(dir / "diff.png");
+    ASSERT_EQ(marks.Width(), 848);
+    ASSERT_EQ(marks.Height(), 564);
+    const Pixel mark = ColorToPixel(MarkColour);
+    EXPECT_EQ(marks.At(10, 10) & 0xFFFFFF, mark & 0xFFFFFF);
+    EXPECT_EQ(marks.At(304 + 240 + 5, 250) & 0xFFFFFF, mark & 0xFFFFFF);
+    EXPECT_NE(marks.At(700, 500) & 0xFFFFFF, mark & 0xFFFFFF);
+
+    EXPECT_EQ(Run({"--diff", dir / "A", dir / "B", "--new-definitions", dir / "moved-setting.txt",
+                   "--json", "-o", dir / "sheet.png", "--side-by-side"}),
+              ExitFindings);
+    EXPECT_NE(out.str().find("\"same\": false"), std::string::npos);
+    EXPECT_NE(out.str().find("{\"file\": \"status_frame.bmp\", \"change\": \"changed\", "
+                             "\"pixels\": 24640, \"used\": true, \"oldLine\": 35, \"newLine\": 35}"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(test::ReadPng(dir / "sheet.png").Width(), 3 * 848 + 2 * SheetGap);
+}
+
+TEST_F(DiffTest, IdenticalCopiesListNothing) {
+    EXPECT_EQ(Run({"--diff", dir / "A", dir / "C"}), ExitOk) << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(Run({"--diff", dir / "A", dir / "C", "--json"}), ExitOk);
+    EXPECT_EQ(out.str().find("\"same\": true"), 1u) << out.str();
+}
+
+TEST_F(DiffTest, AnAddedFileThatNothingUses) {
+    fs::copy_file(dir / "C/owl.bmp", dir / "C/owl_draft.bmp");
+    EXPECT_EQ(Run({"--diff", dir / "A", dir / "C"}), ExitFindings);
+    EXPECT_EQ(out.str(), "picture\towl_draft.bmp\tadded\tunused line=setting.txt:28\n");
+}
+
+// Either side that cannot be composed ends in status 2, with the reader's message for it.
+TEST_F(DiffTest, ABrokenSideIsNamed) {
+    const std::string definitions = ReadFile(dir / "setting.txt");
+    WriteFile(dir / "broken-setting.txt", definitions + ".Bad=1\n");
+    const std::string brokenLine =
+        std::to_string(std::count(definitions.begin(), definitions.end(), '\n') + 1);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"--diff", dir / "missing", dir / "A"},
+         "quillon: old " + (dir / "missing") + ": The skin folder does not exist"},
+        {{"--diff", dir / "A", dir / "B", "--new-definitions", dir / "broken-setting.txt"},
+         "quillon: new " + (dir / "B") + ": setting.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        EXPECT_EQ(Run(c.arguments), ExitUnreadable);
+        EXPECT_EQ(err.str().find(c.said), 0u) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+    // The reader's message names the broken line.
+    EXPECT_NE(err.str().find(": " + brokenLine), std::string::npos) << err.str();
+}
+
+TEST(DiffCommandLine, Usage) {
+    struct Case {
+        std::vector<std::string> args;
+        bool error;
+    };
+    const Case cases[] = {
+        {{"--diff", "a", "b"}, false},
+        {{"--diff", "a", "b", "--json", "--set", "noodles", "--size", "640x480", "--mascot"}, false},
+        {{"--diff", "a", "b", "-o", "d.png", "--side-by-side"}, false},
+        {{"--diff", "a", "b", "--old-definitions", "o.txt", "--new-definitions", "n.txt"}, false},
+        {{"--diff", "a"}, true},
+        {{"--diff", "a", "b", "c"}, true},
+        {{"--diff", "a", "b", "--side-by-side"}, true},
+        {{"--render", "a", "-o", "x.png", "--side-by-side"}, true},
+        {{"--render", "a", "-o", "x.png", "--old-definitions", "o.txt"}, true},
+        {{"--diff", "a", "b", "--render", "c", "-o", "x.png"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        if (c.error) {
+            EXPECT_THROW(ParseCommandLine(c.args), UsageError);
+        } else {
+            EXPECT_NO_THROW(ParseCommandLine(c.args));
+        }
+    }
+    const CommandLine diff = ParseCommandLine({"--diff", "old", "new", "--definitions", "d.txt"});
+    EXPECT_EQ(diff.RunMode, CommandLine::Mode::Diff);
+    EXPECT_EQ(diff.OldFolder, "old");
+    EXPECT_EQ(diff.SkinFolder, "new");
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "SceneSkin.h"
+#include "cli/CommandLine.h"
+#include "cli/WebExport.h"
+#include "text/MonoTextRenderer.h"
+
+namespace quillon {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+// The page as make web leaves it beside the program, reduced to what the export handles.
+void WritePage(const std::string& exeDir) {
+    fs::create_directories(exeDir + "/web");
+    WriteFile(exeDir + "/web/index.html", "<body>\n<!-- exported skin -->\n</body>\n");
+    for (const char* name : {"page.css", "page.js", "quillon.js", "fonts.js"}) {
+        WriteFile(exeDir + "/web/" + name, name);
+    }
+}
+
+std::string Decoded(const std::string& base64) {
+    static const std::string table =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : base64) {
+        if (c == '=') break;
+        bits = bits << 6 | static_cast<unsigned>(table.find(c));
+        if ((count += 6) >= 8) out += static_cast<char>(bits >> (count -= 8) & 0xFF);
+    }
+    return out;
+}
+
+// The base64 text that follows `key: "` in skin.js.
+std::string Field(const std::string& script, const std::string& key) {
+    const std::size_t at = script.find(key + ": \"");
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + key.size() + 3;
+    return Decoded(script.substr(from, script.find('"', from) - from));
+}
+
+TEST(WebExport, WritesThePageTheSkinAndItsState) {
+    SceneSkin f;
+    MonoTextRenderer text;
+    WritePage(f.dir.Path());
+    // The user's folders must not travel with a published page; the sets do.
+    WriteFile(f.dir / "mine.ini", "[Main]\r\nOpenDir1=/home/someone/skins\r\n[Set2]\r\nA=0,0,1\r\n");
+    const std::string out = f.dir / "page";
+    std::ostringstream err;
+    const CommandLine command = ParseCommandLine({"--web", f.SkinPath(), "-o", out, "--mascot",
+                                                  "--set", "2", "--settings", f.dir / "mine.ini",
+                                                  "--size", "300x200"});
+    ASSERT_EQ(RunWeb(command, f.ExePath(), text, err), ExitOk) << err.str();
+
+    const std::string index = ReadFile(out + "/index.html");
+    EXPECT_NE(index.find("<script src=\"skin.js\"></script>"), std::string::npos) << index;
+    EXPECT_EQ(ReadFile(out + "/page.js"), "page.js");
+    EXPECT_TRUE(fs::is_regular_file(out + "/scene.png"));
+    const std::string manifest = ReadFile(out + "/manifest.json");
+    for (const char* fact : {"\"set\": \"2\"", "\"mascot\": true", "\"width\": 300",
+                             "\"height\": 200", "\"language\": \"English\"", "\"btn.bmp\""}) {
+        EXPECT_NE(manifest.find(fact), std::string::npos) << fact << " in " << manifest;
+    }
+    const std::string script = ReadFile(out + "/skin.js");
+    EXPECT_EQ(Field(script, "settings"), "[Set2]\r\nA=0,0,1\r\n");
+    EXPECT_EQ(Field(script, "definitions"), ReadFile(f.dir / "setting.txt"));
+    EXPECT_EQ(Field(script, "\"btn.bmp\""), ReadFile(f.SkinPath() + "/btn.bmp"));
+    EXPECT_EQ(ReadFile(out + "/skin/btn.bmp"), ReadFile(f.SkinPath() + "/btn.bmp"));
+}
+
+// A failure says its cause, as --render does, and leaves no folder it made.
+TEST(WebExport, FailuresSayTheirCause) {
+    SceneSkin f;
+    MonoTextRenderer text;
+    WriteFile(f.dir / "language.txt", ReadFile(test::SourcePath("data/language.txt")));
+    WriteFile(f.dir / "broken.txt", "//T\n-%skin%\nchip,32,8\n@chip\n.A=1,2,3\n");
+    WriteFile(f.dir / "a-file", "x");
+    const std::string out = f.dir / "page";
+    struct Case {
+        const char* name;
+        bool page;
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {"page not built", false, {"--web", f.SkinPath(), "-o", out}, "make web"},
+        {"broken definition line", true,
+         {"--web", f.SkinPath(), "-o", out, "--definitions", f.dir / "broken.txt"},
+         "setting.txt error"},
+        {"missing folder", true, {"--web", f.dir / "none", "-o", out}, "does not exist"},
+        {"output is a file", true, {"--web", f.SkinPath(), "-o", f.dir / "a-file"}, "not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.page) WritePage(f.dir.Path());
+        else fs::remove_all(f.dir / "web");
+        std::ostringstream err;
+        EXPECT_EQ(RunWeb(ParseCommandLine(c.args), f.ExePath(), text, err), ExitUnreadable);
+        EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+        EXPECT_FALSE(fs::exists(out));
+    }
+    EXPECT_THROW(ParseCommandLine({"--web", f.SkinPath()}), UsageError);
+    EXPECT_THROW(ParseCommandLine({"--web", f.SkinPath(), "-o", out, "--json"}), UsageError);
+    EXPECT_EQ(ParseCommandLine({"--web", f.SkinPath(), "-o", out, "--set", "noodles"}).Set, 10);
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,12 @@
+#pragma once
+// Reading back the PNG files the program writes, without Qt.
+#include <string>
+
+#include "platform/Bitmap.h"
+
+namespace quillon::test {
+
+// The picture of a PNG file as a bitmap; an empty one when the file is not a readable PNG.
+Bitmap ReadPng(const std::string& path);
+
+}  // namespace quillon::test

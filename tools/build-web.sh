@@ -1,0 +1,64 @@
+#!/bin/sh
+# Builds the page into BUILD_DIR/web: first, once, libjpeg-turbo and FreeType for
+# WebAssembly from their Debian sources (the versions the desktop links), then the core
+# and the page's module with emscripten.
+set -e
+BUILD_DIR=${1:-build}
+JOBS=${2:-2}
+cd "$(dirname "$0")/.."
+DEPS=$BUILD_DIR/web-deps
+./tools/install-web-deps.sh "$DEPS/src"
+
+# Debian's emscripten runs its optimiser with Debian's node modules, which a newer node
+# from elsewhere does not look in.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+PREFIX=$(pwd)/$DEPS/prefix
+
+source_of() {
+  for d in "$DEPS/src/$1"-[0-9]*/; do [ -d "$d" ] && { echo "${d%/}"; return; }; done
+  echo "no source of $1 in $DEPS/src" >&2
+  exit 1
+}
+
+# emcmake cmake, then the library alone (none of its programs), once; its headers and
+# archive go into the prefix.
+build_library() {
+  name=$1 target=$2 archive=$3 headers=$4
+  shift 4
+  [ -f "$PREFIX/lib/$archive" ] && return 0
+  src=$(source_of "$name")
+  out=$DEPS/build-$name
+  echo "Building $name for WebAssembly"
+  emcmake cmake -S "$src" -B "$out" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake --build "$out" -j "$JOBS" --target "$target" >/dev/null
+  mkdir -p "$PREFIX/lib" "$PREFIX/include"
+  for h in $headers; do
+    if [ -f "$out/$h" ]; then cp "$out/$h" "$PREFIX/include/"; else cp -R "$src/$h" "$PREFIX/include/"; fi
+  done
+  cp "$(find "$out" -name "$archive" | head -n 1)" "$PREFIX/lib/$archive"
+}
+# The size checks cannot run a WebAssembly program here: the sizes are given.
+build_library libjpeg-turbo jpeg-static libjpeg.a \
+  "jpeglib.h jerror.h jmorecfg.h jconfig.h" \
+  -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
+  -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4
+build_library freetype freetype libfreetype.a "include/freetype include/ft2build.h" \
+  -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+
+# The CP932 tables, from this system's iconv (the one the desktop program converts with).
+TABLE=$(pwd)/$DEPS/Cp932Table.inc
+if [ ! -f "$TABLE" ] || [ tools/make_cp932_table.cpp -nt "$TABLE" ]; then
+  c++ -std=c++20 -O1 -o "$DEPS/make_cp932_table" tools/make_cp932_table.cpp
+  "$DEPS/make_cp932_table" "$TABLE.new"
+  mv "$TABLE.new" "$TABLE"
+fi
+
+emcmake cmake -S . -B "$BUILD_DIR/wasm" -DCMAKE_BUILD_TYPE=Release \
+  -DQUILLON_WEB_DIR="$(pwd)/$BUILD_DIR/web" \
+  -DJPEG_INCLUDE_DIR="$PREFIX/include" -DJPEG_LIBRARY="$PREFIX/lib/libjpeg.a" \
+  -DFREETYPE_INCLUDE_DIR_ft2build="$PREFIX/include" \
+  -DFREETYPE_INCLUDE_DIR_freetype2="$PREFIX/include" \
+  -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" -DQUILLON_CP932_TABLE="$TABLE" >/dev/null
+cmake --build "$BUILD_DIR/wasm" -j "$JOBS" --target quillon_web
+echo "The page is in $BUILD_DIR/web/index.html"
