@@ -27,7 +27,8 @@ void CheckFailedReading(const DefinitionReadResult& result, const std::vector<An
     if (DefinitionErrorMessage(result, Messages::Designed()).empty()) std::abort();
 }
 
-std::uint64_t WindowPixels(const SkinModel& model) {
+// The windows' pixels, every size within the reader's bounds.
+std::uint64_t CheckedWindowPixels(const SkinModel& model) {
     std::uint64_t total = 0;
     for (const vWindow& w : model.WindowList) {
         if (w.Width < 0 || w.Height < 0 || w.Width > MaxWindowSide || w.Height > MaxWindowSide) {
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    const std::uint64_t pixels = WindowPixels(model);
+    const std::uint64_t pixels = CheckedWindowPixels(model);
     if (pixels <= fuzz::MaxFuzzWindowPixels) {
         CreateWindowBitmaps(model);
         if (model.WindowBitmaps.size() != model.WindowList.size()) std::abort();
