@@ -23,7 +23,7 @@ constexpr int WindowHeight = 600;
 
 // A bottom-up bitmap file with a 40-byte header; a grey palette at 8 bits.
 std::string MakeBmp(int bpp, int width, int height) {
-    quillon::test::BmpSpec desc;
+    quillon::test::BmpDescription desc;
     desc.Width = width;
     desc.Height = height;
     desc.BitsPerPixel = static_cast<std::uint16_t>(bpp);
@@ -42,7 +42,7 @@ std::string MakeBmp(int bpp, int width, int height) {
 }
 
 std::string MakeJpeg(int width, int height) {
-    quillon::test::JpegSpec desc;
+    quillon::test::JpegDescription desc;
     desc.Width = width;
     desc.Height = height;
     desc.Quality = 90;

@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Bmp(int w, int h, int bpp) {
-    test::BmpSpec desc;
+    test::BmpDescription desc;
     desc.Width = w;
     desc.Height = h;
     desc.BitsPerPixel = static_cast<std::uint16_t>(bpp);
@@ -46,7 +46,7 @@ std::string Bmp(int w, int h, int bpp) {
 }
 
 std::string Jpeg(int w, int h) {
-    test::JpegSpec desc;
+    test::JpegDescription desc;
     desc.Width = w;
     desc.Height = h;
     desc.Quality = 85;

@@ -27,7 +27,7 @@ inline void Write(const std::string& path, const std::string& bytes) {
 }
 
 inline std::string Jpeg(int w, int h) {
-    test::JpegSpec desc;
+    test::JpegDescription desc;
     desc.Width = w;
     desc.Height = h;
     desc.Quality = 85;
@@ -40,7 +40,7 @@ inline std::string Jpeg(int w, int h) {
 }
 
 inline std::string PatternBmp(int w, int h, int seed) {
-    test::BmpSpec desc;
+    test::BmpDescription desc;
     desc.Width = w;
     desc.Height = h;
     const int stride = (w * 3 + 3) / 4 * 4;

@@ -44,7 +44,7 @@ void BmpSeeds() {
         0x000000, 0xFF00FF, 0xFFFFFF, 0x123456, 0xFF0000, 0x00FF00, 0x0000FF, 0x808080,
         0x400000, 0x004000, 0x000040, 0x404040, 0xC0C0C0, 0x00FFFF, 0xFFFF00, 0x7F7F7F};
     for (int bpp : {1, 4, 8}) {
-        BmpSpec s;
+        BmpDescription s;
         s.Width = 5;
         s.Height = 3;
         s.BitsPerPixel = static_cast<std::uint16_t>(bpp);
@@ -53,7 +53,7 @@ void BmpSeeds() {
         Write("bmp", "indexed" + std::to_string(bpp) + ".bmp", BuildBmp(s));
     }
     {
-        BmpSpec s;  // core header, 3-byte palette entries
+        BmpDescription s;  // core header, 3-byte palette entries
         s.HeaderSize = 12;
         s.Width = 4;
         s.Height = 2;
@@ -63,7 +63,7 @@ void BmpSeeds() {
         Write("bmp", "core8.bmp", BuildBmp(s));
     }
     for (int bpp : {16, 24, 32}) {
-        BmpSpec s;
+        BmpDescription s;
         s.Width = 3;
         s.Height = -2;  // top-down
         s.BitsPerPixel = static_cast<std::uint16_t>(bpp);
@@ -71,7 +71,7 @@ void BmpSeeds() {
         Write("bmp", "rgb" + std::to_string(bpp) + ".bmp", BuildBmp(s));
     }
     {
-        BmpSpec s;
+        BmpDescription s;
         s.Width = 2;
         s.Height = 2;
         s.BitsPerPixel = 16;
@@ -86,7 +86,7 @@ void BmpSeeds() {
         Write("bmp", "bitfields1010102-v4.bmp", BuildBmp(s));
     }
     {
-        BmpSpec s;
+        BmpDescription s;
         s.Width = 6;
         s.Height = 3;
         s.BitsPerPixel = 8;
@@ -103,7 +103,7 @@ void BmpSeeds() {
 }
 
 void JpegSeeds() {
-    JpegSpec s;
+    JpegDescription s;
     s.Width = 16;
     s.Height = 8;
     s.Quality = 50;
@@ -112,10 +112,10 @@ void JpegSeeds() {
                                          static_cast<std::uint8_t>(y * 32), 128};
     };
     Write("jpeg", "baseline.jpg", EncodeJpeg(s));
-    JpegSpec p = s;
+    JpegDescription p = s;
     p.Progressive = true;
     Write("jpeg", "progressive.jpg", EncodeJpeg(p));
-    JpegSpec g = s;
+    JpegDescription g = s;
     g.Input = JCS_GRAYSCALE;
     g.Width = 9;
     g.Height = 7;
@@ -123,7 +123,7 @@ void JpegSeeds() {
         return std::vector<std::uint8_t>{static_cast<std::uint8_t>(x * y)};
     };
     Write("jpeg", "grey.jpg", EncodeJpeg(g));
-    JpegSpec k = s;
+    JpegDescription k = s;
     k.Input = JCS_CMYK;
     k.Width = 8;
     k.Sample = [](int x, int y) {

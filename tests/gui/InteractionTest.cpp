@@ -222,7 +222,7 @@ TEST(ViewMenu, ClickingAnItemInTheMenuHidesItsWindow) {
 TEST(Backdrop, PictureTiledAtItsOwnSize) {
     SceneFixture f;
     TQuillonForm& form = f.StartLoaded();
-    JpegSpec desc;
+    JpegDescription desc;
     desc.Width = 400;
     desc.Height = 300;
     desc.Quality = 100;

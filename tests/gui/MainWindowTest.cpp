@@ -24,7 +24,7 @@ using test::FormFixture;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-struct ItemSpec {
+struct MenuItemCase {
     const char* name;
     const char* caption;
     const char* shortcut;
@@ -48,7 +48,7 @@ TEST(MainWindow, MenuTableAsDesigned) {
     EXPECT_FALSE(form.Show1->menuAction()->isEnabled());
     EXPECT_FALSE(form.S1->menuAction()->isEnabled());
 
-    const ItemSpec items[] = {
+    const MenuItemCase items[] = {
         {"Open1", "開く(&O)...", "Ctrl+O", true, false, 0},
         {"W1", "開く２(&W)...", "Ctrl+W", true, false, 0},
         {"Exit1", "終了(&Q)", "Ctrl+Q", true, false, 0},
@@ -73,7 +73,7 @@ TEST(MainWindow, MenuTableAsDesigned) {
         {"N13", "セット８", "F8", false, true, 7},
         {"N14", "セット９", "F9", false, true, 8},
     };
-    for (const ItemSpec& desc : items) {
+    for (const MenuItemCase& desc : items) {
         SCOPED_TRACE(desc.name);
         auto* item = form.findChild<QAction*>(QString::fromLatin1(desc.name));
         ASSERT_NE(item, nullptr);

@@ -26,7 +26,7 @@ public:
 };
 
 std::string Jpeg(int width, int height) {
-    test::JpegSpec s;
+    test::JpegDescription s;
     s.Width = width;
     s.Height = height;
     s.Sample = [](int x, int y) {
@@ -37,7 +37,7 @@ std::string Jpeg(int width, int height) {
 }
 
 std::string RleWithoutEnd() {
-    test::BmpSpec s;
+    test::BmpDescription s;
     s.Width = 4;
     s.Height = 4;
     s.BitsPerPixel = 8;

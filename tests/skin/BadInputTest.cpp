@@ -28,8 +28,8 @@ Rows RowsOf(const Bitmap& b) {
 
 // --- Bitmap files ------------------------------------------------------------------------
 
-BmpSpec Indexed(int bpp, std::vector<std::uint32_t> palette, Rows rows) {
-    BmpSpec s;
+BmpDescription Indexed(int bpp, std::vector<std::uint32_t> palette, Rows rows) {
+    BmpDescription s;
     s.Width = static_cast<std::int32_t>(rows[0].size());
     s.Height = static_cast<std::int32_t>(rows.size());
     s.BitsPerPixel = static_cast<std::uint16_t>(bpp);
@@ -38,8 +38,8 @@ BmpSpec Indexed(int bpp, std::vector<std::uint32_t> palette, Rows rows) {
     return s;
 }
 
-BmpSpec Rle4(int width, int height, std::vector<std::uint8_t> codes) {
-    BmpSpec s;
+BmpDescription Rle4(int width, int height, std::vector<std::uint8_t> codes) {
+    BmpDescription s;
     s.Width = width;
     s.Height = height;
     s.BitsPerPixel = 4;
@@ -64,10 +64,10 @@ struct BmpRow {
 
 std::vector<BmpRow> BmpRows() {
     const std::string small = BuildBmp(Indexed(8, {C1, C2}, {{0, 1}, {1, 0}}));
-    BmpSpec v4 = Indexed(8, {C1, C2}, {{0, 1}});
+    BmpDescription v4 = Indexed(8, {C1, C2}, {{0, 1}});
     v4.HeaderSize = 108;
     const std::string v4File = BuildBmp(v4);
-    BmpSpec core = Indexed(8, {C1, C2}, {{0, 1}});
+    BmpDescription core = Indexed(8, {C1, C2}, {{0, 1}});
     core.HeaderSize = 12;
     const std::string coreFile = BuildBmp(core);
     return {
@@ -78,7 +78,7 @@ std::vector<BmpRow> BmpRows() {
         {"negative width and height", Patched32(Patched32(small, 18, 0xFFFFFFFE), 22, 0xFFFFFFFE),
          std::nullopt},
         {"height -1 is one top-down row", BuildBmp([] {
-             BmpSpec s = Indexed(8, {C1, C2}, {{1, 0}});
+             BmpDescription s = Indexed(8, {C1, C2}, {{1, 0}});
              s.Height = -1;
              return s;
          }()),
@@ -92,7 +92,7 @@ std::vector<BmpRow> BmpRows() {
         {"8-bit picture with 300 palette entries", BuildBmp(Indexed(8, Ramp(300), {{255, 1}})),
          Rows{{0xFFFFFF, 0x010101}}},
         {"1-bit picture saying 2^32-1 colours, with 4 stored", BuildBmp([] {
-             BmpSpec s = Indexed(1, {C1, C2, C3, Grey}, {{1, 0}});
+             BmpDescription s = Indexed(1, {C1, C2, C3, Grey}, {{1, 0}});
              s.ColorsUsed = 0xFFFFFFFF;
              return s;
          }()),
@@ -142,7 +142,7 @@ struct JpegRow {
 };
 
 std::string Flat(J_COLOR_SPACE input, std::vector<std::uint8_t> sample) {
-    JpegSpec s;
+    JpegDescription s;
     s.Input = input;
     s.Sample = [=](int, int) { return sample; };
     return EncodeJpeg(s);

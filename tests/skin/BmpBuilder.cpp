@@ -17,7 +17,7 @@ void Put32(std::string& out, std::uint32_t v) {
     Put16(out, v >> 16);
 }
 
-std::string InfoHeader(const BmpSpec& desc) {
+std::string InfoHeader(const BmpDescription& desc) {
     std::string h;
     Put32(h, desc.HeaderSize);
     if (desc.HeaderSize == 12) {
@@ -48,7 +48,7 @@ std::string InfoHeader(const BmpSpec& desc) {
 
 }  // namespace
 
-std::string BuildBmp(const BmpSpec& desc) {
+std::string BuildBmp(const BmpDescription& desc) {
     std::string body = InfoHeader(desc);
     if (desc.HeaderSize == 40 && desc.Masks) {
         for (std::uint32_t m : *desc.Masks) {
@@ -111,7 +111,7 @@ std::vector<std::uint8_t> PackRows(int bitsPerPixel,
 }
 
 std::string RleBombBmp(int width, int height, std::size_t fileSize) {
-    BmpSpec desc;
+    BmpDescription desc;
     desc.Width = width;
     desc.Height = height;
     desc.BitsPerPixel = 8;
@@ -127,7 +127,7 @@ std::string RleBombBmp(int width, int height, std::size_t fileSize) {
 
 std::string SolidBmp(int width, int height, std::uint32_t rgb, int bpp, std::uint32_t corner,
                      int cornerSize) {
-    BmpSpec desc;
+    BmpDescription desc;
     desc.Width = width;
     desc.Height = height;
     desc.BitsPerPixel = static_cast<std::uint16_t>(bpp);
@@ -146,8 +146,8 @@ std::string SolidBmp(int width, int height, std::uint32_t rgb, int bpp, std::uin
     return BuildBmp(desc);
 }
 
-BmpSpec MaskedBmp(int bpp, std::array<std::uint32_t, 3> masks, std::uint32_t word) {
-    BmpSpec s;
+BmpDescription MaskedBmp(int bpp, std::array<std::uint32_t, 3> masks, std::uint32_t word) {
+    BmpDescription s;
     s.BitsPerPixel = static_cast<std::uint16_t>(bpp);
     s.Compression = BiBitfields;
     s.Masks = masks;

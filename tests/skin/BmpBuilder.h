@@ -17,7 +17,7 @@ constexpr std::uint32_t BiRle8 = 1;
 constexpr std::uint32_t BiRle4 = 2;
 constexpr std::uint32_t BiBitfields = 3;
 
-struct BmpSpec {
+struct BmpDescription {
     std::uint32_t HeaderSize = 40;  // 12 writes the core header
     std::int32_t Width = 1;
     std::int32_t Height = 1;  // negative: rows stored top-down
@@ -32,7 +32,7 @@ struct BmpSpec {
     std::optional<std::uint32_t> PixelOffset;  // default: right after palette and masks
 };
 
-std::string BuildBmp(const BmpSpec& desc);
+std::string BuildBmp(const BmpDescription& desc);
 
 // The stored pixel area of rows given top to bottom. A value is a palette index (1, 4,
 // 8 bits), a stored word (16, 32 bits) or 0xRRGGBB (24 bits). Rows are padded to 4
@@ -52,7 +52,7 @@ std::string SolidBmp(int width, int height, std::uint32_t rgb, int bpp = 24,
 std::string RleBombBmp(int width, int height, std::size_t fileSize = 600);
 
 // A one-pixel bit-field picture at 16 or 32 bits whose stored word is word.
-BmpSpec MaskedBmp(int bpp, std::array<std::uint32_t, 3> masks, std::uint32_t word);
+BmpDescription MaskedBmp(int bpp, std::array<std::uint32_t, 3> masks, std::uint32_t word);
 
 // The file with its bytes from offset on replaced by bytes, or by value in little-endian order.
 std::string Patched(std::string file, std::size_t offset, std::initializer_list<int> bytes);

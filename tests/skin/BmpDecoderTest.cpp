@@ -25,14 +25,14 @@ const std::vector<std::uint32_t> Palette5 = {C0, C1, C2, C3, C4};
 
 struct DecodeCase {
     const char* Name;
-    BmpSpec Spec;
+    BmpDescription Spec;
     int BitsPerPixel;
     Rows Expected;  // top to bottom
 };
 
-BmpSpec Uncompressed(std::uint32_t headerSize, int bpp, const Values& rows, bool topDown = false,
+BmpDescription Uncompressed(std::uint32_t headerSize, int bpp, const Values& rows, bool topDown = false,
                      std::vector<std::uint32_t> palette = {}) {
-    BmpSpec s;
+    BmpDescription s;
     s.HeaderSize = headerSize;
     s.Width = static_cast<std::int32_t>(rows[0].size());
     s.Height = static_cast<std::int32_t>(rows.size()) * (topDown ? -1 : 1);
@@ -42,14 +42,14 @@ BmpSpec Uncompressed(std::uint32_t headerSize, int bpp, const Values& rows, bool
     return s;
 }
 
-BmpSpec WithMasks(BmpSpec s, std::array<std::uint32_t, 3> masks) {
+BmpDescription WithMasks(BmpDescription s, std::array<std::uint32_t, 3> masks) {
     s.Compression = BiBitfields;
     s.Masks = masks;
     return s;
 }
 
-BmpSpec RunLength(int bpp, int width, int height, std::vector<std::uint8_t> codes) {
-    BmpSpec s;
+BmpDescription RunLength(int bpp, int width, int height, std::vector<std::uint8_t> codes) {
+    BmpDescription s;
     s.Width = width;
     s.Height = height;
     s.BitsPerPixel = static_cast<std::uint16_t>(bpp);
@@ -73,7 +73,7 @@ std::vector<DecodeCase> Cases() {
          {{C1, C0, C1, C1, C0, C0, C0, C1, C1, C0}, {C0, C0, C0, C0, C0, C0, C0, C0, C0, C1}}},
         {"4 bpp, full palette with colours used 0, odd width",
          [&] {
-             BmpSpec s = Uncompressed(40, 4, {{1, 15, 0}, {15, 1, 1}}, false, full16);
+             BmpDescription s = Uncompressed(40, 4, {{1, 15, 0}, {15, 1, 1}}, false, full16);
              s.ColorsUsed = 0;
              return s;
          }(),
@@ -130,7 +130,7 @@ std::vector<DecodeCase> Cases() {
          {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}}},
         {"124-byte header, BI_RGB ignores its mask fields",
          [] {
-             BmpSpec s = Uncompressed(124, 16, {{0x7C00}});
+             BmpDescription s = Uncompressed(124, 16, {{0x7C00}});
              s.Masks = {{0x001F, 0x07E0, 0xF800}};
              return s;
          }(),

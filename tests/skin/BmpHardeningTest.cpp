@@ -12,8 +12,8 @@ namespace {
 
 constexpr Pixel C1 = 0xFF0000, C2 = 0x00FF00, C3 = 0x0000FF;
 
-BmpSpec Valid8() {
-    BmpSpec s;
+BmpDescription Valid8() {
+    BmpDescription s;
     s.Width = 2;
     s.Height = 2;
     s.BitsPerPixel = 8;
@@ -23,7 +23,7 @@ BmpSpec Valid8() {
 }
 
 template <typename Change>
-std::string Built(BmpSpec s, Change change) {
+std::string Built(BmpDescription s, Change change) {
     change(s);
     return BuildBmp(s);
 }
@@ -35,13 +35,13 @@ struct BadCase {
 
 std::vector<BadCase> BadCases() {
     const std::string valid = BuildBmp(Valid8());
-    BmpSpec rgb;
+    BmpDescription rgb;
     rgb.Width = 3;
     rgb.Height = 2;
     rgb.Pixels = PackRows(24, {{1, 2, 3}, {4, 5, 6}});
     const std::string rgbFile = BuildBmp(rgb);
     auto size = [](std::int32_t w, std::int32_t h) {
-        return [=](BmpSpec& s) {
+        return [=](BmpDescription& s) {
             s.Width = w;
             s.Height = h;
         };
@@ -53,20 +53,20 @@ std::vector<BadCase> BadCases() {
         {"info header cut short", valid.substr(0, 14 + 20)},
         {"header size 0", Patched32(valid, 14, 0)},
         {"header size 41", Patched32(valid, 14, 41)},
-        {"header size 64", Built(Valid8(), [](BmpSpec& s) { s.HeaderSize = 64; })},
+        {"header size 64", Built(Valid8(), [](BmpDescription& s) { s.HeaderSize = 64; })},
         {"header size beyond the file", Patched32(valid, 14, 0xFFFFFFF0)},
-        {"planes 0", Built(Valid8(), [](BmpSpec& s) { s.Planes = 0; })},
-        {"planes 2", Built(Valid8(), [](BmpSpec& s) { s.Planes = 2; })},
-        {"0 bpp", Built(Valid8(), [](BmpSpec& s) { s.BitsPerPixel = 0; })},
-        {"2 bpp", Built(Valid8(), [](BmpSpec& s) { s.BitsPerPixel = 2; })},
-        {"15 bpp", Built(Valid8(), [](BmpSpec& s) { s.BitsPerPixel = 15; })},
-        {"64 bpp", Built(Valid8(), [](BmpSpec& s) { s.BitsPerPixel = 64; })},
+        {"planes 0", Built(Valid8(), [](BmpDescription& s) { s.Planes = 0; })},
+        {"planes 2", Built(Valid8(), [](BmpDescription& s) { s.Planes = 2; })},
+        {"0 bpp", Built(Valid8(), [](BmpDescription& s) { s.BitsPerPixel = 0; })},
+        {"2 bpp", Built(Valid8(), [](BmpDescription& s) { s.BitsPerPixel = 2; })},
+        {"15 bpp", Built(Valid8(), [](BmpDescription& s) { s.BitsPerPixel = 15; })},
+        {"64 bpp", Built(Valid8(), [](BmpDescription& s) { s.BitsPerPixel = 64; })},
         {"width 0", Built(Valid8(), size(0, 2))},
         {"negative width", Built(Valid8(), size(-2, 2))},
         {"height 0", Built(Valid8(), size(2, 0))},
         {"height INT_MIN", Built(Valid8(), size(2, INT_MIN))},
         {"core header width 0", Built(Valid8(),
-                                      [](BmpSpec& s) {
+                                      [](BmpDescription& s) {
                                           s.HeaderSize = 12;
                                           s.Width = 0;
                                       })},
@@ -77,51 +77,51 @@ std::vector<BadCase> BadCases() {
         {"decoded size over the byte limit",
          Built(Valid8(), size(MaxPictureSide, MaxPictureSide / 4 + 1))},
         {"pixel offset at the file's end", Built(Valid8(),
-                                                 [](BmpSpec& s) {
+                                                 [](BmpDescription& s) {
                                                      s.PixelOffset = static_cast<std::uint32_t>(
                                                          14 + 40 + 8 + s.Pixels.size());
                                                  })},
         {"pixel offset far beyond the file",
-         Built(Valid8(), [](BmpSpec& s) { s.PixelOffset = 0xFFFFFFFF; })},
-        {"pixel offset inside the header", Built(Valid8(), [](BmpSpec& s) { s.PixelOffset = 20; })},
+         Built(Valid8(), [](BmpDescription& s) { s.PixelOffset = 0xFFFFFFFF; })},
+        {"pixel offset inside the header", Built(Valid8(), [](BmpDescription& s) { s.PixelOffset = 20; })},
         // Three bytes of padding and one byte of pixels.
         {"uncompressed pixels short by one byte", rgbFile.substr(0, rgbFile.size() - 4)},
         {"uncompressed pixels short by a row", valid.substr(0, valid.size() - 4)},
         {"1 bpp pixels missing", Built(Valid8(),
-                                       [](BmpSpec& s) {
+                                       [](BmpDescription& s) {
                                            s.BitsPerPixel = 1;
                                            s.Height = 3;
                                            s.Pixels = PackRows(1, {{0, 1}, {1, 0}});
                                        })},
         {"RLE8 with top-down rows", Built(Valid8(),
-                                          [](BmpSpec& s) {
+                                          [](BmpDescription& s) {
                                               s.Compression = BiRle8;
                                               s.Height = -2;
                                               s.Pixels = {2, 1, 0, 1};
                                           })},
         {"RLE4 with top-down rows", Built(Valid8(),
-                                          [](BmpSpec& s) {
+                                          [](BmpDescription& s) {
                                               s.BitsPerPixel = 4;
                                               s.Compression = BiRle4;
                                               s.Height = -2;
                                               s.Pixels = {2, 0x11, 0, 1};
                                           })},
         {"RLE8 at 4 bpp", Built(Valid8(),
-                                [](BmpSpec& s) {
+                                [](BmpDescription& s) {
                                     s.BitsPerPixel = 4;
                                     s.Compression = BiRle8;
                                 })},
-        {"RLE4 at 8 bpp", Built(Valid8(), [](BmpSpec& s) { s.Compression = BiRle4; })},
+        {"RLE4 at 8 bpp", Built(Valid8(), [](BmpDescription& s) { s.Compression = BiRle4; })},
         {"bit fields at 24 bpp", Built(rgb,
-                                       [](BmpSpec& s) {
+                                       [](BmpDescription& s) {
                                            s.Compression = BiBitfields;
                                            s.Masks = {{0xFF0000, 0xFF00, 0xFF}};
                                        })},
-        {"bit fields at 8 bpp", Built(Valid8(), [](BmpSpec& s) { s.Compression = BiBitfields; })},
-        {"JPEG compression", Built(rgb, [](BmpSpec& s) { s.Compression = 4; })},
-        {"PNG compression", Built(rgb, [](BmpSpec& s) { s.Compression = 5; })},
+        {"bit fields at 8 bpp", Built(Valid8(), [](BmpDescription& s) { s.Compression = BiBitfields; })},
+        {"JPEG compression", Built(rgb, [](BmpDescription& s) { s.Compression = 4; })},
+        {"PNG compression", Built(rgb, [](BmpDescription& s) { s.Compression = 5; })},
         {"bit-field masks beyond the file", Built(rgb,
-                                                  [](BmpSpec& s) {
+                                                  [](BmpDescription& s) {
                                                       s.Width = 1;
                                                       s.Height = 1;
                                                       s.BitsPerPixel = 16;
@@ -146,8 +146,8 @@ struct ToleratedCase {
     Rows Expected;  // top to bottom
 };
 
-BmpSpec Rle8(int width, int height, std::vector<std::uint8_t> codes) {
-    BmpSpec s;
+BmpDescription Rle8(int width, int height, std::vector<std::uint8_t> codes) {
+    BmpDescription s;
     s.Width = width;
     s.Height = height;
     s.BitsPerPixel = 8;
@@ -158,7 +158,7 @@ BmpSpec Rle8(int width, int height, std::vector<std::uint8_t> codes) {
 }
 
 std::vector<ToleratedCase> ToleratedCases() {
-    BmpSpec lastRow;
+    BmpDescription lastRow;
     lastRow.Width = 2;
     lastRow.Height = 2;
     lastRow.Pixels = PackRows(24, {{0x010203, 0x0A0B0C}, {0x040506, 0x070809}});
@@ -166,31 +166,31 @@ std::vector<ToleratedCase> ToleratedCases() {
     return {
         {"colours used above the depth is clamped",
          Built(Valid8(),
-               [](BmpSpec& s) {
+               [](BmpDescription& s) {
                    s.BitsPerPixel = 1;
                    s.ColorsUsed = 1000;
                    s.Pixels = PackRows(1, {{1, 0}, {0, 1}});
                }),
          {{C2, C1}, {C1, C2}}},
         {"colours used 0xFFFFFFFF is clamped",
-         Built(Valid8(), [](BmpSpec& s) { s.ColorsUsed = 0xFFFFFFFF; }),
+         Built(Valid8(), [](BmpDescription& s) { s.ColorsUsed = 0xFFFFFFFF; }),
          {{C1, C2}, {C2, C1}}},
         {"an index beyond the palette reads black",
          Built(Valid8(),
-               [](BmpSpec& s) {
+               [](BmpDescription& s) {
                    s.Pixels = PackRows(8, {{1, 7}, {255, 2}});
                }),
          {{C2, 0}, {0, 0}}},
         {"a 4-bit index beyond the palette reads black",
          Built(Valid8(),
-               [](BmpSpec& s) {
+               [](BmpDescription& s) {
                    s.BitsPerPixel = 4;
                    s.Pixels = PackRows(4, {{15, 1}, {0, 2}});
                }),
          {{0, C2}, {C1, 0}}},
         {"a palette said to run into the pixels ends where they start",
          Built(Valid8(),
-               [](BmpSpec& s) {
+               [](BmpDescription& s) {
                    s.ColorsUsed = 4;
                    s.Pixels = PackRows(8, {{0, 1}, {2, 3}});
                }),
@@ -200,7 +200,7 @@ std::vector<ToleratedCase> ToleratedCases() {
          {{0x010203, 0x0A0B0C}, {0x040506, 0x070809}}},
         {"width at the side limit",
          Built(Valid8(),
-               [](BmpSpec& s) {
+               [](BmpDescription& s) {
                    s.Width = MaxPictureSide;
                    s.Height = 1;
                    s.Pixels.assign(MaxPictureSide, 1);

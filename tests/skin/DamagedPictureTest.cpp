@@ -13,7 +13,7 @@ namespace {
 constexpr Pixel C1 = 0xFF0000, C2 = 0x00FF00;
 
 std::string Jpeg() {
-    JpegSpec s;
+    JpegDescription s;
     s.Width = 64;
     s.Height = 64;
     s.Sample = [](int x, int y) {
@@ -38,8 +38,8 @@ std::string CutJpeg() {
     return file.substr(0, scan + (file.size() - scan) / 2);
 }
 
-BmpSpec Rle8(int width, int height, std::vector<std::uint8_t> codes) {
-    BmpSpec s;
+BmpDescription Rle8(int width, int height, std::vector<std::uint8_t> codes) {
+    BmpDescription s;
     s.Width = width;
     s.Height = height;
     s.BitsPerPixel = 8;
@@ -51,7 +51,7 @@ BmpSpec Rle8(int width, int height, std::vector<std::uint8_t> codes) {
 
 // 3 by 2 at 24 bits: rows of 9 bytes padded to 12.
 std::string Rgb() {
-    BmpSpec s;
+    BmpDescription s;
     s.Width = 3;
     s.Height = 2;
     s.Pixels = PackRows(24, {{C1, C1, C1}, {C2, C2, C2}});

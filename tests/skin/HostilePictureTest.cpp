@@ -189,7 +189,7 @@ TEST(HostilePictures, ABitmapIsReadOnlyAsFarAsItsHeaderSays) {
 TEST(HostilePictures, AFileOverTheLimitsIsNotReadPastItsHeader) {
     TempDir dir;
     // Headers of 8192 x 8192 pictures, then sparse data up to 200 MB.
-    BmpSpec header;
+    BmpDescription header;
     header.Width = 8192;
     header.Height = 8192;
     header.Pixels.assign(16, 0);

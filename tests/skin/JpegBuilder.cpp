@@ -17,7 +17,7 @@ namespace {
 
 }  // namespace
 
-std::string EncodeJpeg(const JpegSpec& desc) {
+std::string EncodeJpeg(const JpegDescription& desc) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -104,7 +104,7 @@ std::string ScanBombJpeg(int width, int height, int scans) {
         }
     }
     script.resize(static_cast<std::size_t>(scans));
-    JpegSpec desc;
+    JpegDescription desc;
     desc.Width = 8;
     desc.Height = 8;
     desc.Input = JCS_GRAYSCALE;

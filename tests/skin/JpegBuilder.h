@@ -15,7 +15,7 @@
 
 namespace quillon::test {
 
-struct JpegSpec {
+struct JpegDescription {
     int Width = 32;
     int Height = 32;
     // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK; Sample gives that many bytes per pixel.
@@ -28,7 +28,7 @@ struct JpegSpec {
     std::function<std::vector<std::uint8_t>(int x, int y)> Sample;
 };
 
-std::string EncodeJpeg(const JpegSpec& desc);
+std::string EncodeJpeg(const JpegDescription& desc);
 
 // A progressive greyscale JPEG of `scans` scans (at most 704) that carry next to no data,
 // whose frame header claims width x height pixels: a file of some 40 bytes a scan, each

@@ -28,7 +28,7 @@ std::string Hex(Pixel p) {
 
 struct ColourCase {
     const char* Name;
-    JpegSpec Spec;
+    JpegDescription Spec;
     std::array<Pixel, 4> Expected;  // the blocks' centres, as in Quadrants
     int Tolerance;
 };
@@ -43,19 +43,19 @@ std::vector<ColourCase> ColourCases() {
     const std::array<Sample, 4> inks = {Sample{255, 0, 0, 255}, Sample{0, 255, 0, 255},
                                         Sample{255, 255, 255, 128}, Sample{0, 0, 255, 128}};
     const std::array<Pixel, 4> inkPixels = {0xFF0000, 0x00FF00, 0x808080, 0x000080};
-    JpegSpec s;
+    JpegDescription s;
     s.Sample = Quadrants(rgb);
-    JpegSpec progressive = s;
+    JpegDescription progressive = s;
     progressive.Progressive = true;
-    JpegSpec greyBase = s;
+    JpegDescription greyBase = s;
     greyBase.Input = JCS_GRAYSCALE;
     greyBase.Sample = Quadrants(grey);
-    JpegSpec greyProgressive = greyBase;
+    JpegDescription greyProgressive = greyBase;
     greyProgressive.Progressive = true;
-    JpegSpec cmyk = s;
+    JpegDescription cmyk = s;
     cmyk.Input = JCS_CMYK;
     cmyk.Sample = Quadrants(inks);
-    JpegSpec ycck = cmyk;
+    JpegDescription ycck = cmyk;
     ycck.Stored = JCS_YCCK;
     return {
         {"colour baseline", s, rgbPixels, 8},
@@ -91,7 +91,7 @@ TEST(JpegDecoder, DecodesColourGreyAndInkPictures) {
 }
 
 TEST(JpegDecoder, GreyScaleGivesEqualChannels) {
-    JpegSpec s;
+    JpegDescription s;
     s.Input = JCS_GRAYSCALE;
     s.Sample = [](int x, int y) { return Sample{static_cast<std::uint8_t>(x * 7 + y)}; };
     const auto b = DecodeJpeg(AsBytes(EncodeJpeg(s)));
@@ -107,7 +107,7 @@ TEST(JpegDecoder, GreyScaleGivesEqualChannels) {
 TEST(JpegDecoder, SizesThatAreNoMultipleOfTheBlock) {
     for (auto [w, h] : {std::pair{37, 21}, std::pair{1, 1}, std::pair{300, 7}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        JpegSpec s;
+        JpegDescription s;
         s.Width = w;
         s.Height = h;
         s.Sample = [](int, int) { return Sample{30, 60, 90}; };
@@ -121,7 +121,7 @@ TEST(JpegDecoder, SizesThatAreNoMultipleOfTheBlock) {
 // A file cut short inside its picture data decodes as far as the data goes; the rest
 // is grey, as a picture viewer shows such a file.
 TEST(JpegDecoder, TruncatedPictureDataKeepsTheDecodedPart) {
-    JpegSpec s;
+    JpegDescription s;
     s.Width = 64;
     s.Height = 64;
     s.Sample =
@@ -164,7 +164,7 @@ std::vector<jpeg_scan_info> SlicedScans(int approximationSteps) {
 }
 
 TEST(JpegDecoder, ProgressiveScanCountIsLimited) {
-    JpegSpec s;
+    JpegDescription s;
     s.Width = 16;
     s.Height = 16;
     s.Sample = [](int x, int y) {
@@ -177,7 +177,7 @@ TEST(JpegDecoder, ProgressiveScanCountIsLimited) {
 }
 
 TEST(JpegDecoder, BrokenFilesAreRefused) {
-    JpegSpec s;
+    JpegDescription s;
     s.Sample = [](int, int) { return Sample{1, 2, 3}; };
     const std::string valid = EncodeJpeg(s);
     const std::size_t frame = FrameHeaderOffset(valid);

@@ -46,15 +46,15 @@ TEST(LargePicture, BitmapsBeyondTheFuzzLimitDecodeWhole) {
 TEST(LargePicture, JpegsBeyondTheFuzzLimitDecodeWhole) {
     for (const bool progressive : {false, true}) {
         SCOPED_TRACE(progressive ? "progressive" : "baseline");
-        JpegSpec spec;
-        spec.Width = 1600;
-        spec.Height = 1200;
-        spec.Progressive = progressive;
-        spec.Sample = [](int x, int y) {
+        JpegDescription desc;
+        desc.Width = 1600;
+        desc.Height = 1200;
+        desc.Progressive = progressive;
+        desc.Sample = [](int x, int y) {
             return std::vector<std::uint8_t>{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
                                              128};
         };
-        const std::string jpeg = EncodeJpeg(spec);
+        const std::string jpeg = EncodeJpeg(desc);
         const std::unique_ptr<Bitmap> picture = DecodeJpeg(AsBytes(jpeg));
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->BitsPerPixel, 24);

@@ -19,7 +19,7 @@ constexpr Pixel Fuchsia = ColorToPixel(clFuchsia);
 // A picture of one colour at the given depth; each depth stores nearly-fuchsia, which
 // the conversion turns into exactly fuchsia.
 std::string FlatBmp(int bpp, int width, int height) {
-    BmpSpec s;
+    BmpDescription s;
     s.Width = width;
     s.Height = height;
     s.BitsPerPixel = static_cast<std::uint16_t>(bpp);
@@ -36,7 +36,7 @@ std::string FlatBmp(int bpp, int width, int height) {
 }
 
 std::string GreyJpeg(int width, int height) {
-    JpegSpec s;
+    JpegDescription s;
     s.Width = width;
     s.Height = height;
     s.Input = JCS_GRAYSCALE;
@@ -229,7 +229,7 @@ TEST_F(LoadImageFileTest, JpegCountsAs24BitsWhateverItHolds) {
 }
 
 TEST_F(LoadImageFileTest, NearFuchsiaBecomesTheKeyColourOthersDoNot) {
-    BmpSpec s;
+    BmpDescription s;
     s.Width = 3;
     s.Pixels = PackRows(24, {{NearFuchsia, 0xF000FF, 0xFF04FF}});
     WriteFile(dir / "key.bmp", BuildBmp(s));
