@@ -23,11 +23,6 @@ constexpr int SceneW = 1024, SceneH = 768;
 constexpr int WindowCount = 40;
 constexpr Pixel Fuchsia = ColorToPixel(clFuchsia);
 
-class NoText : public TextRenderer {
-public:
-    int Dpi() const override { return 96; }
-    void DrawText(Bitmap&, int, int, const AnsiString&, int, const AnsiString&, Color) override {}
-};
 
 std::int64_t Area(Rect r, int w, int h) {
     const std::int64_t cw = std::min(r.Right, w) - std::max(r.Left, 0);
@@ -41,7 +36,7 @@ struct Skin {
     Bitmap Scene{SceneW, SceneH};
     Bitmap Layer;
     QuietHost Host;
-    NoText Text;
+    NoTextRenderer Text;
     // Untraced: bench_scene measures provenance through the session.
     Provenance Sources = [] {
         Provenance untraced;

@@ -14,13 +14,10 @@
 
 namespace quillon::bench {
 
+using NoText = NoTextRenderer;
+
 namespace fs = std::filesystem;
 
-class NoText : public TextRenderer {
-public:
-    int Dpi() const override { return 96; }
-    void DrawText(Bitmap&, int, int, const AnsiString&, int, const AnsiString&, Color) override {}
-};
 
 inline void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

@@ -26,12 +26,6 @@ namespace quillon {
 
 namespace {
 
-// Draws nothing: the check composes no scene.
-class NoText : public TextRenderer {
-public:
-    int Dpi() const override { return 96; }
-    void DrawText(Bitmap&, int, int, const AnsiString&, int, const AnsiString&, Color) override {}
-};
 
 std::string FolderOf(const std::string& path) {
     return path.substr(0, path.find_last_of('/') + 1);
@@ -327,7 +321,7 @@ int RunInspect(const CommandLine& command, const std::string& executablePath,
 
 int RunCheck(const CommandLine& command, const std::string& executablePath, std::ostream& out,
              std::ostream& err) {
-    NoText text;
+    NoTextRenderer text;
     HeadlessRun run(command, executablePath, text, err);
     bool usage = false;
     if (!run.Load(usage)) return LoadFailureStatus(usage);

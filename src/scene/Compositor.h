@@ -48,6 +48,13 @@ public:
                                 Color color);
 };
 
+// Draws no text: for a skin check, which composes no scene, and for skins without text.
+class NoTextRenderer : public TextRenderer {
+public:
+    int Dpi() const override { return 96; }
+    void DrawText(Bitmap&, int, int, const AnsiString&, int, const AnsiString&, Color) override {}
+};
+
 // MulDiv: a * b / c rounded half away from zero, in 64 bits; -1 when c is 0.
 int MulDiv(int a, int b, int c);
 

@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 using test::ReadFile;
 using test::WriteFile;
 
-class NoText : public TextRenderer {
-public:
-    int Dpi() const override { return 96; }
-    void DrawText(Bitmap&, int, int, const AnsiString&, int, const AnsiString&, Color) override {}
-};
 
 const fs::path kData = fs::path(QUILLON_SOURCE_DIR) / "data";
 
@@ -57,7 +52,7 @@ protected:
     }
 
     test::TempDir dir;
-    NoText text;
+    NoTextRenderer text;
     std::ostringstream out, err;
 };
 

@@ -21,11 +21,6 @@ namespace {
 using test::SolidBmp;
 using test::WriteFile;
 
-class NoText : public TextRenderer {
-public:
-    int Dpi() const override { return 96; }
-    void DrawText(Bitmap&, int, int, const AnsiString&, int, const AnsiString&, Color) override {}
-};
 
 // Window A (in front) 100 by 80 at (10, 10), its frame blue with a green part; window B
 // 60 by 60 at (100, 40), grey, its left strip under A.
@@ -71,7 +66,7 @@ public:
     }
 
 private:
-    NoText text_;
+    NoTextRenderer text_;
     std::string folder_;
     SkinSession session_;
 };

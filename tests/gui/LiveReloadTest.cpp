@@ -199,12 +199,7 @@ TEST(LiveReload, NothingIsFollowedWhenTheItemIsOff) {
 // The whole scene as a fresh session composes it from the files on disk, with the form's
 // windows where the form has them.
 bool SceneMatchesFiles(LiveFixture& f, TQuillonForm& form) {
-    class NoText : public TextRenderer {
-    public:
-        int Dpi() const override { return 96; }
-        void DrawText(Bitmap&, int, int, const AnsiString&, int, const AnsiString&,
-                      Color) override {}
-    } text;
+    NoTextRenderer text;
     SkinSession fresh(form.Session().Paths(), text);
     fresh.SetSkinFolder(f.SkinPath());
     if (fresh.Load().Result != LoadResult::Outcome::Loaded) return false;

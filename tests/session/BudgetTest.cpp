@@ -13,11 +13,6 @@
 namespace quillon {
 namespace {
 
-class NoText : public TextRenderer {
-public:
-    int Dpi() const override { return 96; }
-    void DrawText(Bitmap&, int, int, const AnsiString&, int, const AnsiString&, Color) override {}
-};
 
 std::string Definitions(const std::string& windows) {
     return "//Budget test\n-%skin%\nchip,32,8\nframe,40,30\n@chip\n" + windows +
@@ -32,7 +27,7 @@ struct Outcome {
 
 Outcome LoadWith(const test::TempDir& dir, const std::string& windows) {
     test::WriteFile(dir / "setting.txt", Definitions(windows));
-    NoText text;
+    NoTextRenderer text;
     SkinSession session({dir.Path() + "/", dir / "setting.txt", dir / "quillon.ini"}, text);
     session.SetSkinFolder(dir / "skin");
     const LoadResult result = session.Load();
@@ -75,7 +70,7 @@ TEST(BudgetTest, WindowsBeyondTheBudgetAreRefusedWithTheirLine) {
 TEST(BudgetTest, TheMessageNamesTheWindowAndItsLine) {
     test::TempDir dir;
     test::WriteFile(dir / "setting.txt", Definitions(".A=40,30,0,0,1\n.Huge=16384,16384,0,0,1\n"));
-    NoText text;
+    NoTextRenderer text;
     SkinSession session({dir.Path() + "/", dir / "setting.txt", dir / "quillon.ini"}, text);
     const DefinitionReadResult result = session.ReadDefinitionsFile();
     ASSERT_EQ(result.Result, DefinitionReadResult::Outcome::WindowsTooLarge);
@@ -93,7 +88,7 @@ TEST(BudgetTest, WhatTheWindowsAndPicturesLeave) {
     test::WriteFile(dir / "skin/chip.bmp", test::SolidBmp(32, 8, 0x336699));
     test::WriteFile(dir / "skin/frame.bmp", test::SolidBmp(40, 30, 0x0000FF));
     test::WriteFile(dir / "setting.txt", Definitions(".A=848,564,0,0,1\n"));
-    NoText text;
+    NoTextRenderer text;
     SkinSession session({dir.Path() + "/", dir / "setting.txt", dir / "quillon.ini"}, text);
     session.SetSkinFolder(dir / "skin");
     ASSERT_EQ(session.Load().Result, LoadResult::Outcome::Loaded);

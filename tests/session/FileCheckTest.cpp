@@ -19,11 +19,6 @@ namespace {
 using test::SolidBmp;
 using test::WriteFile;
 
-class NoText : public TextRenderer {
-public:
-    int Dpi() const override { return 96; }
-    void DrawText(Bitmap&, int, int, const AnsiString&, int, const AnsiString&, Color) override {}
-};
 
 std::string Jpeg(int width, int height) {
     test::JpegDescription s;
@@ -86,7 +81,7 @@ protected:
     }
 
     test::TempDir dir;
-    NoText text;
+    NoTextRenderer text;
     std::unique_ptr<SkinSession> session;
 };
 

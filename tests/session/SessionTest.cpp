@@ -27,12 +27,6 @@ constexpr std::uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kYellow = 0xFFFF00,
 // 0x808080 as it shows after the 16-bit precision of loading.
 constexpr std::uint32_t kGrey = 0x848284;
 
-// Draws no text: these skins have no text parts.
-class NoText : public TextRenderer {
-public:
-    int Dpi() const override { return 96; }
-    void DrawText(Bitmap&, int, int, const AnsiString&, int, const AnsiString&, Color) override {}
-};
 
 // Window "A" (in front) 100 by 80 at (10, 10): a blue frame with a button at (10, 10) of 20
 // by 10 (green; hover yellow; pressed red) and a hover-only part at (40, 10) (white; hover
@@ -83,7 +77,7 @@ protected:
     const vWindow& Window(int w) const { return session.Model().WindowList.at(w); }
 
     test::TempDir dir;
-    NoText text;
+    NoTextRenderer text;
     SkinSession session{SessionPaths{dir / "", dir / "setting.txt", dir / "quillon.ini"}, text};
 };
 
@@ -400,7 +394,7 @@ TEST_F(SessionTest, AReloadDecodesOnlyWhatChangedAndKeepsEveryPlace) {
 // from scratch with the windows where this one has them.
 void ExpectSameScene(const SkinSession& session, const SessionPaths& paths,
                      const std::string& skin) {
-    NoText text;
+    NoTextRenderer text;
     SkinSession fresh(paths, text);
     fresh.SetSkinFolder(skin);
     ASSERT_EQ(fresh.Load().Result, LoadResult::Outcome::Loaded);
