@@ -171,19 +171,20 @@ public:
         const Rect area = changedOnly ? Intersect(changed_.Area, whole) : whole;
         changed_.Area = {};
         copied_ = area;
-        rgba_.resize(static_cast<std::size_t>(area.Width()) * area.Height() * 4);
-        std::uint8_t* out = rgba_.data();
+        rgba_.resize(static_cast<std::size_t>(area.Width()) * area.Height());
+        std::uint32_t* out = rgba_.data();
+        // Whole words, which the compiler turns into vector shifts and masks: the bytes
+        // red, green, blue, opaque lie in that order in a little-endian word.
         for (int y = area.Top; y < area.Bottom; ++y) {
-            const std::uint32_t* row = scene.Row(y);
-            for (int x = area.Left; x < area.Right; ++x) {
+            const std::uint32_t* row = scene.Row(y) + area.Left;
+            const int width = area.Width();
+            for (int x = 0; x < width; ++x) {
                 const std::uint32_t p = row[x];
-                *out++ = static_cast<std::uint8_t>(p >> 16);
-                *out++ = static_cast<std::uint8_t>(p >> 8);
-                *out++ = static_cast<std::uint8_t>(p);
-                *out++ = 255;
+                out[x] = (p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16 | 0xFF000000u;
             }
+            out += width;
         }
-        return rgba_.data();
+        return reinterpret_cast<const std::uint8_t*>(rgba_.data());
     }
     const Rect& Copied() const { return copied_; }
     const Bitmap& Scene() const { return session_ ? session_->Scene() : empty_; }
@@ -268,7 +269,7 @@ private:
     std::string message_;
     bool leftHeld_ = false;
     Bitmap empty_;
-    std::vector<std::uint8_t> rgba_;
+    std::vector<std::uint32_t> rgba_;
     Rect copied_;
 };
 
