@@ -54,11 +54,19 @@ if [ ! -f "$TABLE" ] || [ tools/make_cp932_table.cpp -nt "$TABLE" ]; then
   mv "$TABLE.new" "$TABLE"
 fi
 
+# The program that strips fonts of their outlines for the page, for this machine.
+BARE_FONT=$(pwd)/$DEPS/make_bare_font
+if [ ! -x "$BARE_FONT" ] || [ tools/make_bare_font.cpp -nt "$BARE_FONT" ] ||
+   [ src/text/FontSubset.cpp -nt "$BARE_FONT" ] || [ src/text/FontSubset.h -nt "$BARE_FONT" ]; then
+  c++ -std=c++20 -O1 -Isrc -o "$BARE_FONT" tools/make_bare_font.cpp src/text/FontSubset.cpp
+fi
+
 emcmake cmake -S . -B "$BUILD_DIR/wasm" -DCMAKE_BUILD_TYPE=Release \
   -DQUILLON_WEB_DIR="$(pwd)/$BUILD_DIR/web" \
   -DJPEG_INCLUDE_DIR="$PREFIX/include" -DJPEG_LIBRARY="$PREFIX/lib/libjpeg.a" \
   -DFREETYPE_INCLUDE_DIR_ft2build="$PREFIX/include" \
   -DFREETYPE_INCLUDE_DIR_freetype2="$PREFIX/include" \
-  -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" -DQUILLON_CP932_TABLE="$TABLE" >/dev/null
+  -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" -DQUILLON_CP932_TABLE="$TABLE" \
+  -DQUILLON_MAKE_BARE_FONT="$BARE_FONT" >/dev/null
 cmake --build "$BUILD_DIR/wasm" -j "$JOBS" --target quillon_web
 echo "The page is in $BUILD_DIR/web/index.html"

@@ -4,7 +4,9 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,9 +31,6 @@ namespace {
 
 // What a call that can fail came to; the page shows Message() for anything but Done.
 enum Outcome { Done = 0, Failed = 1 };
-
-// Where the page puts the fonts of text parts.
-constexpr const char* FontFolder = "/quillon/fonts";
 
 // How many texts a language has (language.txt's fixed order).
 constexpr int LanguageEntries = 77;
@@ -97,9 +96,8 @@ public:
     int Open(const std::string& skinDir, const std::string& definitions,
              const std::string& settings) {
         session_.reset();
-        // The fonts are in place once the page has started.
-        if (!text_) text_ = std::make_unique<MonoTextRenderer>(FontLibrary::FromFolder(FontFolder));
-        session_ = std::make_unique<SkinSession>(SessionPaths{"/quillon/", definitions, settings}, *text_);
+        session_ =
+            std::make_unique<SkinSession>(SessionPaths{"/quillon/", definitions, settings}, text_);
         session_->SetEvents(&changed_);
         switch (SkinSession::CheckFolder(skinDir)) {
             case FolderState::Ok: break;
@@ -124,6 +122,36 @@ public:
     }
 
     SkinSession* Session() { return session_.get(); }
+
+    // The page gives the fonts of text parts as a skin needs them, each as its bytes under
+    // its file name: first room for them, which the page fills, then the name.
+    std::uint8_t* FontRoom(std::size_t size) {
+        try {
+            pendingFont_.assign(size, 0);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        return pendingFont_.data();
+    }
+    void SetFont(const std::string& name) {
+        fonts_[name] = std::make_shared<const std::vector<unsigned char>>(std::move(pendingFont_));
+        pendingFont_ = {};
+    }
+    void UseFonts() {
+        FontLibrary library;
+        for (const auto& [name, bytes] : fonts_) library.AddBytes(bytes, name);
+        text_.SetFonts(std::move(library));
+    }
+
+    // The font files the loaded skin's text parts are drawn with.
+    std::string FontsUsed() {
+        if (!session_) return "[]";
+        std::string out = "[";
+        for (const auto& [name, glyphs] : text_.GlyphsOf(session_->Model().StrFonts)) {
+            out += (out.size() > 1 ? "," : "") + JsonString(name);
+        }
+        return out + "]";
+    }
 
     // Places the windows from set s and draws the scene, as choosing the set does.
     int ApplySet(int s) {
@@ -260,7 +288,9 @@ private:
         return Failed;
     }
 
-    std::unique_ptr<MonoTextRenderer> text_;
+    std::map<std::string, std::shared_ptr<const std::vector<unsigned char>>> fonts_;
+    std::vector<unsigned char> pendingFont_;
+    MonoTextRenderer text_{FontLibrary()};
     ChangedArea changed_;
     std::unique_ptr<SkinSession> session_;
     LanguageFileContent content_;
@@ -307,6 +337,12 @@ EMSCRIPTEN_KEEPALIVE void QuillonSetSceneSize(int width, int height) {
 EMSCRIPTEN_KEEPALIVE void QuillonSetMascot(int on) {
     if (auto* s = Web().Session()) s->SetMascot(on != 0);
 }
+EMSCRIPTEN_KEEPALIVE std::uint8_t* QuillonFontRoom(int size) {
+    return size > 0 ? Web().FontRoom(static_cast<std::size_t>(size)) : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE void QuillonSetFont(const char* name) { Web().SetFont(name); }
+EMSCRIPTEN_KEEPALIVE void QuillonUseFonts() { Web().UseFonts(); }
+EMSCRIPTEN_KEEPALIVE const char* QuillonFontsUsed() { return quillon::Hand(Web().FontsUsed()); }
 EMSCRIPTEN_KEEPALIVE int QuillonSetBackdrop(const char* path) { return Web().SetBackdrop(path); }
 EMSCRIPTEN_KEEPALIVE int QuillonApplySet(int set) { return Web().ApplySet(set); }
 EMSCRIPTEN_KEEPALIVE int QuillonShowWindow(int window, int visible) {

@@ -9,7 +9,6 @@
   const OWN_DEFINITIONS = '/quillon/setting.txt';
   const OWN_LANGUAGES = '/quillon/language.txt';
   const GIVEN_DIR = '/given';
-  const FONT_DIR = '/quillon/fonts';
   // Pictures beyond this size are refused by the core unread, so only their size is kept.
   const MAX_FILE_BYTES = 257 * 1024 * 1024;
   // The files of one skin held by the page at once; a real skin needs a few megabytes.
@@ -24,6 +23,12 @@
   let M = null;
   let call = null;
   let texts = [];
+  // What the module holds of each font, by file name: 'bare' (no glyph outlines), 'part'
+  // (the glyphs of the exported skin) or 'whole'.
+  const fonts = new Map();
+  let fontsChanged = false;
+  // One load at a time: a second waits for the first, which may be waiting for fonts.
+  let loading = Promise.resolve(true);
   const state = {
     files: null,        // Map of relative path -> Uint8Array: the skin folder's files
     name: '',           // the skin folder's name
@@ -37,6 +42,7 @@
     height: 564,
     zoom: 1,
     loaded: false,
+    exported: false,    // the skin shown is the one quillon --web gave the page, with its fonts
     buttons: 0,
     last: null,         // the last scene pixel under the pointer
   };
@@ -54,6 +60,10 @@
       open: c('QuillonOpen', 'number', ['string', 'string', 'string']),
       setSceneSize: c('QuillonSetSceneSize', null, ['number', 'number']),
       setMascot: c('QuillonSetMascot', null, ['number']),
+      useFonts: c('QuillonUseFonts', null, []),
+      fontsUsed: c('QuillonFontsUsed', 'string', []),
+      fontRoom: c('QuillonFontRoom', 'number', ['number']),
+      setFont: c('QuillonSetFont', null, ['string']),
       setBackdrop: c('QuillonSetBackdrop', 'number', ['string']),
       applySet: c('QuillonApplySet', 'number', ['number']),
       showWindow: c('QuillonShowWindow', 'number', ['number', 'number']),
@@ -269,6 +279,70 @@
     $('source-line').textContent = call.source(x, y);
   }
 
+  // ---- fonts ------------------------------------------------------------------------
+
+  // A classic script beside the page: from file:// the page can fetch nothing else.
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = src;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(src));
+      document.head.appendChild(script);
+    });
+  }
+
+  async function gunzip(bytes) {
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
+  // Gives the module fonts, {name: base64}, gzip-compressed when packed.
+  async function giveFonts(given, kind, packed) {
+    const names = Object.keys(given);
+    const bytes = await Promise.all(names.map((name) => (packed ? gunzip(decode(given[name]))
+      : decode(given[name]))));
+    names.forEach((name, i) => {
+      const at = call.fontRoom(bytes[i].length);
+      if (!at) return;
+      M.HEAPU8.set(bytes[i], at);
+      call.setFont(name);
+      fonts.set(name, kind);
+      fontsChanged = true;
+    });
+  }
+
+  function useFonts() {
+    if (fontsChanged) call.useFonts();
+    fontsChanged = false;
+  }
+
+  // Reads scripts beside the page; says which could not be read: without its font, a text
+  // part shows no glyphs, and the rest of the page goes on.
+  async function loadScripts(sources) {
+    const read = await Promise.allSettled(sources.map(loadScript));
+    read.forEach((r, i) => {
+      if (r.status === 'rejected') say(sources[i] + ' cannot be read');
+    });
+  }
+
+  // The whole fonts that the loaded skin's text parts are drawn with, read the first time a
+  // skin needs them. The bare fonts tell which ones those are, having the same character
+  // maps; they are read once, and only for a skin that did not bring its glyphs along.
+  async function wholeFonts() {
+    if (!window.QuillonBareFonts) await loadScripts(['fonts.js']);
+    const bare = Object.entries(window.QuillonBareFonts || {}).filter(([name]) => !fonts.has(name));
+    await giveFonts(Object.fromEntries(bare), 'bare', true);
+    useFonts();
+    const wanted = JSON.parse(call.fontsUsed()).filter((name) => fonts.get(name) !== 'whole');
+    await loadScripts(wanted.map((name) => 'fonts/' + name + '.js'));
+    const whole = window.QuillonFonts || {};
+    const read = wanted.filter((name) => name in whole).map((name) => [name, whole[name]]);
+    await giveFonts(Object.fromEntries(read), 'whole', true);
+    for (const name of wanted) delete whole[name];
+    useFonts();
+  }
+
   // ---- opening a skin ----------------------------------------------------------------
 
   // The files the core may read from a skin: pictures, companion files, a stray file.
@@ -290,8 +364,13 @@
     return null;
   }
 
-  // Writes the skin, loads it and draws the scene; messages say what failed.
   function load() {
+    loading = loading.then(loadNow, loadNow);
+    return loading;
+  }
+
+  // Writes the skin, loads it and draws the scene; messages say what failed.
+  async function loadNow() {
     clearMessages();
     state.loaded = false;
     removeTree(SKIN_DIR);
@@ -326,6 +405,9 @@
       fillFindings();
       return false;
     }
+    // Texts are drawn only once their fonts are in place.
+    if (!state.exported) await wholeFonts();
+    useFonts();
     call.setSceneSize(state.width, state.height);
     if (state.backdrop) {
       const path = GIVEN_DIR + '/' + state.backdrop.name;
@@ -352,7 +434,7 @@
   }
 
   // files: Map of path -> { bytes } or { size } for a file too large to hold.
-  function openFiles(name, files) {
+  async function openFiles(name, files) {
     let total = 0;
     for (const [path, file] of files) {
       if (file.bytes) total += file.bytes.length;
@@ -391,6 +473,7 @@
       file,
     }));
     state.definitions = state.languages = null;
+    state.exported = false;
     openFiles(top, await readFiles(entries));
   }
 
@@ -421,6 +504,7 @@
       const found = [];
       await walk(folder, '', found);
       state.definitions = state.languages = null;
+      state.exported = false;
       openFiles(folder.name, await readFiles(found));
       return;
     }
@@ -449,6 +533,8 @@
 
   function pointer(kind, x, y, button) {
     if (!(kind in KINDS)) throw new Error('pointer kind is "down", "move" or "up"');
+    // While a skin waits for its fonts, its windows are not drawn yet.
+    if (!state.loaded) return;
     call.pointer(KINDS[kind], Math.floor(x), Math.floor(y), button === 2 ? 2 : 0);
     paintChanged();
     magnify(Math.floor(x), Math.floor(y));
@@ -535,7 +621,7 @@
   }
 
   // quillon --web carries the skin in skin.js, as a page from file:// can fetch nothing.
-  function openExported(exported) {
+  async function openExported(exported) {
     const m = exported.manifest;
     state.set = m.set || 'usual';
     state.mascot = !!m.mascot;
@@ -558,33 +644,23 @@
       const clean = cleanPath(path);
       if (clean) files.set(clean, { size });
     }
+    // The glyphs of the skin's text parts came with it: no whole font is read.
+    await giveFonts(exported.fonts || {}, 'part', false);
+    state.exported = true;
     return openFiles(m.skin || 'skin', files);
   }
 
   // ---- start -------------------------------------------------------------------------
 
-  // The fonts of text parts, gzip-compressed in fonts.js, unpacked where the module's text
-  // renderer reads them.
-  async function installFonts() {
-    makeParents(FONT_DIR + '/');
-    const fonts = Object.entries(window.QuillonFonts || {});
-    const unpacked = await Promise.all(fonts.map(([, data]) => {
-      const stream = new Blob([decode(data)]).stream().pipeThrough(new DecompressionStream('gzip'));
-      return new Response(stream).arrayBuffer();
-    }));
-    fonts.forEach(([name], i) => M.FS.writeFile(FONT_DIR + '/' + name, new Uint8Array(unpacked[i])));
-  }
-
   async function start(module) {
     bind(module);
-    await installFonts();
     call.readLanguages(OWN_LANGUAGES);
     const preferred = (navigator.language || '').startsWith('ja') ? 'Japanese' : 'English';
     fillLanguages(preferred);
     wirePointer();
     wireControls();
     blank();
-    if (window.QuillonExport) openExported(window.QuillonExport);
+    if (window.QuillonExport) await openExported(window.QuillonExport);
     // Milliseconds from the page's start to its first scene, for the benchmark.
     window.quillon.firstScene = performance.now();
   }
@@ -593,7 +669,10 @@
     if (!M) throw new Error('quillon is not ready: wait for quillon.ready');
   }
 
-  const ready = QuillonModule().then(start);
+  // The module's code, which quillon.js carries as base64 for the module to compile.
+  const wasmBinary = decode(window.QuillonWasm);
+  delete window.QuillonWasm;
+  const ready = QuillonModule({ wasmBinary }).then(start);
 
   window.quillon = {
     ready,
@@ -618,7 +697,8 @@
       required();
       return JSON.parse(call.findings());
     },
-    // Opens a skin given as {path: Uint8Array}; options: definitions (Uint8Array).
+    // Opens a skin given as {path: Uint8Array}; options: definitions (Uint8Array). A
+    // promise of true once the skin is drawn, false when it could not be.
     open(name, files, options) {
       required();
       const map = new Map();
@@ -628,6 +708,7 @@
       }
       state.definitions = options && options.definitions ? new Uint8Array(options.definitions) : null;
       state.languages = null;
+      state.exported = false;
       return openFiles(name, map);
     },
     // The pixel provenance line of scene pixel (x, y).
