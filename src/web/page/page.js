@@ -669,10 +669,20 @@
     if (!M) throw new Error('quillon is not ready: wait for quillon.ready');
   }
 
-  // The module's code, which quillon.js carries as base64 for the module to compile.
-  const wasmBinary = decode(window.QuillonWasm);
+  // The module's code, compiled by quillon.js while the page was read. A browser that
+  // cannot compile it leaves quillon.ready rejected.
+  const compiled = window.QuillonWasm;
   delete window.QuillonWasm;
-  const ready = QuillonModule({ wasmBinary }).then(start);
+  let failed = null;
+  const failure = new Promise((resolve, reject) => { failed = reject; });
+  const made = QuillonModule({
+    instantiateWasm(imports, receive) {
+      compiled.then((code) => WebAssembly.instantiate(code, imports))
+        .then((instance) => receive(instance), failed);
+      return {};
+    },
+  });
+  const ready = Promise.race([made, failure]).then(start);
 
   window.quillon = {
     ready,
