@@ -18,6 +18,7 @@
 #include "scene/Backdrop.h"
 #include "session/LanguageFile.h"
 #include "session/LanguageTexts.h"
+#include "session/ProgramFiles.h"
 #include "session/SettingsLocation.h"
 #include "session/SkinSession.h"
 #include "session/SourceLine.h"
@@ -27,21 +28,17 @@ namespace quillon {
 namespace {
 
 
-std::string FolderOf(const std::string& path) {
-    return path.substr(0, path.find_last_of('/') + 1);
-}
-
 // The messages of the language the command asks for: a section of language.txt beside
 // the program, English unless another is named. Without the file, the designed texts.
 // usage is set when the failure is one of usage (no such file or language to take).
-std::optional<Messages> CommandMessages(const CommandLine& command, const std::string& exeDir,
+std::optional<Messages> CommandMessages(const CommandLine& command, const ProgramFiles& program,
                                         std::ostream& err, bool& usage) {
     usage = true;
     const Messages designed = Messages::Designed();
-    const std::string name = command.Language.empty() ? "English" : command.Language;
+    const std::string name = command.Language.empty() ? DefaultLanguage : command.Language;
     LineList lines;
     try {
-        lines = LoadLineList(exeDir + "language.txt", TextEncoding::Definition);
+        lines = LoadLineList(program.Languages(), TextEncoding::Definition);
     } catch (const FileReadError& e) {
         if (command.Language.empty()) return designed;
         if (e.Problem() == FileProblem::Missing) {
@@ -69,11 +66,11 @@ public:
                 TextRenderer& text, std::ostream& err)
         : command_(command),
           err_(err),
-          exeDir_(FolderOf(executablePath)),
-          session_(SessionPaths{exeDir_,
-                                command.Definitions.empty() ? exeDir_ + "setting.txt"
+          program_(executablePath),
+          session_(SessionPaths{program_.Folder,
+                                command.Definitions.empty() ? program_.Definitions()
                                                             : command.Definitions,
-                                command.Settings.empty() ? SettingsFileLocation(executablePath)
+                                command.Settings.empty() ? program_.Settings()
                                                          : command.Settings},
                    text) {}
 
@@ -94,7 +91,7 @@ public:
     // The messages, the folder, the definitions and the pictures; false, with the cause
     // said, when any of them fails. usage is set when the failure is one of usage.
     bool Load(bool& usage) {
-        texts_ = CommandMessages(command_, exeDir_, err_, usage);
+        texts_ = CommandMessages(command_, program_, err_, usage);
         if (!texts_) return false;
         usage = false;
         switch (SkinSession::CheckFolder(command_.SkinFolder)) {
@@ -122,7 +119,7 @@ public:
             case LoadResult::Outcome::DefinitionError:
                 Say(DefinitionErrorMessage(result.Definitions, Texts()));
                 return false;
-            case LoadResult::Outcome::NoColorChip: Say(Texts()[16]); return false;
+            case LoadResult::Outcome::NoColorChip: Say(Texts()[Message::LoadFailed]); return false;
             case LoadResult::Outcome::Loaded: break;
         }
         return true;
@@ -139,7 +136,7 @@ public:
 private:
     const CommandLine& command_;
     std::ostream& err_;
-    std::string exeDir_;
+    ProgramFiles program_;
     SkinSession session_;
     std::optional<Messages> texts_;
 };
@@ -218,6 +215,10 @@ namespace {
 // The steps of --render up to the composed scene: the same as choosing the set in the
 // window. Returns ExitOk, or the status of what failed, said.
 int ComposeScene(const CommandLine& command, HeadlessRun& run) {
+    // Only the modes that ask where pixels came from keep the record of it; deciding before
+    // the load spares the others every plane.
+    run.Session().SetProvenance(command.RunMode == CommandLine::Mode::Inspect ||
+                                command.RunMode == CommandLine::Mode::Diff);
     bool usage = false;
     if (!run.Load(usage)) return LoadFailureStatus(usage);
     SkinSession& session = run.Session();
@@ -241,9 +242,6 @@ int ComposeScene(const CommandLine& command, HeadlessRun& run) {
         }
     }
     session.SetMascot(command.Mascot);
-    // Only the modes that ask where pixels came from keep the record of it.
-    session.SetProvenance(command.RunMode == CommandLine::Mode::Inspect ||
-                          command.RunMode == CommandLine::Mode::Diff);
     // Place, backdrop, full redraw.
     session.ApplySet(command.Set);
     if (!session.DrawErrors().empty()) {
@@ -350,7 +348,7 @@ int RunSheet(const CommandLine& command, const std::string& executablePath,
     session.SetSceneSize(DefaultSceneWidth, DefaultSceneHeight);
     // The usual set, as --render draws it by default; hidden windows are shown for their
     // buttons.
-    session.ApplySet(9);
+    session.ApplySet(UsualSet);
     if (!session.DrawErrors().empty()) {
         run.SayUndrawable(session.DrawErrors().front());
         return ExitUnreadable;

@@ -73,6 +73,6 @@ Messages Messages::Designed() {
     return messages;
 }
 
-AnsiString UnknownModeMessage(const Messages& m) { return m[4] + m[7] + "\n" + m[8]; }
+AnsiString UnknownModeMessage(const Messages& m) { return m[Message::DefinitionsError] + m[Message::YouRewroteIt] + "\n" + m[Message::ModeRange]; }
 
 }  // namespace quillon

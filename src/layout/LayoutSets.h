@@ -4,8 +4,8 @@
 
 namespace quillon {
 
-// Sets 9 and 10 come from the definitions and cannot be saved.
-constexpr int FirstDefinitionSet = 9;
+// The sets from the definitions come after the user's and cannot be saved.
+constexpr int FirstDefinitionSet = UsualSet;
 
 // Copies Left, Top and Visible of set s into every window; a window without an entry is
 // hidden at (0, 0), and that entry is recorded in the set.

@@ -725,10 +725,23 @@ void SkinSession::Unload() {
     sources_.Windows.clear();
 }
 
+void SkinSession::SetProvenance(bool on) {
+    sources_.On = on;
+    // The scene's plane is made only while it is kept: a scene is the largest plane.
+    if (on && (sources_.Scene.Width() != scene_.Width() ||
+               sources_.Scene.Height() != scene_.Height())) {
+        sources_.Scene.SetSize(scene_.Width(), scene_.Height());
+    }
+}
+
 void SkinSession::SetSceneSize(int width, int height) {
     Operation op(*this, Operation::Settle::All);
     scene_.SetSize(width, height);
-    sources_.Scene.SetSize(scene_.Width(), scene_.Height());
+    if (sources_.On) {
+        sources_.Scene.SetSize(scene_.Width(), scene_.Height());
+    } else {
+        sources_.Scene = SourcePlane();
+    }
     model_.Backdrop = std::make_unique<Bitmap>(width, height, ColorToPixel(clFuchsia));
     backdropFile_.clear();
     backdropTileWidth_ = backdropTileHeight_ = 0;

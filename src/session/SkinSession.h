@@ -215,7 +215,7 @@ public:
     // Where scene pixel (x, y) came from. Provenance is kept while drawing unless switched
     // off; switched on again, it takes effect from the next full redraw.
     PixelSource SourceAt(int x, int y) const;
-    void SetProvenance(bool on) { sources_.On = on; }
+    void SetProvenance(bool on);
     // The scene's tags with every drag step's written, or null when they are not kept.
     const SourcePlane* SettledSceneTags();
     bool ProvenanceOn() const { return sources_.On; }

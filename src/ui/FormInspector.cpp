@@ -21,7 +21,7 @@ void TQuillonForm::EditPictureAt(int x, int y) {
         return;
     }
     if (!dialogs_->OpenWithDesktop(source.File)) {
-        dialogs_->ShowMessage(texts_[10] + "\n" + Utf8ToCp932(source.File));
+        dialogs_->ShowMessage(texts_[Message::FileUnopenable] + "\n" + Utf8ToCp932(source.File));
     }
 }
 

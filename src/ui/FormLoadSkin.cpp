@@ -51,7 +51,7 @@ void TQuillonForm::LoadSkin() {
             DialogSeam().ShowMessage(DefinitionErrorMessage(result.Definitions, texts_));
             return;
         case LoadResult::Outcome::NoColorChip:
-            DialogSeam().ShowMessage(texts_[16]);
+            DialogSeam().ShowMessage(texts_[Message::LoadFailed]);
             return;
         case LoadResult::Outcome::Loaded: break;
     }

@@ -14,9 +14,11 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "definition/DefinitionReader.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "session/ProgramFiles.h"
 #include "session/SettingsLocation.h"
 #include "text/MonoTextRenderer.h"
 #include "ui/QtText.h"
@@ -67,13 +69,9 @@ AnsiString TQuillonForm::PictureFilter(const Messages& texts) {
 
 int TQuillonForm::Tag(const QAction* item) { return item ? item->data().toInt() : 0; }
 
-TQuillonForm::TQuillonForm(FormEnvironment environment) {
+TQuillonForm::TQuillonForm(FormEnvironment environment) : program_(environment.ExecutablePath) {
     // Step 1: the form from its design.
-    executablePath_ =
-        environment.ExecutablePath.empty() ? ExecutablePath() : environment.ExecutablePath;
-    companionDir_ = posixpath::PathAddBackslash(
-        executablePath_.substr(0, executablePath_.find_last_of('/') + 1));
-    settingsPath_ = SettingsFileLocation(executablePath_);
+    settingsPath_ = program_.Settings();
     dialogs_ = environment.DialogSeam
                    ? environment.DialogSeam
                    : std::make_shared<QtDialogs>(this, &texts_.ApplicationTitle);
@@ -82,7 +80,7 @@ TQuillonForm::TQuillonForm(FormEnvironment environment) {
     }
     textRenderer_ = std::make_unique<MonoTextRenderer>(FontLibrary::System(), ScreenDpi());
     session_ = std::make_unique<SkinSession>(
-        SessionPaths{companionDir_, companionDir_ + "setting.txt", settingsPath_}, *textRenderer_);
+        SessionPaths{program_.Folder, program_.Definitions(), settingsPath_}, *textRenderer_);
     session_->SetEvents(this);
     CreateComponents();
     CreateMenus();
@@ -292,8 +290,8 @@ void TQuillonForm::CreateSetItems() {
         int tag;
     };
     const SetItem items[] = {
-        {&N4, "N4", "いつもの", QKeySequence(Qt::CTRL | Qt::Key_A), 9},
-        {&N5, "N5", "焼きビーフン", QKeySequence(Qt::CTRL | Qt::Key_B), 10},
+        {&N4, "N4", "いつもの", QKeySequence(Qt::CTRL | Qt::Key_A), UsualSet},
+        {&N5, "N5", "焼きビーフン", QKeySequence(Qt::CTRL | Qt::Key_B), NoodlesSet},
         {&N6, "N6", "セット１", QKeySequence(Qt::Key_F1), 0},
         {&N7, "N7", "セット２", QKeySequence(Qt::Key_F2), 1},
         {&N8, "N8", "セット３", QKeySequence(Qt::Key_F3), 2},
@@ -362,14 +360,8 @@ void TQuillonForm::ConnectHandlers() {
 }
 
 void TQuillonForm::ReadCaption() {
-    BaseCaption = NoSettingCaption;
-    const std::string path = companionDir_ + "setting.txt";
-    if (!QFileInfo::exists(PathToQString(path))) return;
     // An existing file that cannot be read stops the start, as it always has.
-    const LineList lines = LoadLineList(path, TextEncoding::Definition);
-    // A file without any line reads as an empty title rather than stopping the start.
-    const AnsiString first = lines.empty() ? AnsiString() : AnsiString(*lines.begin());
-    BaseCaption = first.size() > 2 ? first.substr(2) : AnsiString();
+    BaseCaption = ReadDefinitionsCaption(program_.Definitions()).value_or(NoSettingCaption);
 }
 
 void TQuillonForm::ReadMainSection() {
@@ -468,7 +460,7 @@ void TQuillonForm::N256C1Click() {
 
 void TQuillonForm::H2Click() {
     std::optional<AnsiString> text =
-        dialogs_->InputBox(texts_[1], texts_[2], FromQString(Label2->text()));
+        dialogs_->InputBox(texts_[Message::TextCaption], texts_[Message::TextPrompt], FromQString(Label2->text()));
     if (text) Label2->setText(ToQString(*text));
 }
 

@@ -16,6 +16,7 @@
 #include "definition/Messages.h"
 #include "platform/Dialogs.h"
 #include "session/LanguageTexts.h"
+#include "session/ProgramFiles.h"
 #include "session/SkinSession.h"
 #include "ui/ColumnMenu.h"
 #include "ui/ImageControl.h"
@@ -78,7 +79,7 @@ public:
 
     // The zoom window is made after the main window and handed over here.
     void SetZoomForm(TZoomForm* zoom) { ZoomForm = zoom; }
-    const std::string& CompanionDir() const { return companionDir_; }
+    const std::string& CompanionDir() const { return program_.Folder; }
 
     // ZoomHost
     const Bitmap& ZoomScene() const override { return session_->Scene(); }
@@ -307,8 +308,7 @@ private:
     QSize sceneSize_;
     // Why the settings file could not be read; empty when it could (or does not exist).
     std::string settingsUnreadable_;
-    std::string executablePath_;
-    std::string companionDir_;
+    ProgramFiles program_;
     std::string settingsPath_;
     QWidget* client_ = nullptr;
     bool closed_ = false;
