@@ -27,7 +27,7 @@ void TQuillonForm::StepProgressBar(QProgressBar* bar) {
 }
 
 void TQuillonForm::EnableSkinCommands() {
-    for (QAction* item : {R1, Z1, Show1->menuAction(), S1->menuAction(), M2, H1}) {
+    for (QAction* item : {R1, Z1, Show1->menuAction(), S1->menuAction(), M2, H1, Compare1}) {
         item->setEnabled(true);
     }
 }
@@ -46,6 +46,9 @@ void TQuillonForm::LoadSkin() {
     WatchSkin();
     RefreshCheckReport();
     AskAboutFindings();
+    // Nothing to compare with until a skin loads.
+    Compare1->setEnabled(result.Result == LoadResult::Outcome::Loaded);
+    if (result.Result != LoadResult::Outcome::Loaded) StopComparing();
     switch (result.Result) {
         case LoadResult::Outcome::DefinitionError:
             DialogSeam().ShowMessage(DefinitionErrorMessage(result.Definitions, texts_));
