@@ -185,6 +185,24 @@ TEST(Compare, TheZoomLineNamesBothSides) {
     EXPECT_EQ(f.zoom->SourceLine->text().toStdString(), side("new", form.Scene()).substr(5));
 }
 
+// The definitions read again by a live reload are read again for the old side too.
+TEST(Compare, ALiveReloadOfTheDefinitionsReachesTheOldSide) {
+    CompareFixture f;
+    TQuillonForm& form = f.StartLoaded();
+    f.CompareWith(f.OldPath());
+    const Bitmap old = f.OldRender();
+    const Bitmap now = form.Scene();
+    // Status's frame 10 pixels to the right within its window.
+    std::string definitions = ReadFile(f.dir / "setting.txt");
+    const std::string frame = "status_frame,   0,";
+    definitions.replace(definitions.find(frame), frame.size(), "status_frame,  10,");
+    WriteFile(f.dir / "setting.txt", definitions);
+    ASSERT_TRUE(Eventually([&] { return form.Scene().At(20, 10) == now.At(10, 10); }));
+    ASSERT_NE(form.Comparison(), nullptr);
+    form.Flip1->trigger();
+    EXPECT_EQ(f.Shown().At(20, 10), old.At(10, 10));
+}
+
 // An old side that cannot be composed is said, with the reader's message for it, and the
 // window stays as it was.
 TEST(Compare, AnOldSideThatCannotBeComposed) {

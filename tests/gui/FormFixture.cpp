@@ -1,9 +1,22 @@
 #include "FormFixture.h"
 
+#include <QElapsedTimer>
+#include <QTest>
+
 #include "definition/Model.h"
 #include "definition/Messages.h"
 
 namespace quillon::test {
+
+bool Eventually(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds) return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
 
 TQuillonForm& FormFixture::Start() {
     Close();

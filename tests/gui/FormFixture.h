@@ -1,5 +1,6 @@
 #pragma once
 // A main window started in a temporary program folder, with scripted dialogs.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,9 @@
 #include "ui/ZoomForm.h"
 
 namespace quillon::test {
+
+// Runs the event loop until the condition holds or the time runs out.
+bool Eventually(const std::function<bool()>& condition, int milliseconds = 5000);
 
 class FormFixture {
 public:
