@@ -72,19 +72,6 @@ struct CompareFixture : FormFixture {
     }
 };
 
-int Differences(const Bitmap& a, const Bitmap& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
-    int differences = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) differences += PixelsDiffer(a.At(x, y), b.At(x, y));
-    return differences;
-}
-
-void Activate(QWidget& window) {
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-}
-
 TEST(Compare, TheFlipKeyShowsTheOldSideAndBack) {
     CompareFixture f;
     TQuillonForm& form = f.Start();

@@ -13,6 +13,10 @@ namespace quillon::test {
 
 // Runs the event loop until the condition holds or the time runs out.
 bool Eventually(const std::function<bool()>& condition, int milliseconds = 5000);
+// Makes the window the active one, as a click on it would, so that its keys reach it.
+void Activate(QWidget& window);
+// The pixels whose colours differ; -1 for pictures of different sizes.
+int Differences(const Bitmap& a, const Bitmap& b);
 
 class FormFixture {
 public:
