@@ -9,10 +9,17 @@ FolderLoadProblem LoadSkinFolder(SkinSession& session, const std::string& folder
     FolderLoadProblem problem;
     using Kind = FolderLoadProblem::Kind;
     switch (SkinSession::CheckFolder(folder)) {
-        case FolderState::Ok: break;
-        case FolderState::Missing: problem.What = Kind::FolderMissing; return problem;
-        case FolderState::NotAFolder: problem.What = Kind::NotAFolder; return problem;
-        case FolderState::Unreadable: problem.What = Kind::FolderUnreadable; return problem;
+        case FolderState::Ok:
+            break;
+        case FolderState::Missing:
+            problem.What = Kind::FolderMissing;
+            return problem;
+        case FolderState::NotAFolder:
+            problem.What = Kind::NotAFolder;
+            return problem;
+        case FolderState::Unreadable:
+            problem.What = Kind::FolderUnreadable;
+            return problem;
     }
     session.SetSkinFolder(folder);
     LoadResult result;
@@ -28,25 +35,34 @@ FolderLoadProblem LoadSkinFolder(SkinSession& session, const std::string& folder
             problem.What = Kind::DefinitionError;
             problem.Definitions = result.Definitions;
             break;
-        case LoadResult::Outcome::NoColorChip: problem.What = Kind::NoColorChip; break;
-        case LoadResult::Outcome::Loaded: break;
+        case LoadResult::Outcome::NoColorChip:
+            problem.What = Kind::NoColorChip;
+            break;
+        case LoadResult::Outcome::Loaded:
+            break;
     }
     return problem;
 }
 
-FolderLoadMessage DescribeFolderLoadProblem(const FolderLoadProblem& problem,
-                                            const Messages& texts, const std::string& folder,
+FolderLoadMessage DescribeFolderLoadProblem(const FolderLoadProblem& problem, const Messages& texts,
+                                            const std::string& folder,
                                             const std::string& definitions) {
     using Kind = FolderLoadProblem::Kind;
     switch (problem.What) {
-        case Kind::None: break;
-        case Kind::FolderMissing: return {texts[MoreText::FolderMissing], folder};
-        case Kind::NotAFolder: return {texts[MoreText::FolderNotAFolder], folder};
-        case Kind::FolderUnreadable: return {texts[MoreText::FolderUnreadable], folder};
+        case Kind::None:
+            break;
+        case Kind::FolderMissing:
+            return {texts[MoreText::FolderMissing], folder};
+        case Kind::NotAFolder:
+            return {texts[MoreText::FolderNotAFolder], folder};
+        case Kind::FolderUnreadable:
+            return {texts[MoreText::FolderUnreadable], folder};
         case Kind::DefinitionsUnreadable:
             return {texts[MoreText::DefinitionsUnreadable], definitions + " (" + problem.Why + ")"};
-        case Kind::DefinitionError: return {DefinitionErrorMessage(problem.Definitions, texts), {}};
-        case Kind::NoColorChip: return {texts[16], {}};
+        case Kind::DefinitionError:
+            return {DefinitionErrorMessage(problem.Definitions, texts), {}};
+        case Kind::NoColorChip:
+            return {texts[16], {}};
     }
     return {};
 }

@@ -35,8 +35,8 @@ struct FolderLoadMessage {
     AnsiString Text;
     std::string Place;
 };
-FolderLoadMessage DescribeFolderLoadProblem(const FolderLoadProblem& problem,
-                                            const Messages& texts, const std::string& folder,
+FolderLoadMessage DescribeFolderLoadProblem(const FolderLoadProblem& problem, const Messages& texts,
+                                            const std::string& folder,
                                             const std::string& definitions);
 
 }  // namespace quillon

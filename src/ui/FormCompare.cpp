@@ -59,7 +59,6 @@ bool TQuillonForm::OpenComparison(const std::string& folder) {
     const FolderLoadProblem problem = comparison->Open(folder);
     if (problem.What != FolderLoadProblem::Kind::None) {
         // Nothing of the old side was shown: the window stays as it was.
-        comparison->Old().SetEvents(nullptr);
         SayCompareProblem(problem, folder);
         return false;
     }
@@ -136,7 +135,8 @@ void TQuillonForm::ShowCaption() {
     QString caption = PathToQString(ShownSession().SkinFolderName());
     if (comparison_) {
         // Which side is shown, before the folder's name, where it catches the eye.
-        const AnsiString side = texts_[comparison_->OldShown() ? MoreText::OldSide : MoreText::NewSide];
+        const AnsiString side =
+            texts_[comparison_->OldShown() ? MoreText::OldSide : MoreText::NewSide];
         QString state = ToQString(texts_[MoreText::SideShown]);
         state.replace(QStringLiteral("%1"), ToQString(side));
         if (comparison_->MarksShown()) {

@@ -46,9 +46,11 @@ void TQuillonForm::LoadSkin() {
     WatchSkin();
     RefreshCheckReport();
     AskAboutFindings();
-    // Nothing to compare with until a skin loads.
-    Compare1->setEnabled(result.Result == LoadResult::Outcome::Loaded);
-    if (result.Result != LoadResult::Outcome::Loaded) StopComparing();
+    if (result.Result != LoadResult::Outcome::Loaded) {
+        // Nothing to compare with until a skin loads.
+        Compare1->setEnabled(false);
+        StopComparing();
+    }
     switch (result.Result) {
         case LoadResult::Outcome::DefinitionError:
             DialogSeam().ShowMessage(DefinitionErrorMessage(result.Definitions, texts_));

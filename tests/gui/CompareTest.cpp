@@ -1,10 +1,10 @@
 // Comparing the skin shown with an older version of it in the window: the File items, the
 // flip key, the marks, the zoom line of both sides, and an old side that cannot be composed.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <sstream>
 
@@ -53,7 +53,8 @@ struct CompareFixture : FormFixture {
         arguments.insert(arguments.end(), options.begin(), options.end());
         MonoTextRenderer text;
         std::ostringstream err;
-        EXPECT_EQ(RunRender(ParseCommandLine(arguments), ExePath(), text, err), ExitOk) << err.str();
+        EXPECT_EQ(RunRender(ParseCommandLine(arguments), ExePath(), text, err), ExitOk)
+            << err.str();
         return ReadPng(dir / "old.png");
     }
     const Bitmap& Shown() const { return form->ImageBack->Shown(); }
@@ -61,8 +62,7 @@ struct CompareFixture : FormFixture {
 
     void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held) {
         const QPointF at(x, y);
-        QMouseEvent event(type, at, form->ImageBack->mapToGlobal(at), button, held,
-                          Qt::NoModifier);
+        QMouseEvent event(type, at, form->ImageBack->mapToGlobal(at), button, held, Qt::NoModifier);
         QApplication::sendEvent(form->ImageBack, &event);
     }
     void Drag(int fromX, int fromY, int toX, int toY) {
@@ -85,7 +85,8 @@ TEST(Compare, TheFlipKeyShowsTheOldSideAndBack) {
     // The folder dialog asks for the old version and starts beside the skin.
     ASSERT_FALSE(f.dialogs->History.empty());
     EXPECT_EQ(f.dialogs->History.back().kind, Kind::Folder);
-    EXPECT_EQ(f.dialogs->History.back().text, "Choose the folder of the old version to compare with");
+    EXPECT_EQ(f.dialogs->History.back().text,
+              "Choose the folder of the old version to compare with");
     EXPECT_EQ(f.dialogs->History.back().detail, f.dir.Path() + "/");
     ASSERT_NE(form.Comparison(), nullptr);
     EXPECT_EQ(&f.Shown(), &form.Scene());

@@ -5,9 +5,9 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "definition/Messages.h"
 #include "definition/Model.h"
 #include "diff/SkinDiff.h"
-#include "definition/Messages.h"
 
 namespace quillon::test {
 
