@@ -16,6 +16,7 @@
 #include "platform/PngFile.h"
 #include "platform/TextEscape.h"
 #include "scene/Backdrop.h"
+#include "session/FolderLoad.h"
 #include "session/LanguageFile.h"
 #include "session/LanguageTexts.h"
 #include "session/ProgramFiles.h"
@@ -94,35 +95,12 @@ public:
         texts_ = CommandMessages(command_, program_, err_, usage);
         if (!texts_) return false;
         usage = false;
-        switch (SkinSession::CheckFolder(command_.SkinFolder)) {
-            case FolderState::Ok: break;
-            case FolderState::Missing:
-                Say(Texts()[MoreText::FolderMissing], command_.SkinFolder);
-                return false;
-            case FolderState::NotAFolder:
-                Say(Texts()[MoreText::FolderNotAFolder], command_.SkinFolder);
-                return false;
-            case FolderState::Unreadable:
-                Say(Texts()[MoreText::FolderUnreadable], command_.SkinFolder);
-                return false;
-        }
-        session_.SetSkinFolder(command_.SkinFolder);
-        LoadResult result;
-        try {
-            result = session_.Load();
-        } catch (const FileReadError& e) {
-            Say(Texts()[MoreText::DefinitionsUnreadable],
-                session_.Paths().Definitions + " (" + e.what() + ")");
-            return false;
-        }
-        switch (result.Result) {
-            case LoadResult::Outcome::DefinitionError:
-                Say(DefinitionErrorMessage(result.Definitions, Texts()));
-                return false;
-            case LoadResult::Outcome::NoColorChip: Say(Texts()[Message::LoadFailed]); return false;
-            case LoadResult::Outcome::Loaded: break;
-        }
-        return true;
+        const FolderLoadProblem problem = LoadSkinFolder(session_, command_.SkinFolder);
+        if (problem.What == FolderLoadProblem::Kind::None) return true;
+        const FolderLoadMessage said = DescribeFolderLoadProblem(
+            problem, Texts(), command_.SkinFolder, session_.Paths().Definitions);
+        Say(said.Text, said.Place);
+        return false;
     }
 
     // Says the first part that cannot be drawn, with its window and definition line.

@@ -79,6 +79,15 @@ enum class MoreText {
     SheetTooLarge,
     // Over the empty scene: how to open a skin; %1 stands for the menu path of Open.
     EmptyStart,
+    // Comparing the skin shown with an older version of it: the File items, the title of
+    // the folder dialog, and what the window's title says is shown (%1: OldSide or NewSide).
+    CompareWith,
+    ShowOldSide,
+    MarkChanges,
+    StopComparing,
+    CompareFolderTitle,
+    SideShown,
+    ChangesMarked,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

@@ -1,5 +1,7 @@
 #pragma once
 // The eleven layout sets: placing the windows from a set and saving them into one.
+#include <vector>
+
 #include "definition/SkinModel.h"
 
 namespace quillon {
@@ -13,5 +15,10 @@ void ApplyLayoutSet(SkinModel& model, int s);
 
 // Stores every window's Left, Top and Visible into set s.
 void StoreLayoutSet(SkinModel& model, int s);
+
+// Gives every window of `to` that `from` has (as MatchWindows pairs them) its Left, Top
+// and Visible there, and stacks those windows as there; the others keep their places and
+// go behind, in their order. Returns the pairing, from's windows to to's.
+std::vector<int> TakeLayout(const SkinModel& from, SkinModel& to);
 
 }  // namespace quillon

@@ -24,10 +24,11 @@ void TQuillonForm::SelectSkinFolder(int slot) {
 }
 
 void TQuillonForm::ApplySkinFolder(const std::string& path) {
+    // Another skin: its old version is not the one compared.
+    StopComparing();
     session_->SetSkinFolder(path);
-    const QString name = PathToQString(session_->SkinFolderName());
-    setWindowTitle(name + QStringLiteral(" - ") + ToQString(BaseCaption));
-    Label2->setText(name);
+    ShowCaption();
+    Label2->setText(PathToQString(session_->SkinFolderName()));
     EmptyHint->hide();
 }
 

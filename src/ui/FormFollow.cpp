@@ -254,6 +254,8 @@ void TQuillonForm::LiveReload() {
     if (result.DefinitionsRead) {
         RebuildShowMenu();
         MarkShownWindows();
+        // The old side of a comparison takes the same definitions.
+        ReopenOldSide();
     }
     EnableSkinCommands();
     if (const std::vector<DrawError> errors = session_->TakeNewDrawErrors(); !errors.empty()) {

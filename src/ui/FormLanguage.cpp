@@ -78,6 +78,12 @@ void TQuillonForm::NLangSetClick(QAction* item) {
     // A later text: a language without it keeps the one before.
     EditPicture1->setText(ToQString(texts_[MoreText::EditPicture]));
     Report1->setText(ToQString(texts_[MoreText::CheckReport]));
+    Compare1->setText(ToQString(texts_[MoreText::CompareWith]));
+    Flip1->setText(ToQString(texts_[MoreText::ShowOldSide]));
+    Marks1->setText(ToQString(texts_[MoreText::MarkChanges]));
+    StopCompare1->setText(ToQString(texts_[MoreText::StopComparing]));
+    // The title says which side of a comparison is shown.
+    ShowCaption();
     ShowEmptyHint();
     RefreshCheckReport();
     // The strip under the scene says what it says in the new language.

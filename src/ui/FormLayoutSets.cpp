@@ -1,4 +1,5 @@
 // Layout sets and the View menu.
+#include "diff/Comparison.h"
 #include "layout/LayoutSets.h"
 #include "ui/QtText.h"
 #include "ui/QuillonForm.h"
@@ -8,6 +9,8 @@ namespace quillon {
 void TQuillonForm::NSetClick(QAction* item) {
     item->setChecked(true);
     session_->ApplySet(Tag(item));
+    // The backdrop and the mascot mark change through here too.
+    if (comparison_) comparison_->Follow();
     MarkShownWindows();
 }
 
@@ -44,6 +47,7 @@ void TQuillonForm::S2Click() {
 void TQuillonForm::NShowWindowClick(QAction* item) {
     // The click has already flipped the item's check mark.
     session_->ShowWindow(Tag(item), item->isChecked());
+    if (comparison_) comparison_->ShowWindow(Tag(item), item->isChecked());
 }
 
 }  // namespace quillon

@@ -27,7 +27,7 @@ void TQuillonForm::StepProgressBar(QProgressBar* bar) {
 }
 
 void TQuillonForm::EnableSkinCommands() {
-    for (QAction* item : {R1, Z1, Show1->menuAction(), S1->menuAction(), M2, H1}) {
+    for (QAction* item : {R1, Z1, Show1->menuAction(), S1->menuAction(), M2, H1, Compare1}) {
         item->setEnabled(true);
     }
 }
@@ -46,6 +46,11 @@ void TQuillonForm::LoadSkin() {
     WatchSkin();
     RefreshCheckReport();
     AskAboutFindings();
+    if (result.Result != LoadResult::Outcome::Loaded) {
+        // Nothing to compare with until a skin loads.
+        Compare1->setEnabled(false);
+        StopComparing();
+    }
     switch (result.Result) {
         case LoadResult::Outcome::DefinitionError:
             DialogSeam().ShowMessage(DefinitionErrorMessage(result.Definitions, texts_));

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "diff/Comparison.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "definition/DefinitionReader.h"
@@ -123,6 +124,7 @@ TQuillonForm::~TQuillonForm() {
         app->SetExceptionDialogs(nullptr);
     }
     ImageBack->Show(nullptr);
+    comparison_.reset();
     session_->SetEvents(nullptr);
 }
 
@@ -142,6 +144,8 @@ void TQuillonForm::AfterHandler() {
         }
     });
     --handlerDepth_;
+    // The marks follow what the handler changed of either scene, once, now that it is over.
+    if (comparison_ && comparison_->MarksStale()) ShowCompared();
     if (reloadPending_) {
         reloadPending_ = false;
         reloadTimer_->start(0);
@@ -226,6 +230,7 @@ void TQuillonForm::CreateMenus() {
     File1->setObjectName(QStringLiteral("File1"));
     Open1 = AddItem(File1, "開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O));
     W1 = AddItem(File1, "開く２(&W)...", QKeySequence(Qt::CTRL | Qt::Key_W));
+    CreateCompareItems();
     N1 = File1->addSeparator();
     Exit1 = AddItem(File1, "終了(&Q)", QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -330,6 +335,10 @@ void TQuillonForm::ConnectHandlers() {
     Connect(Open1, &TQuillonForm::Open1Click);
     Connect(W1, &TQuillonForm::W1Click);
     Connect(Exit1, &TQuillonForm::Exit1Click);
+    Connect(Compare1, &TQuillonForm::Compare1Click);
+    Connect(Flip1, &TQuillonForm::Flip1Click);
+    Connect(Marks1, &TQuillonForm::Marks1Click);
+    Connect(StopCompare1, &TQuillonForm::StopCompare1Click);
     Connect(H1, &TQuillonForm::H1Click);
     Connect(N256C1, &TQuillonForm::N256C1Click);
     Connect(M2, &TQuillonForm::M2Click);
@@ -475,6 +484,7 @@ void TQuillonForm::closeEvent(QCloseEvent* event) {
 }
 
 void TQuillonForm::FormClose() {
+    StopComparing();
     if (!settingsUnreadable_.empty()) {
         // Said at the start; writing would only replace the file that could not be read.
         session_->Unload();

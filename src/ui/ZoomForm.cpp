@@ -225,7 +225,7 @@ void TZoomForm::Magnify(int x, int y) {
 
 void TZoomForm::ShowSource(int x, int y, const MagnifierView& view) {
     const PixelSource source = host_->ZoomSource(x, y);
-    const QString line = QString::fromStdString(host_->ZoomSourceLine(source));
+    const QString line = QString::fromStdString(host_->ZoomSourceLine(x, y, source));
     SourceLine->setText(line);
     // A narrow window shortens the line; the tip shows it whole.
     SourceLine->setToolTip(line);
