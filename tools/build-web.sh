@@ -42,9 +42,14 @@ build_library libjpeg-turbo jpeg-static libjpeg.a \
   "jpeglib.h jerror.h jmorecfg.h jconfig.h" \
   -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
   -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4
+# Only the modules the page draws with (src/web/freetype/quillon-ftmodule.h); built again
+# when that list changes.
+MODULES=src/web/freetype/quillon-ftmodule.h
+[ "$MODULES" -nt "$PREFIX/lib/libfreetype.a" ] && rm -f "$PREFIX/lib/libfreetype.a"
 build_library freetype freetype libfreetype.a "include/freetype include/ft2build.h" \
   -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+  -DCMAKE_C_FLAGS="-DFT_CONFIG_MODULES_H=\"<quillon-ftmodule.h>\" -I$(pwd)/$(dirname $MODULES)"
 
 # The CP932 tables, from this system's iconv (the one the desktop program converts with).
 TABLE=$(pwd)/$DEPS/Cp932Table.inc

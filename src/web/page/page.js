@@ -37,6 +37,7 @@
     settings: null,     // Uint8Array of an opened settings file, or null
     backdrop: null,     // { name, bytes } of a backdrop picture, or null
     set: 'usual',
+    language: 'English', // the language asked for, shown when the language file has it
     mascot: false,
     width: 848,
     height: 564,
@@ -393,12 +394,11 @@
     } else {
       call.readLanguages(languages ? SKIN_DIR + '/' + languages : OWN_LANGUAGES);
     }
-    fillLanguages($('language').value);
+    $('skin-name').textContent = state.name;
+    fillLanguages(state.language);
     // Without an opened settings file, the user's sets are those of an empty one.
     const settings = GIVEN_DIR + '/quillon.ini';
     if (state.settings) M.FS.writeFile(settings, state.settings);
-    $('skin-name').textContent = state.name;
-    applyTexts();
     if (!check(call.open(SKIN_DIR, definitions, settings))) {
       blank();
       fillWindows();
@@ -416,12 +416,30 @@
     }
     call.setMascot(state.mascot ? 1 : 0);
     state.loaded = true;
-    fillFindings();
-    const drawn = applySet(state.set);
+    // The file check's findings are said before the scene, as the window asks about them
+    // while it loads; otherwise the scene shows before the panels beside it are filled.
+    const saying = $('file-check').checked;
+    if (saying) fillFindings();
+    const drawn = drawSet(state.set);
+    await shown();
+    // Milliseconds from the page's start to its first scene, for the benchmark.
+    if (window.quillon.firstScene === undefined) window.quillon.firstScene = performance.now();
+    if (!saying) fillFindings();
+    fillWindows();
     return drawn;
   }
 
-  function applySet(name) {
+  // Until the browser has shown what was drawn: its next frame, or a moment in a tab that
+  // draws no frames while hidden.
+  function shown() {
+    return new Promise((resolve) => {
+      requestAnimationFrame(() => resolve());
+      setTimeout(resolve, 50);
+    });
+  }
+
+  // Places the windows from a set and draws the scene; false when it could not be drawn.
+  function drawSet(name) {
     const set = name in SETS ? SETS[name] : /^[1-9]$/.test(String(name)) ? Number(name) - 1 : -1;
     if (set < 0) throw new Error('applySet takes "usual", "noodles" or "1" to "9"');
     state.set = String(name);
@@ -429,7 +447,12 @@
     if (!state.loaded) return false;
     const drawn = check(call.applySet(set));
     paintAll();
-    fillWindows();
+    return drawn;
+  }
+
+  function applySet(name) {
+    const drawn = drawSet(name);
+    if (state.loaded) fillWindows();
     return drawn;
   }
 
@@ -594,6 +617,7 @@
       if (state.last) magnify(...state.last);
     });
     $('language').addEventListener('change', (event) => {
+      state.language = event.target.value;
       call.setLanguage(event.target.value);
       applyTexts();
       if (state.loaded) fillFindings();
@@ -633,8 +657,7 @@
     state.backdrop = exported.backdrop
       ? { name: exported.backdrop.name, bytes: decode(exported.backdrop.data) } : null;
     $('mascot').checked = state.mascot;
-    if (m.language) $('language').value = m.language;
-    fillLanguages(m.language || 'English');
+    state.language = m.language || 'English';
     const files = new Map();
     for (const [path, data] of Object.entries(exported.files)) {
       const clean = cleanPath(path);
@@ -654,15 +677,17 @@
 
   async function start(module) {
     bind(module);
-    call.readLanguages(OWN_LANGUAGES);
-    const preferred = (navigator.language || '').startsWith('ja') ? 'Japanese' : 'English';
-    fillLanguages(preferred);
     wirePointer();
     wireControls();
     blank();
-    if (window.QuillonExport) await openExported(window.QuillonExport);
-    // Milliseconds from the page's start to its first scene, for the benchmark.
-    window.quillon.firstScene = performance.now();
+    // An exported skin reads its languages as it opens.
+    if (window.QuillonExport) {
+      await openExported(window.QuillonExport);
+      return;
+    }
+    state.language = (navigator.language || '').startsWith('ja') ? 'Japanese' : 'English';
+    call.readLanguages(OWN_LANGUAGES);
+    fillLanguages(state.language);
   }
 
   function required() {
