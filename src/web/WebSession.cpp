@@ -99,6 +99,9 @@ public:
         session_ =
             std::make_unique<SkinSession>(SessionPaths{"/quillon/", definitions, settings}, text_);
         session_->SetEvents(&changed_);
+        // The first scene is drawn without the record of where its pixels came from, which
+        // doubles what a drawing writes; KeepSources starts it once the scene shows.
+        session_->SetProvenance(false);
         switch (SkinSession::CheckFolder(skinDir)) {
             case FolderState::Ok: break;
             case FolderState::Missing:
@@ -158,6 +161,16 @@ public:
         if (!Loaded()) return Failed;
         session_->ApplySet(s);
         return DrawOutcome();
+    }
+
+    // Keeps the record of where scene pixels came from, for the zoom line: the scene is
+    // drawn once more with it, to the same pixels, so nothing needs showing again.
+    void KeepSources() {
+        if (!Loaded() || session_->ProvenanceOn()) return;
+        session_->SetProvenance(true);
+        const Rect shown = changed_.Area;
+        session_->RedrawAllWindows();
+        changed_.Area = shown;
     }
 
     int ShowWindow(int w, bool visible) {
@@ -345,6 +358,7 @@ EMSCRIPTEN_KEEPALIVE void QuillonUseFonts() { Web().UseFonts(); }
 EMSCRIPTEN_KEEPALIVE const char* QuillonFontsUsed() { return quillon::Hand(Web().FontsUsed()); }
 EMSCRIPTEN_KEEPALIVE int QuillonSetBackdrop(const char* path) { return Web().SetBackdrop(path); }
 EMSCRIPTEN_KEEPALIVE int QuillonApplySet(int set) { return Web().ApplySet(set); }
+EMSCRIPTEN_KEEPALIVE void QuillonKeepSources() { Web().KeepSources(); }
 EMSCRIPTEN_KEEPALIVE int QuillonShowWindow(int window, int visible) {
     return Web().ShowWindow(window, visible != 0);
 }

@@ -41,6 +41,14 @@ class ExportedSample(pagetest.PageTest):
                 # The glyphs of its texts came with the skin: no font is read.
                 self.assertEqual(self.font_scripts(), [])
 
+    def test_zoom_line_says_what_inspect_says(self):
+        self.open_page(self.export('zoom-line', '--mascot'))
+        for point in (SEAL, GRAB, (100, 400)):
+            with self.subTest(point=point):
+                inspected = pagetest.quillon('--inspect', SAMPLE, '%d,%d' % point, '--mascot')
+                self.assertEqual(self.driver.execute_script('return quillon.source(...arguments)', *point),
+                                 inspected.stdout.strip())
+
     def test_apply_set_redraws_as_render(self):
         self.open_page(self.export('sets', '--mascot'))
         self.driver.execute_script('quillon.applySet("noodles")')

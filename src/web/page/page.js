@@ -67,6 +67,7 @@
       setFont: c('QuillonSetFont', null, ['string']),
       setBackdrop: c('QuillonSetBackdrop', 'number', ['string']),
       applySet: c('QuillonApplySet', 'number', ['number']),
+      keepSources: c('QuillonKeepSources', null, []),
       showWindow: c('QuillonShowWindow', 'number', ['number', 'number']),
       pointer: c('QuillonPointer', null, ['number', 'number', 'number', 'number']),
       sceneWidth: c('QuillonSceneWidth', 'number', []),
@@ -426,6 +427,7 @@
     if (window.quillon.firstScene === undefined) window.quillon.firstScene = performance.now();
     if (!saying) fillFindings();
     fillWindows();
+    call.keepSources();
     return drawn;
   }
 
