@@ -361,8 +361,9 @@ int RunSheet(const CommandLine& command, const std::string& executablePath,
         run.Say(run.Texts()[MoreText::NoButtons], command.SkinFolder);
         return ExitFindings;
     }
+    const SheetHeadings headings = SheetHeadingsOf(run.Texts());
     // The tiles and the sheet take their pixels from what the load has left.
-    const std::uint64_t pixels = SheetPixels(buttons, command.Columns, text);
+    const std::uint64_t pixels = SheetPixels(buttons, command.Columns, headings, text);
     if (pixels > session.PixelBudgetLeft()) {
         run.Say(run.Texts()[MoreText::SheetTooLarge],
                 std::to_string(buttons.size()) + " buttons, " + std::to_string(pixels) + " > " +
@@ -374,7 +375,8 @@ int RunSheet(const CommandLine& command, const std::string& executablePath,
         run.SayUndrawable(session.DrawErrors().front());
         return ExitUnreadable;
     }
-    if (std::string why; !WritePng(ButtonSheetImage(buttons, command.Columns, text), command.Output, why)) {
+    if (std::string why; !WritePng(ButtonSheetImage(buttons, command.Columns, headings, text),
+                                   command.Output, why)) {
         run.Say(run.Texts()[MoreText::PictureUnwritable], command.Output + " (" + why + ")");
         return ExitUnreadable;
     }

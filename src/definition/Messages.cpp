@@ -65,6 +65,8 @@ Messages Messages::Designed() {
         "ウィンドウが大きすぎます",
         "ボタンのシートが大きすぎます",
         "スキンを開くには %1 を選ぶか、スキンのフォルダをこのウィンドウにドロップしてね",
+        "通常|ポインタの下|押したとき",
+        "ウィンドウの行に位置とフラグがないので、ウィンドウはどちらのセットでも表示されません",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

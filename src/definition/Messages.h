@@ -58,6 +58,10 @@ enum class MoreText {
     SheetTooLarge,
     // Over the empty scene: how to open a skin; %1 stands for the menu path of Open.
     EmptyStart,
+    // The button sheet's headings of the three states, separated by "|".
+    SheetColumns,
+    // The file check's finding of a window line without place and flags.
+    WindowLineShort,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);
