@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <ostream>
+#include <string_view>
 
 #include "cli/ButtonSheet.h"
 #include "layout/LayoutSetFile.h"
@@ -82,7 +83,7 @@ public:
 
     // One line on standard error; a designed text of several lines is joined into one.
     void Say(const AnsiString& text, const std::string& place = {}) {
-        std::string line = Cp932ToUtf8(text);
+        std::string line = NamingDefinitionFile(Cp932ToUtf8(text));
         for (std::size_t at; (at = line.find('\n')) != std::string::npos;) {
             line.replace(at, 1, ": ");
         }
@@ -137,6 +138,23 @@ public:
     }
 
 private:
+    // The reader's messages begin with a heading that names the definition file beside the
+    // program; here they name the file actually read, as the findings' lines do.
+    std::string NamingDefinitionFile(const std::string& line) const {
+        static constexpr std::string_view designed = "setting.txt";
+        if (!texts_) return line;
+        const std::string heading = Cp932ToUtf8(Texts()[4]);
+        if (heading.empty() || !line.starts_with(heading)) return line;
+        const std::string name = LastPathComponent(session_.Paths().Definitions);
+        std::string named = heading;
+        if (const std::size_t at = named.find(designed); at != std::string::npos) {
+            named.replace(at, designed.size(), name);
+        } else {
+            named += " (" + name + ")";
+        }
+        return named + line.substr(heading.size());
+    }
+
     const CommandLine& command_;
     std::ostream& err_;
     std::string exeDir_;
@@ -189,6 +207,13 @@ void PrintJson(const std::vector<Finding>& findings, const std::string& definiti
                 out << ", " << JsonMember("window", Cp932ToUtf8(f.Window))
                     << ", \"left\": " << f.ClipLeft << ", \"top\": " << f.ClipTop
                     << ", \"right\": " << f.ClipRight << ", \"bottom\": " << f.ClipBottom;
+                break;
+            case Finding::Kind::ShortLine:
+                out << ", " << JsonMember("window", Cp932ToUtf8(f.Window)) << ", \"missing\": [";
+                for (std::size_t m = 0; m < f.Missing.size(); ++m) {
+                    out << (m ? ", " : "") << JsonString(f.Missing[m]);
+                }
+                out << "]";
                 break;
         }
         if (f.Line > 0) {

@@ -65,7 +65,9 @@ TEST(PngFile, TheKeyColourOfASeeThroughPictureIsTransparent) {
             const bool key = c.Transparent && PixelToColor(pixels[x]) == c.Key;
             EXPECT_EQ(back.At(x, 0) >> 24, key ? 0u : 255u) << x;
             // Opaque pixels keep their colour.
-            if (!key) EXPECT_EQ(back.At(x, 0) & 0xFFFFFF, pixels[x]) << x;
+            if (!key) {
+                EXPECT_EQ(back.At(x, 0) & 0xFFFFFF, pixels[x]) << x;
+            }
         }
     }
 }
