@@ -160,11 +160,17 @@ void CaptureButtons(SkinSession& session, std::vector<SheetButton>& buttons) {
     }
 }
 
-int SheetLayout::CellLeft(int i) const { return CellGap + i % Columns * (CellWidth + CellGap); }
+int SheetLayout::CellLeft(int i) const {
+    return static_cast<int>(CellGap + i % Columns * (CellWidth + CellGap));
+}
 
-int SheetLayout::LabelTop(int i) const { return RowTops[static_cast<std::size_t>(i / Columns)]; }
+int SheetLayout::LabelTop(int i) const {
+    return static_cast<int>(RowTops[static_cast<std::size_t>(i / Columns)]);
+}
 
-int SheetLayout::TileLeft(int i, int s) const { return CellLeft(i) + s * (SlotWidth + Gap); }
+int SheetLayout::TileLeft(int i, int s) const {
+    return static_cast<int>(CellLeft(i) + s * (SlotWidth + Gap));
+}
 
 namespace {
 
@@ -186,22 +192,24 @@ SheetLayout SheetLayoutOf(const std::vector<SheetButton>& buttons, int columns,
     // The headings stand apart over their slots, and the labels need room however narrow
     // the buttons are.
     for (const std::string& heading : headings) {
-        layout.SlotWidth = std::max(layout.SlotWidth, TextWidth(text, heading));
+        layout.SlotWidth = std::max<std::int64_t>(layout.SlotWidth, TextWidth(text, heading));
     }
-    int labelWidth = 0;
+    std::int64_t labelWidth = 0;
     for (const SheetButton& button : buttons) {
-        layout.SlotWidth = std::max(layout.SlotWidth, button.Crop.Width());
-        labelWidth = std::max(labelWidth, TextWidth(text, button.Label));
+        layout.SlotWidth = std::max<std::int64_t>(layout.SlotWidth, button.Crop.Width());
+        labelWidth = std::max<std::int64_t>(labelWidth, TextWidth(text, button.Label));
     }
     layout.CellWidth = std::max(3 * layout.SlotWidth + 2 * Gap, labelWidth);
+    const auto perRow = static_cast<std::size_t>(layout.Columns);
     layout.RowTops.push_back(FirstRowTop);
-    for (std::size_t first = 0; first < buttons.size(); first += static_cast<std::size_t>(layout.Columns)) {
-        const std::size_t end = std::min(buttons.size(), first + static_cast<std::size_t>(layout.Columns));
+    for (std::size_t first = 0; first < buttons.size(); first += perRow) {
+        const std::size_t end = std::min(buttons.size(), first + perRow);
         int tallest = 1;
         for (std::size_t i = first; i < end; ++i) tallest = std::max(tallest, buttons[i].Crop.Height());
         layout.RowTops.push_back(layout.RowTops.back() + LabelHeight + tallest + CellGap);
     }
-    layout.Width = CellGap + static_cast<std::uint64_t>(layout.Columns) * (layout.CellWidth + CellGap);
+    layout.Width = CellGap + static_cast<std::uint64_t>(layout.Columns) *
+                                 static_cast<std::uint64_t>(layout.CellWidth + CellGap);
     layout.Height = static_cast<std::uint64_t>(layout.RowTops.back());
     return layout;
 }
@@ -228,7 +236,8 @@ Bitmap ButtonSheetImage(const std::vector<SheetButton>& buttons, int columns,
                           Utf8ToCp932(headings[static_cast<std::size_t>(s)]), LabelColor);
         }
         const int left = layout.CellLeft(column);
-        FillRect(sheet, Rect{left, RuleTop, left + layout.CellWidth, RuleTop + 1}, RuleColor);
+        FillRect(sheet, Rect{left, RuleTop, left + static_cast<int>(layout.CellWidth), RuleTop + 1},
+                 RuleColor);
     }
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const SheetButton& button = buttons[i];

@@ -52,13 +52,15 @@ std::vector<SheetButton> SheetButtons(const SkinModel& model, const std::string&
 // times the parts of their windows.
 void CaptureButtons(SkinSession& session, std::vector<SheetButton>& buttons);
 
-// Where things go on a sheet.
+// Where things go on a sheet. Measures are 64 bits wide, since texts and crops may be far
+// larger than any sheet the budget lets be drawn; places are asked only of a sheet that
+// is drawn.
 struct SheetLayout {
-    int SlotWidth = 1;
-    int CellWidth = 0;
+    std::int64_t SlotWidth = 1;
+    std::int64_t CellWidth = 0;
     int Columns = 1;
     // The top of each row's label, and below the last row the sheet's bottom edge.
-    std::vector<int> RowTops;
+    std::vector<std::int64_t> RowTops;
     std::uint64_t Width = 0, Height = 0;
     // The top-left corner of button i's label, and of its tile in state s (0 normal,
     // 1 under the pointer, 2 pressed).

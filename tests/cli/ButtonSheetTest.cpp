@@ -252,10 +252,10 @@ TEST(ButtonSheet, EachRowIsAsHighAsItsTallestTile) {
         }
         const SheetLayout layout = SheetLayoutOf(buttons, c.Columns, headings, text);
         ASSERT_EQ(layout.RowTops.size(), c.RowHeights.size() + 1);
-        EXPECT_EQ(layout.RowTops.front(), SheetCellGap + SheetHeadingsHeight);
+        EXPECT_EQ(layout.RowTops.front(), std::int64_t{SheetCellGap + SheetHeadingsHeight});
         for (std::size_t r = 0; r < c.RowHeights.size(); ++r) {
             EXPECT_EQ(layout.RowTops[r + 1] - layout.RowTops[r],
-                      SheetLabelHeight + c.RowHeights[r] + SheetCellGap)
+                      std::int64_t{SheetLabelHeight + c.RowHeights[r] + SheetCellGap})
                 << r;
         }
         const Bitmap sheet = ButtonSheetImage(buttons, c.Columns, headings, text);
