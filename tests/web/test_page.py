@@ -85,7 +85,10 @@ class ExportedSample(pagetest.PageTest):
         broken_at = next(i for i, line in enumerate(lines) if line.startswith(b'.Toolbar'))
         lines[broken_at] = b'.Toolbar = 308, 52, 270'
         broken = b'\n'.join(lines)
-        broken_path = self.path('broken-setting.txt')
+        # Named as the page names a definition file given with the skin, so that both
+        # messages name the same file.
+        os.mkdir(self.path('broken-definitions'))
+        broken_path = os.path.join(self.path('broken-definitions'), 'setting.txt')
         with open(broken_path, 'wb') as f:
             f.write(broken)
         desktop = pagetest.quillon('--render', SAMPLE, '-o', self.path('broken.png'),
