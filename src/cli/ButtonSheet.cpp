@@ -124,7 +124,8 @@ void CaptureButtons(SkinSession& session, std::vector<SheetButton>& buttons) {
     std::vector<bool> drawnWithMascot(touched.size(), mascot);
     for (SheetButton& button : buttons) {
         const auto w = static_cast<std::size_t>(button.Window);
-        const Data& part = session.Model().WindowList[w].Parts[static_cast<std::size_t>(button.Part)];
+        const Data& part =
+            session.Model().WindowList[w].Parts[static_cast<std::size_t>(button.Part)];
         const PartState pressed = PressedState(part);
         const bool shown = mascot || IsMascotPart(part);
         session.SetMascot(shown);
@@ -205,7 +206,9 @@ SheetLayout SheetLayoutOf(const std::vector<SheetButton>& buttons, int columns,
     for (std::size_t first = 0; first < buttons.size(); first += perRow) {
         const std::size_t end = std::min(buttons.size(), first + perRow);
         int tallest = 1;
-        for (std::size_t i = first; i < end; ++i) tallest = std::max(tallest, buttons[i].Crop.Height());
+        for (std::size_t i = first; i < end; ++i) {
+            tallest = std::max(tallest, buttons[i].Crop.Height());
+        }
         layout.RowTops.push_back(layout.RowTops.back() + LabelHeight + tallest + CellGap);
     }
     layout.Width = CellGap + static_cast<std::uint64_t>(layout.Columns) *

@@ -210,8 +210,9 @@ TEST(ButtonSheet, HeadingsInTheInterfaceLanguage) {
         ASSERT_EQ(static_cast<std::uint64_t>(sheet->Width()), layout.Width);
         for (int s = 0; s < 3; ++s) {
             int dark = 0;
+            const int left = layout.TileLeft(0, s);
             for (int y = SheetCellGap; y < SheetCellGap + SheetLabelHeight; ++y) {
-                for (int x = layout.TileLeft(0, s); x < layout.TileLeft(0, s) + layout.SlotWidth; ++x) {
+                for (int x = left; x < left + layout.SlotWidth; ++x) {
                     dark += (sheet->At(x, y) & 0xFF) < 100;
                 }
             }

@@ -117,7 +117,8 @@ TEST(Render, FailuresSayTheirCauseAndWriteNoPicture) {
          "The definitions cannot be read: ", "定義ファイルが読めません: "},
         {"broken definition line",
          {"--render", f.SkinPath(), "-o", out, "--definitions", f.dir / "broken.txt"},
-         "broken.txt error: 5: this line is wrong: .A=1,2,3", "broken.txtｴﾗｰ: 5行目: .A=1,2,3"},
+         "broken.txt error: 5: this line is wrong: .A=1,2,3",
+         "broken.txtｴﾗｰ: 5行目: .A=1,2,3"},
         {"a part of mode 12",
          {"--render", f.SkinPath(), "-o", out, "--definitions", f.dir / "mode12.txt"},
          "The mode must be 0 to 8: window Chat, mode12.txt:7", "ﾓｰﾄﾞは0～8よ: ウィンドウ Chat, mode12.txt:7"},
@@ -279,7 +280,8 @@ TEST(CommandLine, MessagesNameTheDefinitionFileRead) {
         switch (command.RunMode) {
             case CommandLine::Mode::Render: return RunRender(command, f.ExePath(), text, err);
             case CommandLine::Mode::Check: return RunCheck(command, f.ExePath(), out, err);
-            case CommandLine::Mode::Inspect: return RunInspect(command, f.ExePath(), text, out, err);
+            case CommandLine::Mode::Inspect:
+                return RunInspect(command, f.ExePath(), text, out, err);
             case CommandLine::Mode::Sheet: return RunSheet(command, f.ExePath(), text, err);
             case CommandLine::Mode::Web: return RunWeb(command, f.ExePath(), text, err);
             case CommandLine::Mode::Diff: return RunDiff(command, f.ExePath(), text, out, err);
@@ -325,7 +327,8 @@ TEST(CommandLine, MessagesNameTheDefinitionFileRead) {
     std::ostringstream terse;
     EXPECT_EQ(run({"--check", skin, "--definitions", other, "--language", "Terse"}, terse),
               ExitUnreadable);
-    EXPECT_TRUE(terse.str().starts_with("quillon: Definitions error (other.txt): 3")) << terse.str();
+    EXPECT_TRUE(terse.str().starts_with("quillon: Definitions error (other.txt): 3"))
+        << terse.str();
 }
 
 // The manual page and --help name the same options.
