@@ -8,6 +8,7 @@
 
 #include "BmpBuilder.h"
 #include "SyntheticSkin.h"
+#include "diff/Comparison.h"
 #include "diff/SkinDiff.h"
 #include "platform/LineList.h"
 #include "session/SkinSession.h"
@@ -84,6 +85,38 @@ void BM_CompareComposed(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CompareComposed)->Unit(benchmark::kMillisecond);
+
+// The window's comparison: the old version opened and composed beside the skin shown, as
+// File > Compare with folder... does; one composition is its floor.
+void BM_OpenComparison(benchmark::State& state) {
+    NoText text;
+    SkinSession now(Versions().Skin.Paths(), text);
+    Compose(now, Versions().Copy);
+    for (auto _ : state) {
+        SkinComparison comparison(now, text);
+        if (comparison.Open(Versions().Skin.Dir + "/skin").What != FolderLoadProblem::Kind::None) {
+            state.SkipWithError("the old side did not open");
+        }
+        benchmark::DoNotOptimize(comparison.Old().Scene().Bits());
+    }
+}
+BENCHMARK(BM_OpenComparison)->Unit(benchmark::kMillisecond);
+
+// The marks made again after a scene changed: once after every handler that changed a
+// scene while they are shown, each drag step among them.
+void BM_MarksAgain(benchmark::State& state) {
+    NoText text;
+    SkinSession now(Versions().Skin.Paths(), text);
+    Compose(now, Versions().Copy);
+    SkinComparison comparison(now, text);
+    comparison.Open(Versions().Skin.Dir + "/skin");
+    comparison.ShowMarks(true);
+    for (auto _ : state) {
+        comparison.ScenesChanged();
+        benchmark::DoNotOptimize(comparison.Shown().Bits());
+    }
+}
+BENCHMARK(BM_MarksAgain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillon

@@ -67,8 +67,8 @@ const char* const VersionText = "quillon 0.1.0\n";
 namespace {
 
 int ParseSet(const std::string& text) {
-    if (text == "usual") return 9;
-    if (text == "noodles") return 10;
+    if (text == "usual") return UsualSet;
+    if (text == "noodles") return NoodlesSet;
     if (text.size() == 1 && text[0] >= '1' && text[0] <= '9') return text[0] - '1';
     throw UsageError{"--set takes usual, noodles or 1 to 9, not \"" + text + "\""};
 }

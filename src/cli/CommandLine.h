@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "definition/Model.h"
+
 namespace quillon {
 
 constexpr int ExitOk = 0;
@@ -19,7 +21,7 @@ struct CommandLine {
     std::string Output;       // --render, --sheet: the PNG to write; --web: the folder
     std::string Definitions;  // another definition file than the one beside the executable
     std::string Backdrop;     // --render: a JPEG tiled behind the windows
-    int Set = 9;              // layout set index: 9 usual, 10 noodles, 0 to 8 the user's
+    int Set = UsualSet;       // layout set index: the usual, the noodles, or 0 to 8 the user's
     std::string Settings;     // --render: the settings file to take saved layout sets from
     std::string Language;     // the language of messages; English when empty
     bool Mascot = false;

@@ -17,8 +17,10 @@
 #include "platform/PngFile.h"
 #include "platform/TextEscape.h"
 #include "scene/Backdrop.h"
+#include "session/FolderLoad.h"
 #include "session/LanguageFile.h"
 #include "session/LanguageTexts.h"
+#include "session/ProgramFiles.h"
 #include "session/SettingsLocation.h"
 #include "session/SkinSession.h"
 #include "session/SourceLine.h"
@@ -28,21 +30,17 @@ namespace quillon {
 namespace {
 
 
-std::string FolderOf(const std::string& path) {
-    return path.substr(0, path.find_last_of('/') + 1);
-}
-
 // The messages of the language the command asks for: a section of language.txt beside
 // the program, English unless another is named. Without the file, the designed texts.
 // usage is set when the failure is one of usage (no such file or language to take).
-std::optional<Messages> CommandMessages(const CommandLine& command, const std::string& exeDir,
+std::optional<Messages> CommandMessages(const CommandLine& command, const ProgramFiles& program,
                                         std::ostream& err, bool& usage) {
     usage = true;
     const Messages designed = Messages::Designed();
-    const std::string name = command.Language.empty() ? "English" : command.Language;
+    const std::string name = command.Language.empty() ? DefaultLanguage : command.Language;
     LineList lines;
     try {
-        lines = LoadLineList(exeDir + "language.txt", TextEncoding::Definition);
+        lines = LoadLineList(program.Languages(), TextEncoding::Definition);
     } catch (const FileReadError& e) {
         if (command.Language.empty()) return designed;
         if (e.Problem() == FileProblem::Missing) {
@@ -70,11 +68,11 @@ public:
                 TextRenderer& text, std::ostream& err)
         : command_(command),
           err_(err),
-          exeDir_(FolderOf(executablePath)),
-          session_(SessionPaths{exeDir_,
-                                command.Definitions.empty() ? exeDir_ + "setting.txt"
+          program_(executablePath),
+          session_(SessionPaths{program_.Folder,
+                                command.Definitions.empty() ? program_.Definitions()
                                                             : command.Definitions,
-                                command.Settings.empty() ? SettingsFileLocation(executablePath)
+                                command.Settings.empty() ? program_.Settings()
                                                          : command.Settings},
                    text) {}
 
@@ -95,38 +93,15 @@ public:
     // The messages, the folder, the definitions and the pictures; false, with the cause
     // said, when any of them fails. usage is set when the failure is one of usage.
     bool Load(bool& usage) {
-        texts_ = CommandMessages(command_, exeDir_, err_, usage);
+        texts_ = CommandMessages(command_, program_, err_, usage);
         if (!texts_) return false;
         usage = false;
-        switch (SkinSession::CheckFolder(command_.SkinFolder)) {
-            case FolderState::Ok: break;
-            case FolderState::Missing:
-                Say(Texts()[MoreText::FolderMissing], command_.SkinFolder);
-                return false;
-            case FolderState::NotAFolder:
-                Say(Texts()[MoreText::FolderNotAFolder], command_.SkinFolder);
-                return false;
-            case FolderState::Unreadable:
-                Say(Texts()[MoreText::FolderUnreadable], command_.SkinFolder);
-                return false;
-        }
-        session_.SetSkinFolder(command_.SkinFolder);
-        LoadResult result;
-        try {
-            result = session_.Load();
-        } catch (const FileReadError& e) {
-            Say(Texts()[MoreText::DefinitionsUnreadable],
-                session_.Paths().Definitions + " (" + e.what() + ")");
-            return false;
-        }
-        switch (result.Result) {
-            case LoadResult::Outcome::DefinitionError:
-                Say(DefinitionErrorMessage(result.Definitions, Texts()));
-                return false;
-            case LoadResult::Outcome::NoColorChip: Say(Texts()[16]); return false;
-            case LoadResult::Outcome::Loaded: break;
-        }
-        return true;
+        const FolderLoadProblem problem = LoadSkinFolder(session_, command_.SkinFolder);
+        if (problem.What == FolderLoadProblem::Kind::None) return true;
+        const FolderLoadMessage said = DescribeFolderLoadProblem(
+            problem, Texts(), command_.SkinFolder, session_.Paths().Definitions);
+        Say(said.Text, said.Place);
+        return false;
     }
 
     // Says the first part that cannot be drawn, with its window and definition line.
@@ -143,7 +118,7 @@ private:
     std::string NamingDefinitionFile(const std::string& line) const {
         static constexpr std::string_view designed = "setting.txt";
         if (!texts_) return line;
-        const std::string heading = Cp932ToUtf8(Texts()[4]);
+        const std::string heading = Cp932ToUtf8(Texts()[Message::DefinitionsError]);
         if (heading.empty() || !line.starts_with(heading)) return line;
         const std::string name = LastPathComponent(session_.Paths().Definitions);
         std::string named = heading;
@@ -157,7 +132,7 @@ private:
 
     const CommandLine& command_;
     std::ostream& err_;
-    std::string exeDir_;
+    ProgramFiles program_;
     SkinSession session_;
     std::optional<Messages> texts_;
 };
@@ -243,6 +218,10 @@ namespace {
 // The steps of --render up to the composed scene: the same as choosing the set in the
 // window. Returns ExitOk, or the status of what failed, said.
 int ComposeScene(const CommandLine& command, HeadlessRun& run) {
+    // Only the modes that ask where pixels came from keep the record of it; deciding before
+    // the load spares the others every plane.
+    run.Session().SetProvenance(command.RunMode == CommandLine::Mode::Inspect ||
+                                command.RunMode == CommandLine::Mode::Diff);
     bool usage = false;
     if (!run.Load(usage)) return LoadFailureStatus(usage);
     SkinSession& session = run.Session();
@@ -266,9 +245,6 @@ int ComposeScene(const CommandLine& command, HeadlessRun& run) {
         }
     }
     session.SetMascot(command.Mascot);
-    // Only the modes that ask where pixels came from keep the record of it.
-    session.SetProvenance(command.RunMode == CommandLine::Mode::Inspect ||
-                          command.RunMode == CommandLine::Mode::Diff);
     // Place, backdrop, full redraw.
     session.ApplySet(command.Set);
     if (!session.DrawErrors().empty()) {
@@ -375,7 +351,7 @@ int RunSheet(const CommandLine& command, const std::string& executablePath,
     session.SetSceneSize(DefaultSceneWidth, DefaultSceneHeight);
     // The usual set, as --render draws it by default; hidden windows are shown for their
     // buttons.
-    session.ApplySet(9);
+    session.ApplySet(UsualSet);
     if (!session.DrawErrors().empty()) {
         run.SayUndrawable(session.DrawErrors().front());
         return ExitUnreadable;

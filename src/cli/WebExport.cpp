@@ -18,6 +18,8 @@
 #include "platform/InputFile.h"
 #include "platform/TextEscape.h"
 #include "platform/Paths.h"
+#include "session/LanguageTexts.h"
+#include "session/ProgramFiles.h"
 #include "session/SettingsLocation.h"
 
 namespace quillon {
@@ -36,10 +38,6 @@ constexpr std::uint64_t kMaxFileBytes = 257ull << 20;
 // What the page holds of one skin at once; a real skin has a few megabytes.
 constexpr std::uint64_t kMaxSkinBytes = 512ull << 20;
 constexpr std::uint64_t kMaxCompanionBytes = 64ull << 20;
-
-std::string FolderOf(const std::string& path) {
-    return path.substr(0, path.find_last_of('/') + 1);
-}
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -177,8 +175,9 @@ std::optional<SkinFiles> CollectSkin(const std::string& folder, std::string& pro
 }
 
 const char* SetName(int set) {
-    static const char* const names[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "usual", "noodles"};
-    return set >= 0 && set <= 10 ? names[set] : "usual";
+    static const char* const names[LayoutSetCount] = {"1", "2", "3", "4",     "5",      "6",
+                                                      "7", "8", "9", "usual", "noodles"};
+    return set >= 0 && set < LayoutSetCount ? names[set] : "usual";
 }
 
 bool Write(const fs::path& path, std::string_view bytes, std::ostream& err) {
@@ -195,8 +194,8 @@ bool Write(const fs::path& path, std::string_view bytes, std::ostream& err) {
 
 int RunWeb(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
            std::ostream& err) {
-    const std::string exeDir = FolderOf(executablePath);
-    const std::string pageDir = exeDir + "web/";
+    const ProgramFiles program(executablePath);
+    const std::string pageDir = program.WebPage();
     std::map<std::string, std::string> page;
     for (const char* name : kPageFiles) {
         try {
@@ -235,16 +234,16 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, TextRe
         return ExitUnreadable;
     }
     const std::string definitionsPath =
-        command.Definitions.empty() ? exeDir + "setting.txt" : command.Definitions;
+        command.Definitions.empty() ? program.Definitions() : command.Definitions;
     std::string definitions, languages, settings, backdrop;
     try {
         definitions = ReadWhole(definitionsPath, kMaxCompanionBytes);
-        languages = ReadWhole(exeDir + "language.txt", kMaxCompanionBytes);
+        languages = ReadWhole(program.Languages(), kMaxCompanionBytes);
     } catch (const FileReadError&) {
         // Without a language file beside the program the page keeps its own.
     }
     const std::string settingsPath =
-        command.Settings.empty() ? SettingsFileLocation(executablePath) : command.Settings;
+        command.Settings.empty() ? program.Settings() : command.Settings;
     try {
         settings = LayoutSetSections(ReadWhole(settingsPath, kMaxCompanionBytes));
     } catch (const FileReadError&) {
@@ -271,7 +270,7 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, TextRe
                            ", \"mascot\": " + (command.Mascot ? "true" : "false") +
                            ", \"width\": " + std::to_string(command.Width.value_or(DefaultSceneWidth)) +
                            ", \"height\": " + std::to_string(command.Height.value_or(DefaultSceneHeight)) +
-                           ", \"language\": " + JsonString(command.Language.empty() ? "English" : command.Language) +
+                           ", \"language\": " + JsonString(command.Language.empty() ? DefaultLanguage : command.Language) +
                            ", \"backdrop\": " + (backdropName.empty() ? "null" : JsonString(backdropName)) +
                            ", \"files\": [";
     std::string files;

@@ -1,5 +1,6 @@
 #include "definition/DefinitionReader.h"
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -107,8 +108,8 @@ private:
         if (width < 0 || height < 0 || width > MaxWindowSide || height > MaxWindowSide) {
             throw LineError{};
         }
-        model_.LayoutSets[9][name] = {left, top, (flags & 1) != 0};
-        model_.LayoutSets[10][name] = {left, top, (flags & 2) != 0};
+        model_.LayoutSets[UsualSet][name] = {left, top, (flags & 1) != 0};
+        model_.LayoutSets[NoodlesSet][name] = {left, top, (flags & 2) != 0};
         AddMenuEntry({ShowMenuEntry::Kind::Window, {}, name, (flags & 1) != 0, windowCounter_});
         vWindow window;
         window.Name = name;
@@ -173,11 +174,11 @@ private:
             style.Text = AnsiString(TakeField(fields));
             if (first == "STRING") {
                 style.Color = SwapOuterBytes(StrToInt(TakeField(fields)));
-                part.Mode = 10;
+                part.Mode = static_cast<int>(PartMode::Text);
             } else {
                 style.ChipX = StrToInt(TakeField(fields));
                 style.ChipY = StrToInt(TakeField(fields));
-                part.Mode = 11;
+                part.Mode = static_cast<int>(PartMode::ChipText);
             }
             // Text parts have neither hover nor pressed picture.
             part.Param1 = NONFILE;
@@ -194,7 +195,7 @@ private:
                 part.Param1 = LookUpFile(fifth);
             }
             const std::string_view sixth = TakeField(fields);
-            part.Param2 = part.Mode == 8 ? EvalExpression(sixth) : LookUpFile(sixth);
+            part.Param2 = IsMode(part.Mode, PartMode::ChipPixel) ? EvalExpression(sixth) : LookUpFile(sixth);
             part.Right = EvalExpression(TakeField(fields));
             part.Bottom = EvalExpression(TakeField(fields));
         }
@@ -269,18 +270,26 @@ DefinitionReadResult ReadDefinitionLines(const LineList& lines, SkinModel& model
     return ReadLines(lines, model, menu);
 }
 
+std::optional<AnsiString> ReadDefinitionsCaption(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::nullopt;
+    const LineList lines = LoadLineList(path, TextEncoding::Definition);
+    const AnsiString first = lines.empty() ? AnsiString() : AnsiString(*lines.begin());
+    return first.size() > 2 ? first.substr(2) : AnsiString();
+}
+
 AnsiString DefinitionErrorMessage(const DefinitionReadResult& result, const Messages& messages) {
     if (result.Result == DefinitionReadResult::Outcome::NoColorChip) {
-        return messages[4] + "\n" + messages[6];
+        return messages[Message::DefinitionsError] + "\n" + messages[Message::NoColorChip];
     }
     if (result.Result == DefinitionReadResult::Outcome::WindowsTooLarge) {
-        return messages[4] + "\n" + std::to_string(result.LineIndex + 1) + messages[5] + "\n" +
+        return messages[Message::DefinitionsError] + "\n" + std::to_string(result.LineIndex + 1) + messages[Message::LineSuffix] + "\n" +
                messages[MoreText::WindowsTooLarge] + " (" + QuotedCp932Line(result.WindowName) +
                " " + std::to_string(result.Width) + "x" + std::to_string(result.Height) +
                ", " + std::to_string(result.Pixels) + " > " + std::to_string(result.Budget) + ")";
     }
     // The line comes from whoever wrote the file: a long one would flood the message.
-    return messages[4] + "\n" + std::to_string(result.LineIndex + 1) + messages[5] +
+    return messages[Message::DefinitionsError] + "\n" + std::to_string(result.LineIndex + 1) + messages[Message::LineSuffix] +
            "\n" + QuotedCp932Line(result.RawLine);
 }
 

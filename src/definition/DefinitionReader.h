@@ -1,6 +1,8 @@
 #pragma once
 // Reads the lines of setting.txt into the definition model.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "definition/Messages.h"
@@ -46,6 +48,11 @@ DefinitionReadResult ReadDefinitionLines(const std::vector<AnsiString>& lines, S
                                          std::vector<ShowMenuEntry>& menu);
 DefinitionReadResult ReadDefinitionLines(const LineList& lines, SkinModel& model,
                                          std::vector<ShowMenuEntry>& menu);
+
+// The window caption the definition file at path gives: its first line without its first
+// two characters; empty for a file without lines; nothing when there is no such file.
+// Throws FileReadError for a file that exists but cannot be read.
+std::optional<AnsiString> ReadDefinitionsCaption(const std::string& path);
 
 // The message for a failed reading, from the message table.
 AnsiString DefinitionErrorMessage(const DefinitionReadResult& result, const Messages& messages);

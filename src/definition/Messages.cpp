@@ -65,6 +65,13 @@ Messages Messages::Designed() {
         "ウィンドウが大きすぎます",
         "ボタンのシートが大きすぎます",
         "スキンを開くには %1 を選ぶか、スキンのフォルダをこのウィンドウにドロップしてね",
+        "フォルダと比較(&P)...",
+        "旧を表示(&L)",
+        "変更箇所に印(&K)",
+        "比較をやめる(&T)",
+        "比べる古い版のスキンのフォルダを選択してね",
+        "%1を表示中",
+        "変更箇所に印",
         "通常|ポインタの下|押したとき",
         "ウィンドウの行に位置とフラグがないので、ウィンドウはどちらのセットでも表示されません",
     };
@@ -75,6 +82,6 @@ Messages Messages::Designed() {
     return messages;
 }
 
-AnsiString UnknownModeMessage(const Messages& m) { return m[4] + m[7] + "\n" + m[8]; }
+AnsiString UnknownModeMessage(const Messages& m) { return m[Message::DefinitionsError] + m[Message::YouRewroteIt] + "\n" + m[Message::ModeRange]; }
 
 }  // namespace quillon

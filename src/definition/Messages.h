@@ -9,6 +9,27 @@ namespace quillon {
 
 constexpr int MessageCount = 17;
 
+// The designed message table's entries, numbered as the language file numbers them.
+enum class Message : int {
+    ChooseSkinFolder = 0,        // the folder dialog's prompt
+    TextCaption = 1,             // the text input box: its caption,
+    TextPrompt = 2,              // and its prompt
+    CannotSaveThere = 3,         // saving into a set of the definitions
+    DefinitionsError = 4,        // "setting.txt error", the start of a reader's message
+    LineSuffix = 5,              // after a line number
+    NoColorChip = 6,             // no colour chip named with "@"
+    YouRewroteIt = 7,            // after the reader's or a drawing's error
+    ModeRange = 8,               // a part mode beyond the known ones
+    PictureUnopenable = 9,       // the file check: a picture that cannot be opened,
+    FileUnopenable = 10,         // a file that cannot be opened,
+    GoOnChecking = 11,           // the question that ends every report,
+    WrongDepth = 12,             // colours other than 8 or 24 bits,
+    WrongSize = 13,              // another size than declared,
+    StrayThumbs = 14,            // a Thumbs.db,
+    DeleteBeforeHandingOut = 15, // and what to do about it
+    LoadFailed = 16,             // the load failed somewhere unforeseen
+};
+
 // Texts that came after the designed table; a language file numbers them on from its last
 // entry (FirstMoreTextEntry).
 enum class MoreText {
@@ -58,6 +79,15 @@ enum class MoreText {
     SheetTooLarge,
     // Over the empty scene: how to open a skin; %1 stands for the menu path of Open.
     EmptyStart,
+    // Comparing the skin shown with an older version of it: the File items, the title of
+    // the folder dialog, and what the window's title says is shown (%1: OldSide or NewSide).
+    CompareWith,
+    ShowOldSide,
+    MarkChanges,
+    StopComparing,
+    CompareFolderTitle,
+    SideShown,
+    ChangesMarked,
     // The button sheet's headings of the three states, separated by "|".
     SheetColumns,
     // The file check's finding of a window line without place and flags.
@@ -74,6 +104,7 @@ struct Messages {
     AnsiString ApplicationTitle;
 
     const AnsiString& operator[](int i) const { return MessageTable[static_cast<std::size_t>(i)]; }
+    const AnsiString& operator[](Message m) const { return (*this)[static_cast<int>(m)]; }
     const AnsiString& operator[](MoreText t) const {
         return MoreTexts[static_cast<std::size_t>(t)];
     }

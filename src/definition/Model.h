@@ -18,6 +18,37 @@ constexpr int BUFFEREXPORT = -2;
 constexpr int STRING = -3;
 constexpr int STRING2 = -4;
 
+// How a part is drawn, numbered as the definitions write the mode. A part keeps the number
+// as written (Data::Mode): a number outside these names no way of drawing.
+enum class PartMode : int {
+    Picture = 0,           // its picture, drawn see-through on the window
+    LayerStart = 1,        // clears the layer, then copies its picture into it
+    LayerPicture = 2,      // copies its picture into the layer
+    LayerFlush = 3,        // copies its picture into the layer, then draws the layer
+    Mascot = 4,            // a picture drawn only while the mascot is on
+    ChipColourOrNone = 5,  // fills with a chip colour; fuchsia draws nothing
+    ChipColour = 6,        // fills with a chip colour, fuchsia included
+    ChipGreenAsBlue = 7,   // fills with a chip colour's red and green, its green as blue
+    ChipPixel = 8,         // fills with a colour-chip pixel's colour
+    ChipPixelSwapped = 9,  // fills with a colour-chip pixel word taken as a colour value
+    Text = 10,             // text in its style's colour, while the mascot is on
+    ChipText = 11,         // text in a colour-chip pixel's colour, while the mascot is on
+};
+// The first mode number beyond the known ones: drawing such a part is an error.
+constexpr int FirstUnknownMode = 12;
+
+constexpr bool IsMode(int mode, PartMode kind) { return mode == static_cast<int>(kind); }
+// Modes that draw a picture of the part's own (and answer the pointer with its others).
+constexpr bool IsPictureMode(int mode) { return mode >= 0 && mode <= 4; }
+// Modes that go through the window-sized layer.
+constexpr bool IsLayerMode(int mode) { return mode >= 1 && mode <= 3; }
+// Modes that fill the part's rectangle with one colour.
+constexpr bool IsFillMode(int mode) { return mode >= 5 && mode <= 9; }
+// Fills whose colour is one of the sampled chip colours (the others read a chip pixel).
+constexpr bool IsChipColourMode(int mode) { return mode >= 5 && mode <= 7; }
+constexpr bool IsTextMode(int mode) { return mode == 10 || mode == 11; }
+constexpr bool IsMascotMode(int mode) { return IsMode(mode, PartMode::Mascot); }
+
 // One part of a window.
 struct Data {
     int Image = NONFILE;
@@ -83,6 +114,10 @@ struct WindowDataSet {
 };
 
 constexpr int LayoutSetCount = 11;
+// The two sets the window lines of the definitions give ("the usual" and "fried rice
+// noodles"); sets 0 to 8 are the user's.
+constexpr int UsualSet = 9;
+constexpr int NoodlesSet = 10;
 constexpr int ChipColorCount = 16;
 using LayoutSetArray = std::array<std::map<AnsiString, WindowDataSet>, LayoutSetCount>;
 

@@ -2,9 +2,9 @@
 // it change.
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <utility>
 
+#include "definition/WindowMatch.h"
 #include "diff/SkinDiff.h"
 #include "platform/CodePage.h"
 #include "scene/Provenance.h"
@@ -47,23 +47,16 @@ DiffChange Compare(const vWindow& a, const vWindow& b) {
 }
 
 std::vector<WindowPair> PairWindows(const SkinModel& oldModel, const SkinModel& newModel) {
-    std::vector<WindowPair> pairs;
-    std::map<std::pair<AnsiString, int>, std::size_t> byName;
-    std::map<AnsiString, int> turns;
-    for (std::size_t w = 0; w < newModel.WindowList.size(); ++w) {
-        const AnsiString& name = newModel.WindowList[w].Name;
-        byName[{name, turns[name]++}] = pairs.size();
-        WindowPair pair;
-        pair.New = static_cast<int>(w);
-        pair.What = DiffChange::Added;
-        pair.Placed = true;
-        pairs.push_back(pair);
+    // Pair p is new window p, or an old window that the new side lacks.
+    std::vector<WindowPair> pairs(newModel.WindowList.size());
+    for (std::size_t w = 0; w < pairs.size(); ++w) {
+        pairs[w].New = static_cast<int>(w);
+        pairs[w].What = DiffChange::Added;
+        pairs[w].Placed = true;
     }
-    turns.clear();
-    for (std::size_t w = 0; w < oldModel.WindowList.size(); ++w) {
-        const AnsiString& name = oldModel.WindowList[w].Name;
-        auto found = byName.find({name, turns[name]++});
-        if (found == byName.end()) {
+    const std::vector<int> match = MatchWindows(oldModel.WindowList, newModel.WindowList);
+    for (std::size_t w = 0; w < match.size(); ++w) {
+        if (match[w] < 0) {
             WindowPair pair;
             pair.Old = static_cast<int>(w);
             pair.What = DiffChange::Removed;
@@ -71,7 +64,7 @@ std::vector<WindowPair> PairWindows(const SkinModel& oldModel, const SkinModel& 
             pairs.push_back(pair);
             continue;
         }
-        WindowPair& pair = pairs[found->second];
+        WindowPair& pair = pairs[static_cast<std::size_t>(match[w])];
         pair.Old = static_cast<int>(w);
         pair.What = Compare(oldModel.WindowList[w], newModel.WindowList[pair.New]);
         pair.Placed = pair.What != DiffChange::Changed;

@@ -1,5 +1,10 @@
 #include "layout/LayoutSets.h"
 
+#include <list>
+#include <utility>
+
+#include "definition/WindowMatch.h"
+
 namespace quillon {
 
 void ApplyLayoutSet(SkinModel& model, int s) {
@@ -11,6 +16,29 @@ void ApplyLayoutSet(SkinModel& model, int s) {
         window.Top = place.Top;
         window.Visible = place.Visible;
     }
+}
+
+std::vector<int> TakeLayout(const SkinModel& from, SkinModel& to) {
+    const std::vector<int> match = MatchWindows(from.WindowList, to.WindowList);
+    for (std::size_t w = 0; w < match.size(); ++w) {
+        if (match[w] < 0) continue;
+        vWindow& window = to.WindowList[static_cast<std::size_t>(match[w])];
+        window.Left = from.WindowList[w].Left;
+        window.Top = from.WindowList[w].Top;
+        window.Visible = from.WindowList[w].Visible;
+    }
+    std::vector<bool> stacked(to.WindowList.size(), false);
+    std::list<unsigned> order;
+    for (unsigned w : from.WindowOrder) {
+        if (w >= match.size() || match[w] < 0) continue;
+        order.push_back(static_cast<unsigned>(match[w]));
+        stacked[static_cast<std::size_t>(match[w])] = true;
+    }
+    for (unsigned w : to.WindowOrder) {
+        if (w < stacked.size() && !stacked[w]) order.push_back(w);
+    }
+    to.WindowOrder = std::move(order);
+    return match;
 }
 
 void StoreLayoutSet(SkinModel& model, int s) {

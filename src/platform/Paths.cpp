@@ -181,11 +181,6 @@ std::string ExecutablePath() {
     }
 }
 
-std::string ExecutableDir() {
-    std::string path = ExecutablePath();
-    return path.substr(0, path.rfind('/') + 1);
-}
-
 std::string SettingsPathFor(const std::string& executablePath) {
     const std::size_t slash = executablePath.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;

@@ -29,10 +29,9 @@ std::string PathCombine(std::string_view dir, std::string_view file);
 std::string PathAddBackslash(std::string_view path);
 }  // namespace posixpath
 
-// The running executable's full path, and its folder with a trailing "/". Both throw
-// PlatformError when the system cannot tell (no /proc).
+// The running executable's full path. Throws PlatformError when the system cannot tell
+// (no /proc).
 std::string ExecutablePath();
-std::string ExecutableDir();
 
 // The executable's path with its extension, if any, replaced by ".ini".
 std::string SettingsPathFor(const std::string& executablePath);

@@ -28,8 +28,10 @@ bool Encode(const Bitmap& picture, png_structp png, png_infop info, std::vector<
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &out, Append, Flush);
     // Scenes are flat interface art, which the fastest level packs nearly as well as the
-    // default one in a fraction of the time.
+    // default one in a fraction of the time. Unfiltered rows pack such art smaller still,
+    // and choosing a filter per row cost three times the rest of the encoding.
     png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width()),
                  static_cast<png_uint_32>(picture.Height()), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -162,8 +162,12 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
             picture = p.Param2;
             slot = PictureSlot::Pressed;
         }
-        const bool shown = p.Mode > 4 || (picture != NONFILE && (p.Mode != 4 || host_.MascotOn()));
-        const bool reached = snapshotTaken || part == AllParts || (chosen && p.Mode <= 4);
+        // Parts up to the mascot's mode draw a picture of their own (a negative mode draws
+        // nothing); the others fill, write or fail whatever their picture field holds.
+        const bool ownPicture = p.Mode <= static_cast<int>(PartMode::Mascot);
+        const bool shown =
+            !ownPicture || (picture != NONFILE && (!IsMascotMode(p.Mode) || host_.MascotOn()));
+        const bool reached = snapshotTaken || part == AllParts || (chosen && ownPicture);
         if (!shown || !reached) {
             continue;
         }
@@ -174,7 +178,7 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
             return;
         }
         tags_ = tags;
-        partTag_ = PartTag(i, p.Mode > 4 ? PictureSlot::Drawn : slot);
+        partTag_ = PartTag(i, ownPicture ? slot : PictureSlot::Drawn);
         DrawPart(w, p, *b, picture);
     }
     tags_ = nullptr;

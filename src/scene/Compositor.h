@@ -65,8 +65,6 @@ constexpr PartState StateNormal = PartState::Normal;
 constexpr PartState StateHover = PartState::Hover;
 constexpr PartState StatePressed = PartState::Pressed;
 constexpr PartState StateAll = PartState::All;
-// The first mode the compositor cannot draw.
-constexpr int FirstUnknownMode = 12;
 
 // The part argument that names every part of the window.
 constexpr int AllParts = -2;

@@ -52,31 +52,16 @@ Pixel Compositor::ChipPixel(int x, int y) const {
 }
 
 void Compositor::DrawPart(const vWindow& w, Data& p, Bitmap& b, int picture) {
-    switch (p.Mode) {
-        case 0:
-        case 4:
-            DrawPicture(p, b, picture);
-            break;
-        case 1:
-        case 2:
-        case 3:
-            DrawLayered(w, p, b, picture);
-            break;
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-            FillPart(p, b);
-            break;
-        case 10:
-        case 11:
-            DrawTextPart(w, p, b);
-            break;
-        default:
-            // A negative mode names no way of drawing: the part is left out.
-            break;
+    if (IsLayerMode(p.Mode)) {
+        DrawLayered(w, p, b, picture);
+    } else if (IsPictureMode(p.Mode)) {
+        DrawPicture(p, b, picture);
+    } else if (IsFillMode(p.Mode)) {
+        FillPart(p, b);
+    } else if (IsTextMode(p.Mode)) {
+        DrawTextPart(w, p, b);
     }
+    // A negative mode names no way of drawing: the part is left out.
 }
 
 void Compositor::DrawPicture(Data& p, Bitmap& b, int picture) {
@@ -99,14 +84,15 @@ void Compositor::DrawLayered(const vWindow& w, Data& p, Bitmap& b, int picture) 
     if (entry == nullptr) {
         return;
     }
-    if (p.Mode == 1) {
+    const bool start = IsMode(p.Mode, PartMode::LayerStart);
+    if (start) {
         if (layer_.Width() != w.Width || layer_.Height() != w.Height) {
             layer_.SetSize(w.Width, w.Height);
         }
     }
     // The layer's tags go with the window's: none while the window is drawn untraced.
     SourcePlane* layerTags = tags_ ? sources_.WorkTags(sources_.Layer, layer_) : nullptr;
-    if (p.Mode == 1) {
+    if (start) {
         FillRect(layer_, layerTags, Rect{0, 0, layer_.Width(), layer_.Height()}, FuchsiaPixel,
                  NoSource);
     }
@@ -120,27 +106,27 @@ void Compositor::DrawLayered(const vWindow& w, Data& p, Bitmap& b, int picture) 
         CopyRect(layer_, layerTags, p.X, p.Y, pic, Rect{0, 0, pic.Width(), pic.Height()},
                  TagSource{nullptr, partTag_});
     }
-    if (p.Mode == 3) {
+    if (IsMode(p.Mode, PartMode::LayerFlush)) {
         DrawKeyed(b, tags_, 0, 0, layer_, FuchsiaPixel, TagSource{layerTags, NoSource});
     }
 }
 
 void Compositor::FillPart(const Data& p, Bitmap& b) {
     Color c = 0;
-    if (p.Mode <= 7) {
+    if (IsChipColourMode(p.Mode)) {
         if (p.Param1 < 0 || p.Param1 >= ChipColorCount) {
             return;
         }
         c = static_cast<Color>(model_.ChipColors[static_cast<std::size_t>(p.Param1)]);
-        if (p.Mode == 5 && c == clFuchsia) {
+        if (IsMode(p.Mode, PartMode::ChipColourOrNone) && c == clFuchsia) {
             return;
         }
-        if (p.Mode == 7) {
+        if (IsMode(p.Mode, PartMode::ChipGreenAsBlue)) {
             c = (c & 0xFFFF) | ((c & 0xFF00) << 8);
         }
     } else {
         const Pixel x = ChipPixel(p.Param1, p.Param2);
-        c = p.Mode == 8 ? ((x >> 16) & 0xFF) | (x & 0xFF00) | ((x & 0xFF) << 16) : x;
+        c = IsMode(p.Mode, PartMode::ChipPixel) ? ((x >> 16) & 0xFF) | (x & 0xFF00) | ((x & 0xFF) << 16) : x;
     }
     FillRect(b, tags_, Rect{p.X, p.Y, p.Right, p.Bottom}, ColorToPixel(c), partTag_);
 }
@@ -156,8 +142,9 @@ void Compositor::DrawTextPart(const vWindow&, const Data& p, Bitmap& b) {
     if (style.Text.empty()) {
         return;
     }
-    const Color color = p.Mode == 10 ? static_cast<Color>(style.Color) & 0xFFFFFF
-                                     : TextColorOfChip(ChipPixel(style.ChipX, style.ChipY));
+    const Color color = IsMode(p.Mode, PartMode::Text)
+                            ? static_cast<Color>(style.Color) & 0xFFFFFF
+                            : TextColorOfChip(ChipPixel(style.ChipX, style.ChipY));
     // The size is asked for as the designed font request does, with the character height
     // -MulDiv(points, dpi, 72): a positive size is the height of the characters, 0 asks
     // for the default size, and a negative size (a positive character height) is the

@@ -23,31 +23,31 @@ AnsiString Lines(std::initializer_list<AnsiString> lines) {
 
 const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind) {
     switch (kind) {
-        case Finding::Kind::Unreadable: return texts[9];
-        case Finding::Kind::Depth: return texts[12];
-        case Finding::Kind::Size: return texts[13];
-        case Finding::Kind::Stray: return texts[14];
+        case Finding::Kind::Unreadable: return texts[Message::PictureUnopenable];
+        case Finding::Kind::Depth: return texts[Message::WrongDepth];
+        case Finding::Kind::Size: return texts[Message::WrongSize];
+        case Finding::Kind::Stray: return texts[Message::StrayThumbs];
         case Finding::Kind::Damaged: return texts[MoreText::PictureDamaged];
         case Finding::Kind::Unused: return texts[MoreText::PictureUnused];
         case Finding::Kind::Clipped: return texts[MoreText::PartClipped];
         case Finding::Kind::ShortLine: return texts[MoreText::WindowLineShort];
     }
-    return texts[9];
+    return texts[Message::PictureUnopenable];
 }
 
 AnsiString FindingMessage(const Finding& finding, const Messages& texts) {
     const FileNameSize& file = finding.File;
     switch (finding.Problem) {
-        case Finding::Kind::Unreadable: return Lines({texts[9], file.Name, texts[11]});
-        case Finding::Kind::Depth: return Lines({texts[12], file.Name, texts[11]});
+        case Finding::Kind::Unreadable: return Lines({texts[Message::PictureUnopenable], file.Name, texts[Message::GoOnChecking]});
+        case Finding::Kind::Depth: return Lines({texts[Message::WrongDepth], file.Name, texts[Message::GoOnChecking]});
         case Finding::Kind::Size: {
             const AnsiString size = " W=" + std::to_string(file.Width) + "dot H=" +
                                     std::to_string(file.Height) + "dot";
-            return Lines({texts[13], file.Name, size, texts[11]});
+            return Lines({texts[Message::WrongSize], file.Name, size, texts[Message::GoOnChecking]});
         }
-        case Finding::Kind::Stray: return Lines({texts[14], texts[15], "", texts[11]});
+        case Finding::Kind::Stray: return Lines({texts[Message::StrayThumbs], texts[Message::DeleteBeforeHandingOut], "", texts[Message::GoOnChecking]});
         case Finding::Kind::Damaged:
-            return Lines({texts[MoreText::PictureDamaged], file.Name, texts[11]});
+            return Lines({texts[MoreText::PictureDamaged], file.Name, texts[Message::GoOnChecking]});
         case Finding::Kind::Unused:
         case Finding::Kind::Clipped:
         case Finding::Kind::ShortLine: break;

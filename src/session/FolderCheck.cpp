@@ -109,8 +109,8 @@ std::vector<Finding> ClippedParts(const SkinModel& model) {
     for (const vWindow& window : model.WindowList) {
         for (std::size_t p = 0; p < window.Parts.size(); ++p) {
             const Data& part = window.Parts[p];
-            // Modes 0 to 4 place the picture itself at (X, Y); the others fill or write.
-            if (part.Mode < 0 || part.Mode > 4 || part.Image < 0) continue;
+            // Picture modes place the picture itself at (X, Y); the others fill or write.
+            if (!IsPictureMode(part.Mode) || part.Image < 0) continue;
             const auto index = static_cast<std::size_t>(part.Image);
             if (index >= model.SkinFiles.size() || index >= files.size()) continue;
             const Bitmap* picture = model.SkinFiles[index].Bitmap.get();

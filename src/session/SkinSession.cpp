@@ -94,21 +94,6 @@ FileStamp StampOf(const std::string& path) {
     return stamp;
 }
 
-// Old window index -> new window index, matching windows by name and, among windows of one
-// name, by their order in the definitions.
-std::vector<int> MatchWindows(const std::vector<vWindow>& before, const std::vector<vWindow>& after) {
-    std::map<AnsiString, std::vector<int>> byName;
-    for (std::size_t w = after.size(); w-- > 0;) byName[after[w].Name].push_back(static_cast<int>(w));
-    std::vector<int> match(before.size(), NoWindow);
-    for (std::size_t w = 0; w < before.size(); ++w) {
-        auto it = byName.find(before[w].Name);
-        if (it == byName.end() || it->second.empty()) continue;
-        match[w] = it->second.back();
-        it->second.pop_back();
-    }
-    return match;
-}
-
 }  // namespace
 
 // Reads each picture through LoadImageFile and notes where it came from; during a reload it
@@ -600,32 +585,19 @@ ReloadResult SkinSession::ReloadEverything(int checkedSet) {
     }
 
     // Every window stays where it is; a new one takes its place from the checked set.
-    const std::vector<int> match = MatchWindows(model_.WindowList, next.WindowList);
     std::vector<bool> placed(next.WindowList.size(), false);
-    std::list<unsigned> order;
-    for (unsigned w : model_.WindowOrder) {
-        if (w >= match.size() || match[w] == NoWindow) continue;
-        const vWindow& before = model_.WindowList[w];
-        vWindow& after = next.WindowList[static_cast<std::size_t>(match[w])];
-        after.Left = before.Left;
-        after.Top = before.Top;
-        after.Visible = before.Visible;
-        placed[static_cast<std::size_t>(match[w])] = true;
-        order.push_back(static_cast<unsigned>(match[w]));
+    for (int w : TakeLayout(model_, next)) {
+        if (w >= 0) placed[static_cast<std::size_t>(w)] = true;
     }
     for (std::size_t w = 0; w < next.WindowList.size(); ++w) {
-        if (placed[w]) continue;
+        if (placed[w] || checkedSet < 0 || checkedSet >= LayoutSetCount) continue;
         vWindow& window = next.WindowList[w];
-        if (checkedSet >= 0 && checkedSet < LayoutSetCount) {
-            const WindowDataSet& place =
-                next.LayoutSets[static_cast<std::size_t>(checkedSet)][window.Name];
-            window.Left = place.Left;
-            window.Top = place.Top;
-            window.Visible = place.Visible;
-        }
-        order.push_back(static_cast<unsigned>(w));
+        const WindowDataSet& place =
+            next.LayoutSets[static_cast<std::size_t>(checkedSet)][window.Name];
+        window.Left = place.Left;
+        window.Top = place.Top;
+        window.Visible = place.Visible;
     }
-    next.WindowOrder = std::move(order);
 
     EndDrag(drag_);
     pointer_ = {};
@@ -728,10 +700,23 @@ void SkinSession::Unload() {
     sources_.Windows.clear();
 }
 
+void SkinSession::SetProvenance(bool on) {
+    sources_.On = on;
+    // The scene's plane is made only while it is kept: a scene is the largest plane.
+    if (on && (sources_.Scene.Width() != scene_.Width() ||
+               sources_.Scene.Height() != scene_.Height())) {
+        sources_.Scene.SetSize(scene_.Width(), scene_.Height());
+    }
+}
+
 void SkinSession::SetSceneSize(int width, int height) {
     Operation op(*this, Operation::Settle::All);
     scene_.SetSize(width, height);
-    sources_.Scene.SetSize(scene_.Width(), scene_.Height());
+    if (sources_.On) {
+        sources_.Scene.SetSize(scene_.Width(), scene_.Height());
+    } else {
+        sources_.Scene = SourcePlane();
+    }
     model_.Backdrop = std::make_unique<Bitmap>(width, height, ColorToPixel(clFuchsia));
     backdropFile_.clear();
     backdropTileWidth_ = backdropTileHeight_ = 0;
@@ -759,12 +744,42 @@ const SourcePlane* SkinSession::SettledSceneTags() {
 void SkinSession::ApplySet(int s) {
     Operation op(*this, Operation::Settle::All);
     ApplyLayoutSet(model_, s);
+    DrawAfresh();
+}
+
+void SkinSession::DrawAfresh() {
     if (model_.Backdrop) {
         CopyRect(scene_, sources_.SceneTags(scene_), 0, 0, *model_.Backdrop,
                  {0, 0, model_.Backdrop->Width(), model_.Backdrop->Height()}, TagSource{});
     }
     ShowScene({0, 0, scene_.Width(), scene_.Height()});
     RedrawAllWindowsNow();
+}
+
+void SkinSession::ComposeLike(const SkinSession& other) {
+    Operation op(*this, Operation::Settle::All);
+    EndDrag(drag_);
+    if (scene_.Width() != other.scene_.Width() || scene_.Height() != other.scene_.Height()) {
+        scene_.SetSize(other.scene_.Width(), other.scene_.Height());
+        sources_.Scene.SetSize(scene_.Width(), scene_.Height());
+    }
+    model_.Backdrop =
+        other.model_.Backdrop ? std::make_unique<Bitmap>(*other.model_.Backdrop) : nullptr;
+    backdropFile_ = other.backdropFile_;
+    backdropTileWidth_ = other.backdropTileWidth_;
+    backdropTileHeight_ = other.backdropTileHeight_;
+    mascot_ = other.mascot_;
+
+    const std::vector<int> ours = TakeLayout(other.model_, model_);
+    // The feedback last shown there counts as shown here, so that the same pointer
+    // step changes the same part on both.
+    pointer_ = other.pointer_;
+    const int hit = pointer_.LastHitWindow;
+    pointer_.LastHitWindow = hit >= 0 && static_cast<std::size_t>(hit) < ours.size()
+                                 ? ours[static_cast<std::size_t>(hit)]
+                                 : NoWindow;
+    if (pointer_.LastHitWindow == NoWindow) pointer_ = {};
+    DrawAfresh();
 }
 
 SaveSetResult SkinSession::SaveSet(int s) {

@@ -202,6 +202,11 @@ public:
 
     // Places every window from layout set s and draws the scene afresh.
     void ApplySet(int s);
+    // Composes this skin as `other` is composed: the scene's size, the backdrop and the
+    // mascot mark, and every window both have (paired by name) placed, shown or hidden and
+    // stacked as there; then draws the scene afresh. A window of this skin alone stays as
+    // it was, behind the others.
+    void ComposeLike(const SkinSession& other);
     // Stores every window's place into user set s and writes it to the settings file in
     // one replace. Sets 9 and 10 come from the definitions and are refused.
     SaveSetResult SaveSet(int s);
@@ -215,7 +220,7 @@ public:
     // Where scene pixel (x, y) came from. Provenance is kept while drawing unless switched
     // off; switched on again, it takes effect from the next full redraw.
     PixelSource SourceAt(int x, int y) const;
-    void SetProvenance(bool on) { sources_.On = on; }
+    void SetProvenance(bool on);
     // The scene's tags with every drag step's written, or null when they are not kept.
     const SourcePlane* SettledSceneTags();
     bool ProvenanceOn() const { return sources_.On; }
@@ -236,6 +241,8 @@ private:
     DefinitionReadResult ReadDefinitionsNow(const Lines& lines);
     void DrawWindowNow(int window, int part, bool rebuild, PartState state);
     void RedrawAllWindowsNow();
+    // The backdrop over the whole scene, and every window on it.
+    void DrawAfresh();
     int TrackPointerNow(int x, int y, PointerMode mode);
 
     // CompositorHost

@@ -61,7 +61,7 @@ PixelSource SkinSession::SourceAt(int x, int y) const {
     source.Mode = p.Mode;
     const Rect window = WindowRect(w);
     if (tag.Slot == PictureSlot::Drawn) {
-        if (p.Mode >= 10) {
+        if (IsTextMode(p.Mode)) {
             source.What = PixelSource::Kind::Text;
         } else {
             source.What = PixelSource::Kind::Fill;

@@ -2,6 +2,7 @@
 // a load or a full redraw.
 #include <QProgressBar>
 
+#include "diff/Comparison.h"
 #include "platform/Paths.h"
 #include "ui/QtText.h"
 #include "ui/QuillonForm.h"
@@ -16,7 +17,11 @@ constexpr int kQuietProgressMilliseconds = 500;
 
 }  // namespace
 
-void TQuillonForm::SceneChanged(const Rect& area) { ImageBack->Changed(area); }
+// Either side of a comparison tells its changes here.
+void TQuillonForm::SceneChanged(const Rect& area) {
+    ImageBack->Changed(area);
+    if (comparison_) comparison_->ScenesChanged();
+}
 
 void TQuillonForm::ProgressStart(int maximum) {
     delete redrawBar_;

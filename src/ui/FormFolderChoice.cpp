@@ -16,7 +16,7 @@ void TQuillonForm::R1Click() { LoadSkin(); }
 
 void TQuillonForm::SelectSkinFolder(int slot) {
     AnsiString& remembered = slot == 1 ? RememberedDir1 : RememberedDir2;
-    std::optional<std::string> chosen = DialogSeam().BrowseFolder(texts_[0], remembered);
+    std::optional<std::string> chosen = DialogSeam().BrowseFolder(texts_[Message::ChooseSkinFolder], remembered);
     if (!chosen) return;
     remembered = *chosen;
     ApplySkinFolder(*chosen);
@@ -24,10 +24,11 @@ void TQuillonForm::SelectSkinFolder(int slot) {
 }
 
 void TQuillonForm::ApplySkinFolder(const std::string& path) {
+    // Another skin: its old version is not the one compared.
+    StopComparing();
     session_->SetSkinFolder(path);
-    const QString name = PathToQString(session_->SkinFolderName());
-    setWindowTitle(name + QStringLiteral(" - ") + ToQString(BaseCaption));
-    Label2->setText(name);
+    ShowCaption();
+    Label2->setText(PathToQString(session_->SkinFolderName()));
     EmptyHint->hide();
 }
 

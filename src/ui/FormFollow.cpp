@@ -150,12 +150,12 @@ QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
             return definitions + QStringLiteral(":%1: ").arg(notice.Line) +
                    OneLine(texts_[MoreText::BrokenLine]) + sep + Quoted(notice.Detail);
         case FollowNotice::Kind::NoColorChip:
-            return definitions + sep + OneLine(texts_[6]);
+            return definitions + sep + OneLine(texts_[Message::NoColorChip]);
         case FollowNotice::Kind::PictureUnreadable:
             return OneLine(texts_[MoreText::PictureUnreadable]) + sep +
                    PathToQString(notice.Detail);
         case FollowNotice::Kind::Undrawable:
-            return definitions + QStringLiteral(":%1: ").arg(notice.Line) + OneLine(texts_[8]);
+            return definitions + QStringLiteral(":%1: ").arg(notice.Line) + OneLine(texts_[Message::ModeRange]);
         case FollowNotice::Kind::Findings: {
             const Finding& first = notice.First;
             const QString name = first.Problem == Finding::Kind::Stray ||
@@ -254,6 +254,8 @@ void TQuillonForm::LiveReload() {
     if (result.DefinitionsRead) {
         RebuildShowMenu();
         MarkShownWindows();
+        // The old side of a comparison takes the same definitions.
+        ReopenOldSide();
     }
     EnableSkinCommands();
     if (const std::vector<DrawError> errors = session_->TakeNewDrawErrors(); !errors.empty()) {

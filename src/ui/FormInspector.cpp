@@ -7,13 +7,8 @@
 
 namespace quillon {
 
-std::string TQuillonForm::ZoomSourceLine(const PixelSource& source) const {
-    return SourceLine(source, texts_, session_->Model().SkinDir,
-                      LastPathComponent(session_->Paths().Definitions));
-}
-
 void TQuillonForm::EditPictureAt(int x, int y) {
-    const PixelSource source = session_->SourceAt(x, y);
+    const PixelSource source = ShownSession().SourceAt(x, y);
     const bool picture = source.What == PixelSource::Kind::Picture ||
                          source.What == PixelSource::Kind::Backdrop;
     if (!picture || source.File.empty()) {
@@ -21,7 +16,7 @@ void TQuillonForm::EditPictureAt(int x, int y) {
         return;
     }
     if (!dialogs_->OpenWithDesktop(source.File)) {
-        dialogs_->ShowMessage(texts_[10] + "\n" + Utf8ToCp932(source.File));
+        dialogs_->ShowMessage(texts_[Message::FileUnopenable] + "\n" + Utf8ToCp932(source.File));
     }
 }
 
@@ -33,13 +28,13 @@ void TQuillonForm::EditPicture1Click() {
 void TQuillonForm::NameEditedPicture() {
     QString caption = ToQString(texts_[MoreText::EditPicture]);
     const QPoint at = RestingPointer();
-    const PixelSource source = session_->SourceAt(at.x(), at.y());
+    const PixelSource source = ShownSession().SourceAt(at.x(), at.y());
     const bool picture = source.What == PixelSource::Kind::Picture ||
                          source.What == PixelSource::Kind::Backdrop;
     if (picture && !source.File.empty()) {
         // "&&": the name is shown as it is, not as a menu accelerator.
         caption += QStringLiteral(": ") +
-                   PathToQString(ShownPath(source.File, session_->Model().SkinDir))
+                   PathToQString(ShownPath(source.File, ShownSession().Model().SkinDir))
                        .replace(QLatin1Char('&'), QStringLiteral("&&"));
     }
     EditPicture1->setText(caption);

@@ -5,16 +5,13 @@
 #include "ui/HandlerGuard.h"
 #include "ui/QtText.h"
 #include "session/LanguageFile.h"
+#include "session/LanguageTexts.h"
 #include "ui/QuillonForm.h"
 #include "ui/ZoomForm.h"
 
 namespace quillon {
 
 namespace {
-
-// Position of the first language item in the Options menu: seven commands and a separator
-// come before it.
-constexpr int kFirstLanguageItem = 8;
 
 // A language item keeps its name's own bytes: the caption shown is a conversion of them,
 // and a name that does not convert cleanly must still find its texts.
@@ -26,12 +23,12 @@ AnsiString ItemCaption(const QAction* item) {
 }  // namespace
 
 void TQuillonForm::ReadLanguageFile() {
-    const std::string path = companionDir_ + "language.txt";
+    const std::string path = program_.Languages();
     if (!QFileInfo::exists(PathToQString(path))) {
-        LanguageName = "Japanese";
+        LanguageName = DesignedLanguage;
         return;
     }
-    LanguageName = "English";
+    LanguageName = DefaultLanguage;
     O1->addSeparator();
     LanguageFileContent content = ReadLanguageLines(LoadLineList(path, TextEncoding::Definition));
     LanguageTable = std::move(content.Table);
@@ -48,10 +45,11 @@ void TQuillonForm::ReadLanguageFile() {
 }
 
 void TQuillonForm::ApplyStoredLanguage() {
-    const QList<QAction*> items = O1->actions();
-    for (qsizetype i = kFirstLanguageItem; i < items.size(); ++i) {
-        if (ItemCaption(items[i]) == LanguageName) {
-            NLangSetClick(items[i]);
+    // The language items are the members of their group, wherever the menu puts them.
+    if (!LanguageGroup) return;
+    for (QAction* item : LanguageGroup->actions()) {
+        if (ItemCaption(item) == LanguageName) {
+            NLangSetClick(item);
             return;
         }
     }
@@ -63,33 +61,42 @@ void TQuillonForm::NLangSetClick(QAction* item) {
     auto text = [this](int entry) {
         return ToQString(LanguageText(LanguageTable, LanguageName, entry));
     };
-    Label1->setText(text(0));
+    auto caption = [&text](LanguageEntry entry) { return text(EntryNumber(entry)); };
+    Label1->setText(caption(LanguageEntry::ApplicationTitle));
     texts_ = LanguageMessages(LanguageTable, LanguageName, texts_);
     OpenPictureDialog1.Filter = PictureFilter(texts_);
-    File1->setTitle(text(1));
-    Open1->setText(text(2));
-    W1->setText(text(3));
-    Exit1->setText(text(4));
-    O1->setTitle(text(5));
-    H1->setText(text(6));
-    N256C1->setText(text(7));
-    M2->setText(text(8));
-    H2->setText(text(9));
+    File1->setTitle(caption(LanguageEntry::FileMenu));
+    Open1->setText(caption(LanguageEntry::OpenItem));
+    W1->setText(caption(LanguageEntry::OpenAgainItem));
+    Exit1->setText(caption(LanguageEntry::QuitItem));
+    O1->setTitle(caption(LanguageEntry::OptionsMenu));
+    H1->setText(caption(LanguageEntry::BackgroundItem));
+    N256C1->setText(caption(LanguageEntry::FileCheckItem));
+    M2->setText(caption(LanguageEntry::MascotItem));
+    H2->setText(caption(LanguageEntry::DisplayTextItem));
     Follow1->setText(ToQString(texts_[MoreText::FollowChanges]));
     // A later text: a language without it keeps the one before.
     EditPicture1->setText(ToQString(texts_[MoreText::EditPicture]));
     Report1->setText(ToQString(texts_[MoreText::CheckReport]));
+    Compare1->setText(ToQString(texts_[MoreText::CompareWith]));
+    Flip1->setText(ToQString(texts_[MoreText::ShowOldSide]));
+    Marks1->setText(ToQString(texts_[MoreText::MarkChanges]));
+    StopCompare1->setText(ToQString(texts_[MoreText::StopComparing]));
+    // The title says which side of a comparison is shown.
+    ShowCaption();
     ShowEmptyHint();
     RefreshCheckReport();
     // The strip under the scene says what it says in the new language.
     if (ReloadStrip && notice_.What != FollowNotice::Kind::None) ShowNotice(notice_);
-    Z1->setText(text(10));
-    R1->setText(text(11));
-    Show1->setTitle(text(12));
-    S1->setTitle(text(13));
-    S2->setText(text(14));
+    Z1->setText(caption(LanguageEntry::ZoomItem));
+    R1->setText(caption(LanguageEntry::ReloadItem));
+    Show1->setTitle(caption(LanguageEntry::ViewMenu));
+    S1->setTitle(caption(LanguageEntry::SetMenu));
+    S2->setText(caption(LanguageEntry::SaveItem));
     QAction* const sets[] = {N4, N5, N6, N7, N8, N9, N10, N11, N12, N13, N14};
-    for (int i = 0; i < 11; ++i) sets[i]->setText(text(15 + i));
+    for (int i = 0; i < LayoutSetCount; ++i) {
+        sets[i]->setText(text(EntryNumber(LanguageEntry::FirstSetItem, i)));
+    }
     if (!Constructing && ZoomForm) ZoomForm->ApplyLanguage(text);
 }
 

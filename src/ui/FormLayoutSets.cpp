@@ -1,20 +1,16 @@
 // Layout sets and the View menu.
+#include "diff/Comparison.h"
 #include "layout/LayoutSets.h"
 #include "ui/QtText.h"
 #include "ui/QuillonForm.h"
 
 namespace quillon {
 
-namespace {
-
-// The set items follow the Save item and a separator in the Set menu.
-constexpr int kFirstSetItem = 2;
-
-}  // namespace
-
 void TQuillonForm::NSetClick(QAction* item) {
     item->setChecked(true);
     session_->ApplySet(Tag(item));
+    // The backdrop and the mascot mark change through here too.
+    if (comparison_) comparison_->Follow();
     MarkShownWindows();
 }
 
@@ -28,29 +24,21 @@ void TQuillonForm::MarkShownWindows() {
     }
 }
 
+// The set items are the members of their group, wherever the Set menu puts them.
 void TQuillonForm::ApplyCheckedSet() {
-    const QList<QAction*> items = S1->actions();
-    for (qsizetype i = kFirstSetItem; i < items.size(); ++i) {
-        if (items[i]->isChecked()) {
-            NSetClick(items[i]);
-            return;
-        }
-    }
+    if (QAction* item = SetGroup->checkedAction()) NSetClick(item);
 }
 
 int TQuillonForm::CheckedSet() const {
-    const QList<QAction*> items = S1->actions();
-    for (qsizetype i = kFirstSetItem; i < items.size(); ++i) {
-        if (items[i]->isChecked()) return Tag(items[i]);
-    }
-    return -1;
+    const QAction* item = SetGroup->checkedAction();
+    return item ? Tag(item) : -1;
 }
 
 void TQuillonForm::S2Click() {
     const int s = CheckedSet();
     if (s < 0) return;
     switch (session_->SaveSet(s)) {
-        case SaveSetResult::DefinitionSet: DialogSeam().ShowMessage(texts_[3]); break;
+        case SaveSetResult::DefinitionSet: DialogSeam().ShowMessage(texts_[Message::CannotSaveThere]); break;
         case SaveSetResult::WriteFailed: DialogSeam().ShowMessage(IniWriteError); break;
         case SaveSetResult::Saved: break;
     }
@@ -59,6 +47,7 @@ void TQuillonForm::S2Click() {
 void TQuillonForm::NShowWindowClick(QAction* item) {
     // The click has already flipped the item's check mark.
     session_->ShowWindow(Tag(item), item->isChecked());
+    if (comparison_) comparison_->ShowWindow(Tag(item), item->isChecked());
 }
 
 }  // namespace quillon

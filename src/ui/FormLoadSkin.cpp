@@ -27,7 +27,7 @@ void TQuillonForm::StepProgressBar(QProgressBar* bar) {
 }
 
 void TQuillonForm::EnableSkinCommands() {
-    for (QAction* item : {R1, Z1, Show1->menuAction(), S1->menuAction(), M2, H1}) {
+    for (QAction* item : {R1, Z1, Show1->menuAction(), S1->menuAction(), M2, H1, Compare1}) {
         item->setEnabled(true);
     }
 }
@@ -46,12 +46,17 @@ void TQuillonForm::LoadSkin() {
     WatchSkin();
     RefreshCheckReport();
     AskAboutFindings();
+    if (result.Result != LoadResult::Outcome::Loaded) {
+        // Nothing to compare with until a skin loads.
+        Compare1->setEnabled(false);
+        StopComparing();
+    }
     switch (result.Result) {
         case LoadResult::Outcome::DefinitionError:
             DialogSeam().ShowMessage(DefinitionErrorMessage(result.Definitions, texts_));
             return;
         case LoadResult::Outcome::NoColorChip:
-            DialogSeam().ShowMessage(texts_[16]);
+            DialogSeam().ShowMessage(texts_[Message::LoadFailed]);
             return;
         case LoadResult::Outcome::Loaded: break;
     }

@@ -1,4 +1,5 @@
 // Pointer feedback and dragging on the scene.
+#include "diff/Comparison.h"
 #include "ui/QuillonForm.h"
 #include "ui/ZoomForm.h"
 
@@ -45,19 +46,34 @@ void TQuillonForm::ImageBackMouseDown(Qt::MouseButton button, Qt::KeyboardModifi
         EditPictureAt(x, y);
         return;
     }
-    session_->PointerDown(x, y, button == Qt::RightButton);
+    // Both sides of a comparison answer the pointer alike: a window dragged on one is
+    // dragged on the other.
+    if (comparison_) {
+        comparison_->PointerDown(x, y, button == Qt::RightButton);
+    } else {
+        session_->PointerDown(x, y, button == Qt::RightButton);
+    }
     MagnifyAt(x, y);
 }
 
 void TQuillonForm::ImageBackMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x,
                                       int y) {
-    session_->PointerMove(x, y, (buttons & Qt::LeftButton) != 0);
+    const bool held = (buttons & Qt::LeftButton) != 0;
+    if (comparison_) {
+        comparison_->PointerMove(x, y, held);
+    } else {
+        session_->PointerMove(x, y, held);
+    }
     MagnifyAt(x, y);
 }
 
 void TQuillonForm::ImageBackMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
                                     int y) {
-    session_->PointerUp(x, y, button == Qt::RightButton);
+    if (comparison_) {
+        comparison_->PointerUp(x, y, button == Qt::RightButton);
+    } else {
+        session_->PointerUp(x, y, button == Qt::RightButton);
+    }
     MagnifyAt(x, y);
 }
 

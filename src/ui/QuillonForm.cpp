@@ -12,11 +12,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "diff/Comparison.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "definition/DefinitionReader.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "session/ProgramFiles.h"
 #include "session/SettingsLocation.h"
 #include "text/MonoTextRenderer.h"
 #include "ui/QtText.h"
@@ -67,13 +70,9 @@ AnsiString TQuillonForm::PictureFilter(const Messages& texts) {
 
 int TQuillonForm::Tag(const QAction* item) { return item ? item->data().toInt() : 0; }
 
-TQuillonForm::TQuillonForm(FormEnvironment environment) {
+TQuillonForm::TQuillonForm(FormEnvironment environment) : program_(environment.ExecutablePath) {
     // Step 1: the form from its design.
-    executablePath_ =
-        environment.ExecutablePath.empty() ? ExecutablePath() : environment.ExecutablePath;
-    companionDir_ = posixpath::PathAddBackslash(
-        executablePath_.substr(0, executablePath_.find_last_of('/') + 1));
-    settingsPath_ = SettingsFileLocation(executablePath_);
+    settingsPath_ = program_.Settings();
     dialogs_ = environment.DialogSeam
                    ? environment.DialogSeam
                    : std::make_shared<QtDialogs>(this, &texts_.ApplicationTitle);
@@ -82,7 +81,7 @@ TQuillonForm::TQuillonForm(FormEnvironment environment) {
     }
     textRenderer_ = std::make_unique<MonoTextRenderer>(FontLibrary::System(), ScreenDpi());
     session_ = std::make_unique<SkinSession>(
-        SessionPaths{companionDir_, companionDir_ + "setting.txt", settingsPath_}, *textRenderer_);
+        SessionPaths{program_.Folder, program_.Definitions(), settingsPath_}, *textRenderer_);
     session_->SetEvents(this);
     CreateComponents();
     CreateMenus();
@@ -125,6 +124,7 @@ TQuillonForm::~TQuillonForm() {
         app->SetExceptionDialogs(nullptr);
     }
     ImageBack->Show(nullptr);
+    comparison_.reset();
     session_->SetEvents(nullptr);
 }
 
@@ -144,6 +144,8 @@ void TQuillonForm::AfterHandler() {
         }
     });
     --handlerDepth_;
+    // The marks follow what the handler changed of either scene, once, now that it is over.
+    if (comparison_ && comparison_->MarksStale()) ShowCompared();
     if (reloadPending_) {
         reloadPending_ = false;
         reloadTimer_->start(0);
@@ -228,6 +230,7 @@ void TQuillonForm::CreateMenus() {
     File1->setObjectName(QStringLiteral("File1"));
     Open1 = AddItem(File1, "開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O));
     W1 = AddItem(File1, "開く２(&W)...", QKeySequence(Qt::CTRL | Qt::Key_W));
+    CreateCompareItems();
     N1 = File1->addSeparator();
     Exit1 = AddItem(File1, "終了(&Q)", QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -292,8 +295,8 @@ void TQuillonForm::CreateSetItems() {
         int tag;
     };
     const SetItem items[] = {
-        {&N4, "N4", "いつもの", QKeySequence(Qt::CTRL | Qt::Key_A), 9},
-        {&N5, "N5", "焼きビーフン", QKeySequence(Qt::CTRL | Qt::Key_B), 10},
+        {&N4, "N4", "いつもの", QKeySequence(Qt::CTRL | Qt::Key_A), UsualSet},
+        {&N5, "N5", "焼きビーフン", QKeySequence(Qt::CTRL | Qt::Key_B), NoodlesSet},
         {&N6, "N6", "セット１", QKeySequence(Qt::Key_F1), 0},
         {&N7, "N7", "セット２", QKeySequence(Qt::Key_F2), 1},
         {&N8, "N8", "セット３", QKeySequence(Qt::Key_F3), 2},
@@ -332,6 +335,10 @@ void TQuillonForm::ConnectHandlers() {
     Connect(Open1, &TQuillonForm::Open1Click);
     Connect(W1, &TQuillonForm::W1Click);
     Connect(Exit1, &TQuillonForm::Exit1Click);
+    Connect(Compare1, &TQuillonForm::Compare1Click);
+    Connect(Flip1, &TQuillonForm::Flip1Click);
+    Connect(Marks1, &TQuillonForm::Marks1Click);
+    Connect(StopCompare1, &TQuillonForm::StopCompare1Click);
     Connect(H1, &TQuillonForm::H1Click);
     Connect(N256C1, &TQuillonForm::N256C1Click);
     Connect(M2, &TQuillonForm::M2Click);
@@ -362,14 +369,8 @@ void TQuillonForm::ConnectHandlers() {
 }
 
 void TQuillonForm::ReadCaption() {
-    BaseCaption = NoSettingCaption;
-    const std::string path = companionDir_ + "setting.txt";
-    if (!QFileInfo::exists(PathToQString(path))) return;
     // An existing file that cannot be read stops the start, as it always has.
-    const LineList lines = LoadLineList(path, TextEncoding::Definition);
-    // A file without any line reads as an empty title rather than stopping the start.
-    const AnsiString first = lines.empty() ? AnsiString() : AnsiString(*lines.begin());
-    BaseCaption = first.size() > 2 ? first.substr(2) : AnsiString();
+    BaseCaption = ReadDefinitionsCaption(program_.Definitions()).value_or(NoSettingCaption);
 }
 
 void TQuillonForm::ReadMainSection() {
@@ -468,7 +469,7 @@ void TQuillonForm::N256C1Click() {
 
 void TQuillonForm::H2Click() {
     std::optional<AnsiString> text =
-        dialogs_->InputBox(texts_[1], texts_[2], FromQString(Label2->text()));
+        dialogs_->InputBox(texts_[Message::TextCaption], texts_[Message::TextPrompt], FromQString(Label2->text()));
     if (text) Label2->setText(ToQString(*text));
 }
 
@@ -483,6 +484,7 @@ void TQuillonForm::closeEvent(QCloseEvent* event) {
 }
 
 void TQuillonForm::FormClose() {
+    StopComparing();
     if (!settingsUnreadable_.empty()) {
         // Said at the start; writing would only replace the file that could not be read.
         session_->Unload();

@@ -15,7 +15,9 @@
 
 #include "definition/Messages.h"
 #include "platform/Dialogs.h"
+#include "session/FolderLoad.h"
 #include "session/LanguageTexts.h"
+#include "session/ProgramFiles.h"
 #include "session/SkinSession.h"
 #include "ui/ColumnMenu.h"
 #include "ui/ImageControl.h"
@@ -31,6 +33,7 @@ class QToolButton;
 namespace quillon {
 
 class TZoomForm;
+class SkinComparison;
 class TCheckReport;
 class SkinWatcher;
 
@@ -78,21 +81,23 @@ public:
 
     // The zoom window is made after the main window and handed over here.
     void SetZoomForm(TZoomForm* zoom) { ZoomForm = zoom; }
-    const std::string& CompanionDir() const { return companionDir_; }
+    const std::string& CompanionDir() const { return program_.Folder; }
 
     // ZoomHost
-    const Bitmap& ZoomScene() const override { return session_->Scene(); }
+    const Bitmap& ZoomScene() const override { return ImageBack->Shown(); }
     QPoint ZoomCentre() const override;
     const std::string& SettingsPath() const override { return settingsPath_; }
     quillon::Dialogs& DialogSeam() override { return *dialogs_; }
-    PixelSource ZoomSource(int x, int y) const override { return session_->SourceAt(x, y); }
-    std::string ZoomSourceLine(const PixelSource& source) const override;
+    PixelSource ZoomSource(int x, int y) const override { return ShownSession().SourceAt(x, y); }
+    std::string ZoomSourceLine(int x, int y, const PixelSource& source) const override;
     void Guard(const std::function<void()>& handler) override;
 
     // The skin shown.
     SkinSession& Session() { return *session_; }
     SkinModel& Model() { return session_->Model(); }
     const Bitmap& Scene() const { return session_->Scene(); }
+    // The skin whose scene is shown: the skin loaded, or while comparing the side shown.
+    const SkinSession& ShownSession() const;
     // The texts of message boxes in the interface language.
     const Messages& Texts() const { return texts_; }
 
@@ -106,6 +111,11 @@ public:
     QMenu* File1 = nullptr;
     QAction* Open1 = nullptr;
     QAction* W1 = nullptr;
+    QAction* CompareBar1 = nullptr;
+    QAction* Compare1 = nullptr;
+    QAction* Flip1 = nullptr;
+    QAction* Marks1 = nullptr;
+    QAction* StopCompare1 = nullptr;
     QAction* N1 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* O1 = nullptr;
@@ -230,6 +240,16 @@ public:
     QLabel* EmptyHint = nullptr;
     void ShowEmptyHint();
 
+    // Comparing the skin with an older version of it: the old folder chosen in the folder
+    // dialog is composed beside the skin as it is composed; a key flips the scene between
+    // the two, and the changes can be marked over it.
+    void Compare1Click();
+    void Flip1Click();
+    void Marks1Click();
+    void StopCompare1Click();
+    // The comparison shown, or null.
+    SkinComparison* Comparison() const { return comparison_.get(); }
+
     // The item's Tag.
     static int Tag(const QAction* item);
     // The Background dialog's filter, named in the interface language.
@@ -266,6 +286,19 @@ private:
     // What runs once the outermost handler has ended: messages about parts that could not
     // be drawn, and a reload that had to wait.
     void AfterHandler();
+    void CreateCompareItems();
+    // Ends the comparison, showing the skin loaded again.
+    void StopComparing();
+    // Shows what the comparison shows, says so in the title, and refreshes the zoom window.
+    void ShowCompared();
+    // Opens the old folder beside the skin and shows the comparison; a failure is said and
+    // leaves the window as it was.
+    bool OpenComparison(const std::string& folder);
+    // The old side read again, after the skin's definitions were; a failure ends the
+    // comparison.
+    void ReopenOldSide();
+    void SayCompareProblem(const FolderLoadProblem& problem, const std::string& folder);
+    void ShowCaption();
     // Builds the View menu from the items the definitions lay out.
     void RebuildShowMenu();
     // Shows the check marks of the View menu as the windows stand.
@@ -281,6 +314,10 @@ private:
     Messages texts_ = Messages::Designed();
     std::unique_ptr<TextRenderer> textRenderer_;
     std::unique_ptr<SkinSession> session_;
+    // Made after the session it compares with, and gone before it.
+    std::unique_ptr<SkinComparison> comparison_;
+    // The old folder last compared, offered first by the next comparison.
+    std::string comparedFolder_;
     QProgressBar* redrawBar_ = nullptr;
     // A live reload shows its progress only when it takes long.
     QElapsedTimer progressClock_;
@@ -307,8 +344,7 @@ private:
     QSize sceneSize_;
     // Why the settings file could not be read; empty when it could (or does not exist).
     std::string settingsUnreadable_;
-    std::string executablePath_;
-    std::string companionDir_;
+    ProgramFiles program_;
     std::string settingsPath_;
     QWidget* client_ = nullptr;
     bool closed_ = false;

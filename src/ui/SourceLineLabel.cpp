@@ -24,9 +24,10 @@ TSourceLine::TSourceLine(QWidget* parent) : QLabel(parent) {
 
 void TSourceLine::CopyClick() { QGuiApplication::clipboard()->setText(text()); }
 
-QString TSourceLine::ShownText(int width) const {
-    const QString line = text();
-    const QFontMetrics metrics = fontMetrics();
+namespace {
+
+// One line in `width` pixels.
+QString Shortened(const QString& line, const QFontMetrics& metrics, int width) {
     if (metrics.horizontalAdvance(line) <= width) return line;
     // The colour ends the line after its last separator; the picture's path and place
     // stand before it.
@@ -48,6 +49,15 @@ QString TSourceLine::ShownText(int width) const {
     return metrics.elidedText(before, Qt::ElideMiddle,
                               std::max(0, width - metrics.horizontalAdvance(colour))) +
            colour;
+}
+
+}  // namespace
+
+QString TSourceLine::ShownText(int width) const {
+    // Each side of a comparison has a line of its own.
+    QStringList lines = text().split(QLatin1Char('\n'));
+    for (QString& line : lines) line = Shortened(line, fontMetrics(), width);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void TSourceLine::paintEvent(QPaintEvent*) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "definition/Messages.h"
+#include "session/LanguageTexts.h"
 #include "platform/CodePage.h"
 #include "platform/Draw.h"
 #include "platform/Profile.h"
@@ -195,16 +196,16 @@ void TZoomForm::HideAtExit() {
 }
 
 void TZoomForm::ApplyLanguage(const std::function<QString(int entry)>& text) {
-    setWindowTitle(text(26));
-    O1->setTitle(text(27));
-    W1->setText(text(28));
-    Close1->setText(text(29));
-    N1->setText(text(30));
-    N2->setText(text(31));
-    N3->setText(text(32));
-    N4->setText(text(33));
+    setWindowTitle(text(EntryNumber(LanguageEntry::ZoomTitle)));
+    O1->setTitle(text(EntryNumber(LanguageEntry::ZoomOptionsMenu)));
+    W1->setText(text(EntryNumber(LanguageEntry::AlwaysOnTopItem)));
+    Close1->setText(text(EntryNumber(LanguageEntry::CloseItem)));
+    QAction* const magnifications[] = {N1, N2, N3, N4};
+    for (int i = 0; i < 4; ++i) {
+        magnifications[i]->setText(text(EntryNumber(LanguageEntry::FirstMagnificationItem, i)));
+    }
     // A later text: a language without it keeps the one before.
-    const QString copy = text(FirstMoreTextEntry + static_cast<int>(MoreText::CopyLine));
+    const QString copy = text(EntryNumber(MoreText::CopyLine));
     if (!copy.isEmpty()) SourceLine->Copy1->setText(copy);
 }
 
@@ -224,7 +225,7 @@ void TZoomForm::Magnify(int x, int y) {
 
 void TZoomForm::ShowSource(int x, int y, const MagnifierView& view) {
     const PixelSource source = host_->ZoomSource(x, y);
-    const QString line = QString::fromStdString(host_->ZoomSourceLine(source));
+    const QString line = QString::fromStdString(host_->ZoomSourceLine(x, y, source));
     SourceLine->setText(line);
     // A narrow window shortens the line; the tip shows it whole.
     SourceLine->setToolTip(line);

@@ -21,10 +21,10 @@ public:
     // The settings file that keeps the zoom window's place and options.
     virtual const std::string& SettingsPath() const = 0;
     virtual Dialogs& DialogSeam() = 0;
-    // Where the scene pixel (x, y) came from, and that told in one line of the interface
-    // language.
+    // Where the scene pixel (x, y) came from, and that told in the interface language: one
+    // line, or one for each side of a comparison. source is ZoomSource(x, y).
     virtual PixelSource ZoomSource(int x, int y) const = 0;
-    virtual std::string ZoomSourceLine(const PixelSource& source) const = 0;
+    virtual std::string ZoomSourceLine(int x, int y, const PixelSource& source) const = 0;
     // Runs an event handler so that no exception leaves it.
     virtual void Guard(const std::function<void()>& handler) = 0;
 };

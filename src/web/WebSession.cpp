@@ -117,7 +117,7 @@ public:
         switch (result.Result) {
             case LoadResult::Outcome::DefinitionError:
                 return Fail(DefinitionErrorMessage(result.Definitions, texts_));
-            case LoadResult::Outcome::NoColorChip: return Fail(texts_[16]);
+            case LoadResult::Outcome::NoColorChip: return Fail(texts_[Message::LoadFailed]);
             case LoadResult::Outcome::Loaded: break;
         }
         return Done;
@@ -263,7 +263,7 @@ private:
     ChangedArea changed_;
     std::unique_ptr<SkinSession> session_;
     LanguageFileContent content_;
-    std::string language_ = "English";
+    std::string language_ = DefaultLanguage;
     Messages texts_ = Messages::Designed();
     std::string message_;
     bool leftHeld_ = false;

@@ -21,24 +21,15 @@ using test::ReadFile;
 using test::WriteFile;
 
 
-const fs::path kData = fs::path(QUILLON_SOURCE_DIR) / "data";
-
 // The program beside the shipped definitions, and three copies of the sample skin: A as
 // shipped, B with status_frame.bmp negated, C the same as A.
 class DiffTest : public testing::Test {
 protected:
     DiffTest() {
-        fs::copy_file(kData / "setting.txt", dir / "setting.txt");
-        fs::copy_file(kData / "language.txt", dir / "language.txt");
-        for (const char* copy : {"A", "B", "C"}) {
-            fs::copy(kData / "sample-skin", dir / copy, fs::copy_options::recursive);
-        }
-        // An 8-bit picture: negating its palette negates every pixel.
-        std::string frame = ReadFile(dir / "B/status_frame.bmp");
-        for (std::size_t entry = 0; entry < 256; ++entry) {
-            for (std::size_t c = 0; c < 3; ++c) frame[54 + 4 * entry + c] ^= '\xFF';
-        }
-        WriteFile(dir / "B/status_frame.bmp", frame);
+        test::CopyProgramFiles(dir.Path());
+        test::CopySampleSkin(dir / "A");
+        test::CopySampleSkin(dir / "B", true);
+        test::CopySampleSkin(dir / "C");
         std::string moved = ReadFile(dir / "setting.txt");
         const std::string dialog = ".Dialog    = 240, 110, 304, 196, 1";
         moved.replace(moved.find(dialog), dialog.size(), ".Dialog    = 240, 110, 314, 196, 1");

@@ -2,6 +2,7 @@
 // under a QT_QPA_PLATFORM that names no plugin and without any display.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -62,6 +63,40 @@ TEST(HeadlessProgram, ModesRunWithoutAnyQtPlatform) {
         for (int x = 12; x < 140; ++x) textPixels += scene.At(x, y) != plain.At(x, y);
     EXPECT_GT(textPixels, 150);
     EXPECT_GT(ReadPng(dir / "sheet.png").Width(), 0);
+}
+
+
+// The output of a shell command, with its standard error.
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(("(" + command + ") 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+TEST(HeadlessProgram, NeedsNoQtLibrary) {
+    const std::string needed = Output("readelf -d '" + std::string(QUILLON_PROGRAM) + "'");
+    ASSERT_NE(needed.find("NEEDED"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("libQt"), std::string::npos) << needed;
+}
+
+TEST(HeadlessProgram, WindowIsTheProgramBesideIt) {
+    // Without a display, the window program says so itself.
+    TempDir dir;
+    EXPECT_EQ(RunProgram("", dir / "err.txt"), 1);
+    EXPECT_NE(ReadFile(dir / "err.txt").find("quillon: no display can be opened"),
+              std::string::npos);
+    // A copy of the program alone cannot start a window, and says which program is missing.
+    std::filesystem::copy_file(QUILLON_PROGRAM, dir / "quillon");
+    const std::string said = Output("env -u DISPLAY '" + (dir / "quillon") + "'; echo status=$?");
+    EXPECT_NE(said.find("quillon: cannot start the window program " + (dir / "quillon-window") +
+                        ": No such file or directory"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("status=1"), std::string::npos) << said;
 }
 
 }  // namespace

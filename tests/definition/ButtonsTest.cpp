@@ -33,5 +33,44 @@ TEST(Buttons, PicturePartsThatAnswerThePointer) {
     EXPECT_FALSE(IsMascotPart(Data{0, 0, 0, 0, 3, NONFILE, 0, 0}));
 }
 
+
+// Every mode number falls into exactly the kinds the drawing gives it; numbers outside
+// the known ones fall into none.
+TEST(PartModes, EachNumberHasItsKinds) {
+    struct Case {
+        int Mode;
+        bool Picture, Layer, Fill, ChipColour, Text, Mascot;
+    };
+    const Case cases[] = {
+        {-1, false, false, false, false, false, false},
+        {0, true, false, false, false, false, false},
+        {1, true, true, false, false, false, false},
+        {2, true, true, false, false, false, false},
+        {3, true, true, false, false, false, false},
+        {4, true, false, false, false, false, true},
+        {5, false, false, true, true, false, false},
+        {6, false, false, true, true, false, false},
+        {7, false, false, true, true, false, false},
+        {8, false, false, true, false, false, false},
+        {9, false, false, true, false, false, false},
+        {10, false, false, false, false, true, false},
+        {11, false, false, false, false, true, false},
+        {FirstUnknownMode, false, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Mode);
+        EXPECT_EQ(IsPictureMode(c.Mode), c.Picture);
+        EXPECT_EQ(IsLayerMode(c.Mode), c.Layer);
+        EXPECT_EQ(IsFillMode(c.Mode), c.Fill);
+        EXPECT_EQ(IsChipColourMode(c.Mode), c.ChipColour);
+        EXPECT_EQ(IsTextMode(c.Mode), c.Text);
+        EXPECT_EQ(IsMascotMode(c.Mode), c.Mascot);
+    }
+    // The names keep the numbers the definitions write.
+    EXPECT_TRUE(IsMode(3, PartMode::LayerFlush));
+    EXPECT_TRUE(IsMode(8, PartMode::ChipPixel));
+    EXPECT_TRUE(IsMode(11, PartMode::ChipText));
+}
+
 }  // namespace
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DefinitionReading.h"
+#include "TestSupport.h"
 #include "definition/DefinitionReader.h"
 #include "definition/Messages.h"
 #include "platform/CodePage.h"
@@ -231,6 +232,27 @@ TEST(DefinitionReader, WhatWasReadBeforeABrokenLineStays) {
     ASSERT_EQ(r.Model.WindowList.size(), 1u);
     EXPECT_EQ(r.Menu.size(), 1u);
     EXPECT_EQ(r.Model.FileLists.at(0).size(), 1u);
+}
+
+
+// The window's caption: the definition file's first line without its first two characters.
+TEST(DefinitionReader, CaptionFromTheFirstLine) {
+    test::TempDir dir;
+    const struct {
+        const char* Name;
+        const char* Bytes;
+        std::optional<AnsiString> Caption;
+    } cases[] = {
+        {"a title", "; Sample skin\r\n.Chat = 1,2\r\n", AnsiString("Sample skin")},
+        {"two characters", ";;\r\n", AnsiString()},
+        {"no line", "", AnsiString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::WriteFile(dir / "setting.txt", c.Bytes);
+        EXPECT_EQ(ReadDefinitionsCaption(dir / "setting.txt"), c.Caption);
+    }
+    EXPECT_EQ(ReadDefinitionsCaption(dir / "missing.txt"), std::nullopt);
 }
 
 }  // namespace

@@ -236,6 +236,43 @@ TEST_F(SkinDiffTest, MarksShowEveryChangedPixelAndFrameItsWindow) {
     EXPECT_EQ(sheet.At(2 * (200 + SheetGap) + 15, 15), marks.At(15, 15));
 }
 
+// The old side of a comparison in the window takes the new side's composition: places,
+// visibility, stacking and backdrop; a window of its own stays where it was, behind.
+TEST_F(SkinDiffTest, ComposeLikeTakesTheOtherSidesComposition) {
+    std::string withC = kDefinitions;
+    withC.replace(withC.find("*A\n"), 3, ".C=20,10,150,120,1\n*A\n");
+    withC += "*C\npart,0,0,0,NONFILE,NONFILE,0,0,\n";
+    oldSide = std::make_unique<Side>(dir, "old", withC);
+    newSide = std::make_unique<Side>(dir, "new", kDefinitions);
+    oldSide->Compose();
+    newSide->Compose();
+    SkinSession& now = newSide->Session();
+    now.SetBackdropPicture(Bitmap(8, 8, ColorToPixel(0x123456)));
+    now.ApplySet(9);
+    now.ShowWindow(1, false);
+    // A dragged by its frame, 30 to the right.
+    now.PointerDown(15, 15, false);
+    now.PointerMove(45, 15, true);
+    now.PointerUp(45, 15, false);
+    ASSERT_EQ(now.Model().WindowList[0].Left, 40);
+
+    oldSide->Session().ComposeLike(now);
+    const SkinModel& old = oldSide->Session().Model();
+    EXPECT_EQ(old.WindowList[0].Left, 40);
+    EXPECT_FALSE(old.WindowList[1].Visible);
+    EXPECT_TRUE(old.WindowList[2].Visible);
+    EXPECT_EQ(old.WindowList[2].Left, 150);
+    EXPECT_EQ(old.WindowOrder.front(), 0u);
+    EXPECT_EQ(old.WindowOrder.back(), 2u);
+    // The scenes differ only where C shows.
+    SkinDiff diff;
+    CompareScenes(oldSide->Session(), now, diff);
+    EXPECT_EQ(diff.ScenePixels, 20 * 10);
+    ASSERT_EQ(diff.Windows.size(), 1u);
+    EXPECT_EQ(diff.Windows[0].Name, "C");
+    EXPECT_EQ(diff.Windows[0].What, DiffChange::Removed);
+}
+
 TEST(LineMatch, KeepsALongestCommonRun) {
     struct Case {
         std::vector<std::uint64_t> a, b;

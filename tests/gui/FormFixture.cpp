@@ -1,9 +1,39 @@
 #include "FormFixture.h"
 
-#include "definition/Model.h"
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+
 #include "definition/Messages.h"
+#include "definition/Model.h"
+#include "diff/SkinDiff.h"
 
 namespace quillon::test {
+
+bool Eventually(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds) return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+void Activate(QWidget& window) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+int Differences(const Bitmap& a, const Bitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+    int differences = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) differences += PixelsDiffer(a.At(x, y), b.At(x, y));
+    }
+    return differences;
+}
 
 TQuillonForm& FormFixture::Start() {
     Close();

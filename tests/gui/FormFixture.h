@@ -1,5 +1,6 @@
 #pragma once
 // A main window started in a temporary program folder, with scripted dialogs.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,13 @@
 #include "ui/ZoomForm.h"
 
 namespace quillon::test {
+
+// Runs the event loop until the condition holds or the time runs out.
+bool Eventually(const std::function<bool()>& condition, int milliseconds = 5000);
+// Makes the window the active one, as a click on it would, so that its keys reach it.
+void Activate(QWidget& window);
+// The pixels whose colours differ; -1 for pictures of different sizes.
+int Differences(const Bitmap& a, const Bitmap& b);
 
 class FormFixture {
 public:

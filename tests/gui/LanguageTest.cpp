@@ -105,9 +105,13 @@ std::vector<QString> Snapshot(TQuillonForm& form, const std::vector<Target>& tar
 }
 
 // The language items: the Options menu's items behind the separator.
+// The language items as the Options menu shows them.
 std::vector<QAction*> LanguageItems(TQuillonForm& form) {
-    const QList<QAction*> items = form.O1->actions();
-    return std::vector<QAction*>(items.begin() + std::min<qsizetype>(8, items.size()), items.end());
+    std::vector<QAction*> items;
+    for (QAction* item : form.O1->actions()) {
+        if (form.LanguageGroup && item->actionGroup() == form.LanguageGroup) items.push_back(item);
+    }
+    return items;
 }
 
 std::vector<QString> Captions(const std::vector<QAction*>& items) {
@@ -368,6 +372,25 @@ TEST(Language, QtFilterShowsThePatternsOnceAfterTheName) {
         SCOPED_TRACE(c.filter);
         EXPECT_EQ(QtDialogs::ToQtFilter(U(c.filter)), U(c.qt));
     }
+}
+
+
+// The language and set items are found as what they are: items taken out of their menus
+// before them change nothing.
+TEST(Language, ItemsAreFoundWhereverTheMenusPutThem) {
+    FormFixture f;
+    test::WriteFile(f.dir / "language.txt", Section("English", "en") + Section("Deutsch", "de"));
+    TQuillonForm& form = f.Start();
+    LanguageItems(form)[1]->trigger();
+    form.O1->removeAction(form.O1->actions().value(0));
+    form.LanguageName = "English";
+    form.Z1Click();
+    EXPECT_TRUE(LanguageItems(form)[0]->isChecked());
+    ExpectApplied(form, MainTargets(), "en");
+
+    form.S1->removeAction(form.S1->actions().value(0));
+    form.N4->setChecked(true);
+    EXPECT_EQ(form.CheckedSet(), UsualSet);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Following changes: the scene follows the skin's files while its author edits them.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -19,17 +18,6 @@ namespace quillon {
 namespace {
 
 using namespace test;
-
-// Runs the event loop until the condition holds or the time runs out.
-bool Eventually(const std::function<bool()>& condition, int milliseconds = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds) return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 // Lets every pending change arrive and any reload it starts run.
 void Settle() { QTest::qWait(600); }

@@ -52,6 +52,10 @@ TEST(MainWindow, MenuTableAsDesigned) {
         {"Open1", "開く(&O)...", "Ctrl+O", true, false, 0},
         {"W1", "開く２(&W)...", "Ctrl+W", true, false, 0},
         {"Exit1", "終了(&Q)", "Ctrl+Q", true, false, 0},
+        {"Compare1", "フォルダと比較(&P)...", "", false, false, 0},
+        {"Flip1", "旧を表示(&L)", "Ctrl+T", false, true, 0},
+        {"Marks1", "変更箇所に印(&K)", "Ctrl+Shift+T", false, true, 0},
+        {"StopCompare1", "比較をやめる(&T)", "", false, false, 0},
         {"H1", "背景(&H)...", "Ctrl+H", false, false, 0},
         {"N256C1", "ファイルチェック(&C)", "Ctrl+C", true, true, 0},
         {"M2", "ﾑﾅｯｸたん(&M)", "Ctrl+M", false, true, 0},
@@ -84,10 +88,16 @@ TEST(MainWindow, MenuTableAsDesigned) {
         EXPECT_EQ(TQuillonForm::Tag(item), desc.tag);
     }
 
-    // The File menu, the Options menu and the Set menu in their designed order.
+    // The File menu, the Options menu and the Set menu in their designed order; the
+    // comparison's items between the Open commands and Quit.
     const QList<QAction*> file = form.File1->actions();
-    ASSERT_EQ(file.size(), 4);
+    ASSERT_EQ(file.size(), 9);
+    EXPECT_EQ(file.mid(0, 2), (QList<QAction*>{form.Open1, form.W1}));
     EXPECT_TRUE(file[2]->isSeparator());
+    EXPECT_EQ(file.mid(3, 4),
+              (QList<QAction*>{form.Compare1, form.Flip1, form.Marks1, form.StopCompare1}));
+    EXPECT_TRUE(file[7]->isSeparator());
+    EXPECT_EQ(file[8], form.Exit1);
     EXPECT_EQ(form.O1->actions(),
               (QList<QAction*>{form.H1, form.N256C1, form.M2, form.H2, form.Follow1,
                                form.EditPicture1, form.Report1}));

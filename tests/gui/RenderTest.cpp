@@ -18,15 +18,6 @@ using namespace test;
 const std::filesystem::path kData =
     std::filesystem::path(test::SourcePath("data"));
 
-// Pixels of the window's scene that differ from the picture.
-int Differences(const Bitmap& scene, const Bitmap& image) {
-    int differences = 0;
-    for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < image.Width(); ++x)
-            differences += (image.At(x, y) & 0xFFFFFF) != (scene.At(x, y) & 0xFFFFFF);
-    return differences;
-}
-
 // The picture the render writes equals, pixel for pixel, the scene the window composes.
 TEST(Render, SameSceneAsTheWindow) {
     SceneFixture f;

@@ -27,11 +27,6 @@ namespace {
 using namespace test;
 using Kind = ScriptedDialogs::Kind;
 
-void Activate(QWidget& window) {
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-}
-
 TEST(Keys, CtrlShiftCCopiesTheZoomLineAndCtrlCStillCloses) {
     SceneFixture f;
     TQuillonForm& form = f.StartLoaded();

@@ -164,16 +164,12 @@ TEST(PosixPathTest, PathAddBackslash) {
     EXPECT_EQ(posixpath::PathAddBackslash(""), "/");
 }
 
-TEST(PathsTest, ExecutablePathAndFolder) {
+TEST(PathsTest, ExecutablePath) {
     const std::string path = ExecutablePath();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), '/');
     EXPECT_EQ(LastPathComponent(path), "test_platform");
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
-
-    const std::string dir = ExecutableDir();
-    EXPECT_EQ(dir.back(), '/');
-    EXPECT_EQ(dir + "test_platform", path);
 }
 
 TEST(PathsTest, SettingsPathFor) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "TestSupport.h"
+#include "platform/Paths.h"
+#include "session/ProgramFiles.h"
 #include "session/SettingsLocation.h"
 
 namespace quillon {
@@ -68,6 +70,21 @@ TEST(SettingsLocation, ASystemInstallationUsesTheUsersConfigurationEvenWhenWrita
                   c.beside ? beside : perUser)
             << c.executable;
     }
+}
+
+
+// Every front end finds the program's companion files through one answer.
+TEST(ProgramFiles, CompanionFilesLieInTheProgramsFolder) {
+    const ProgramFiles given("/opt/q/lib/quillon");
+    EXPECT_EQ(given.Folder, "/opt/q/lib/");
+    EXPECT_EQ(given.Definitions(), "/opt/q/lib/setting.txt");
+    EXPECT_EQ(given.Languages(), "/opt/q/lib/language.txt");
+    EXPECT_EQ(given.WebPage(), "/opt/q/lib/web/");
+    EXPECT_EQ(given.WindowProgram(), "/opt/q/lib/quillon-window");
+
+    const ProgramFiles running;
+    EXPECT_EQ(running.Executable, ExecutablePath());
+    EXPECT_EQ(running.Folder + "test_session", running.Executable);
 }
 
 }  // namespace

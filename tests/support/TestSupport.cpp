@@ -39,6 +39,24 @@ std::string TempDir::operator/(std::string_view name) const {
     return path_ + "/" + std::string(name);
 }
 
+void CopyProgramFiles(const std::string& programDir) {
+    for (const char* file : {"setting.txt", "language.txt"}) {
+        fs::copy_file(SourcePath(std::string("data/") + file), fs::path(programDir) / file);
+    }
+}
+
+void CopySampleSkin(const std::string& to, bool negatedFrame) {
+    fs::copy(SourcePath("data/sample-skin"), to, fs::copy_options::recursive);
+    if (!negatedFrame) return;
+    // Negating the palette of an 8-bit picture negates every pixel.
+    const std::string path = to + "/status_frame.bmp";
+    std::string frame = ReadFile(path);
+    for (std::size_t entry = 0; entry < 256; ++entry) {
+        for (std::size_t c = 0; c < 3; ++c) frame[54 + 4 * entry + c] ^= '\xFF';
+    }
+    WriteFile(path, frame);
+}
+
 std::string SourcePath(std::string_view relative) {
     return std::string(QUILLON_SOURCE_DIR) + "/" + std::string(relative);
 }

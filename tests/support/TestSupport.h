@@ -39,6 +39,12 @@ std::string SourcePath(std::string_view relative);
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
 
+// The program's shipped definitions and languages, copied into its folder.
+void CopyProgramFiles(const std::string& programDir);
+// A copy of the shipped sample skin; with negatedFrame, its status_frame.bmp (the Status
+// window's frame, an 8-bit picture) has every colour negated.
+void CopySampleSkin(const std::string& to, bool negatedFrame = false);
+
 // While it lives, no file of this process can grow beyond the given size: writes fail
 // even for root, for whom a read-only folder is no obstacle.
 class FileSizeLimit {

@@ -1,0 +1,51 @@
+#include "cli/Start.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/DiffMode.h"
+#include "cli/HeadlessModes.h"
+#include "cli/WebExport.h"
+#include "platform/Paths.h"
+#include "text/MonoTextRenderer.h"
+
+namespace quillon {
+
+namespace {
+
+int RunHeadless(const CommandLine& command) {
+    const std::string program = ExecutablePath();
+    if (command.RunMode == CommandLine::Mode::Check) {
+        return RunCheck(command, program, std::cout, std::cerr);
+    }
+    MonoTextRenderer text;
+    switch (command.RunMode) {
+        case CommandLine::Mode::Inspect:
+            return RunInspect(command, program, text, std::cout, std::cerr);
+        case CommandLine::Mode::Sheet: return RunSheet(command, program, text, std::cerr);
+        case CommandLine::Mode::Diff: return RunDiff(command, program, text, std::cout, std::cerr);
+        case CommandLine::Mode::Web: return RunWeb(command, program, text, std::cerr);
+        default: return RunRender(command, program, text, std::cerr);
+    }
+}
+
+}  // namespace
+
+std::optional<int> RunUnlessWindow(int argc, char** argv, CommandLine& command) {
+    try {
+        command =
+            ParseCommandLine(WithoutQtOptions(std::vector<std::string>(argv + 1, argv + argc)));
+    } catch (const UsageError& e) {
+        std::cerr << "quillon: " << e.Message << '\n' << UsageText;
+        return ExitUsage;
+    }
+    switch (command.RunMode) {
+        case CommandLine::Mode::Help: std::cout << UsageText; return ExitOk;
+        case CommandLine::Mode::Version: std::cout << VersionText; return ExitOk;
+        case CommandLine::Mode::Window: return std::nullopt;
+        default: return RunHeadless(command);
+    }
+}
+
+}  // namespace quillon

@@ -1,0 +1,42 @@
+#pragma once
+// Loading a skin folder whose scene is to be composed whole, and what stops it: the folder
+// itself, the definitions or the colour chip. Every front end tells it in the same words.
+#include <string>
+
+#include "definition/DefinitionReader.h"
+#include "definition/Messages.h"
+#include "platform/AnsiString.h"
+
+namespace quillon {
+
+class SkinSession;
+
+struct FolderLoadProblem {
+    enum class Kind {
+        None,
+        FolderMissing,
+        NotAFolder,
+        FolderUnreadable,
+        DefinitionsUnreadable,  // Why: the reader's reason
+        DefinitionError,        // see Definitions
+        NoColorChip
+    };
+    Kind What = Kind::None;
+    std::string Why;
+    DefinitionReadResult Definitions;
+};
+
+// Checks the folder, then loads it into the session.
+FolderLoadProblem LoadSkinFolder(SkinSession& session, const std::string& folder);
+
+// The reader's message about a problem: its text, and the folder or file it is about
+// (UTF-8; empty where the text names its place itself).
+struct FolderLoadMessage {
+    AnsiString Text;
+    std::string Place;
+};
+FolderLoadMessage DescribeFolderLoadProblem(const FolderLoadProblem& problem, const Messages& texts,
+                                            const std::string& folder,
+                                            const std::string& definitions);
+
+}  // namespace quillon
