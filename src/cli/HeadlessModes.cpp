@@ -17,6 +17,7 @@
 #include "platform/PngFile.h"
 #include "platform/TextEscape.h"
 #include "scene/Backdrop.h"
+#include "session/FindingText.h"
 #include "session/FolderLoad.h"
 #include "session/LanguageFile.h"
 #include "session/LanguageTexts.h"
@@ -107,9 +108,7 @@ public:
     // Says the first part that cannot be drawn, with its window and definition line.
     void SayUndrawable(const DrawError& error) {
         Say(UnknownModeMessage(Texts()),
-            Cp932ToUtf8(Texts()[MoreText::InWindow]) + " " + Cp932ToUtf8(error.WindowName) +
-                ", " + LastPathComponent(session_.Paths().Definitions) + ":" +
-                std::to_string(error.Line));
+            UndrawablePlace(Texts(), error, LastPathComponent(session_.Paths().Definitions)));
     }
 
 private:
@@ -205,7 +204,7 @@ void PrintLines(const std::vector<Finding>& findings, const std::string& definit
     // a field or a finding of its own, nor an escape sequence reach the terminal.
     for (const Finding& f : findings) {
         std::string facts = FindingFacts(f);
-        if (f.Line > 0) facts += " line=" + definitions + ':' + std::to_string(f.Line);
+        if (f.Line > 0) facts += " line=" + FindingPlace(f, definitions);
         out << EscapeForTerminal(FindingFileName(f)) << '\t' << FindingKindName(f.Problem)
             << '\t' << EscapeForTerminal(facts) << '\n';
     }

@@ -1,8 +1,13 @@
 #include "session/Finding.h"
 
 #include "platform/CodePage.h"
+#include "platform/FileLine.h"
 
 namespace quillon {
+
+std::string FindingPlace(const Finding& finding, const std::string& definitionsName) {
+    return finding.Line > 0 ? FileLine(definitionsName, finding.Line) : std::string();
+}
 
 std::string FindingFacts(const Finding& f) {
     std::string facts;

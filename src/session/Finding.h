@@ -47,6 +47,9 @@ const char* FindingKindName(Finding::Kind kind);
 // The file a finding is about, as the command line names it (UTF-8).
 std::string FindingFileName(const Finding& finding);
 
+// The definition line a finding names, as "file:line"; empty when it names none.
+std::string FindingPlace(const Finding& finding, const std::string& definitionsName);
+
 // What the finding found, as "key=value" pairs joined by blanks (UTF-8), without its line.
 std::string FindingFacts(const Finding& finding);
 

@@ -3,6 +3,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/CodePage.h"
+#include "platform/FileLine.h"
+#include "session/SkinSession.h"
+
 namespace quillon {
 
 namespace {
@@ -53,6 +57,12 @@ AnsiString FindingMessage(const Finding& finding, const Messages& texts) {
         case Finding::Kind::ShortLine: break;
     }
     return {};
+}
+
+std::string UndrawablePlace(const Messages& texts, const DrawError& error,
+                            const std::string& definitionsName) {
+    return Cp932ToUtf8(texts[MoreText::InWindow]) + " " + Cp932ToUtf8(error.WindowName) + ", " +
+           FileLine(definitionsName, error.Line);
 }
 
 }  // namespace quillon

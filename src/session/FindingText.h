@@ -1,11 +1,15 @@
 #pragma once
 // How a finding is put into words, in the interface language: the same words in every
 // front end.
+#include <string>
+
 #include "definition/Messages.h"
 #include "platform/AnsiString.h"
 #include "session/Finding.h"
 
 namespace quillon {
+
+struct DrawError;
 
 // The message that names a kind of finding, as the check's messages begin.
 const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind);
@@ -14,5 +18,9 @@ const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind);
 // question whether to go on; empty for the kinds that are not about one picture file
 // (unused pictures, clipped parts, short window lines), which only the report lists.
 AnsiString FindingMessage(const Finding& finding, const Messages& texts);
+
+// Where a part that cannot be drawn is, in UTF-8: "window NAME, setting.txt:LINE".
+std::string UndrawablePlace(const Messages& texts, const DrawError& error,
+                            const std::string& definitionsName);
 
 }  // namespace quillon

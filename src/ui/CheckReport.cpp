@@ -126,8 +126,7 @@ void TCheckReport::ShowFindings(const std::vector<Finding>& findings, const Mess
         Table->setItem(row, KindColumn, Cell(kind));
         Table->setItem(row, FileColumn, Cell(QString::fromStdString(FindingFileName(f))));
         auto* line = new LineItem(
-            f.Line > 0 ? QString::fromStdString(definitions + ":" + std::to_string(f.Line))
-                       : QString(),
+            QString::fromStdString(FindingPlace(f, definitions)),
             f.Line);
         line->setFlags(line->flags() & ~Qt::ItemIsEditable);
         Table->setItem(row, LineColumn, line);

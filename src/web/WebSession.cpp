@@ -203,7 +203,7 @@ public:
             out += "{\"problem\":" + JsonString(FindingKindName(f.Problem)) + ",\"kind\":" + JsonString(kind) +
                    ",\"file\":" + JsonString(FindingFileName(f)) + ",\"line\":" + std::to_string(f.Line) +
                    ",\"place\":" +
-                   JsonString(f.Line > 0 ? definitions + ":" + std::to_string(f.Line) : std::string()) +
+                   JsonString(FindingPlace(f, definitions)) +
                    ",\"facts\":" + JsonString(FindingFacts(f)) +
                    ",\"message\":" + JsonString(Utf8(FindingMessage(f, texts_))) + "}";
         }
@@ -248,9 +248,7 @@ private:
         if (session_->DrawErrors().empty()) return Done;
         const DrawError& error = session_->DrawErrors().front();
         return Fail(UnknownModeMessage(texts_),
-                    Utf8(texts_[MoreText::InWindow]) + " " + Utf8(error.WindowName) + ", " +
-                        LastPathComponent(session_->Paths().Definitions) + ":" +
-                        std::to_string(error.Line));
+                    UndrawablePlace(texts_, error, LastPathComponent(session_->Paths().Definitions)));
     }
 
     int Fail(const AnsiString& text, const std::string& detail = {}) {
