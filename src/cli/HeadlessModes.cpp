@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <ostream>
+#include <string_view>
 
 #include "cli/ButtonSheet.h"
 #include "layout/LayoutSetFile.h"
@@ -81,7 +82,7 @@ public:
 
     // One line on standard error; a designed text of several lines is joined into one.
     void Say(const AnsiString& text, const std::string& place = {}) {
-        std::string line = Cp932ToUtf8(text);
+        std::string line = NamingDefinitionFile(Cp932ToUtf8(text));
         for (std::size_t at; (at = line.find('\n')) != std::string::npos;) {
             line.replace(at, 1, ": ");
         }
@@ -111,6 +112,23 @@ public:
     }
 
 private:
+    // The reader's messages begin with a heading that names the definition file beside the
+    // program; here they name the file actually read, as the findings' lines do.
+    std::string NamingDefinitionFile(const std::string& line) const {
+        static constexpr std::string_view designed = "setting.txt";
+        if (!texts_) return line;
+        const std::string heading = Cp932ToUtf8(Texts()[Message::DefinitionsError]);
+        if (heading.empty() || !line.starts_with(heading)) return line;
+        const std::string name = LastPathComponent(session_.Paths().Definitions);
+        std::string named = heading;
+        if (const std::size_t at = named.find(designed); at != std::string::npos) {
+            named.replace(at, designed.size(), name);
+        } else {
+            named += " (" + name + ")";
+        }
+        return named + line.substr(heading.size());
+    }
+
     const CommandLine& command_;
     std::ostream& err_;
     ProgramFiles program_;
@@ -163,6 +181,13 @@ void PrintJson(const std::vector<Finding>& findings, const std::string& definiti
                 out << ", " << JsonMember("window", Cp932ToUtf8(f.Window))
                     << ", \"left\": " << f.ClipLeft << ", \"top\": " << f.ClipTop
                     << ", \"right\": " << f.ClipRight << ", \"bottom\": " << f.ClipBottom;
+                break;
+            case Finding::Kind::ShortLine:
+                out << ", " << JsonMember("window", Cp932ToUtf8(f.Window)) << ", \"missing\": [";
+                for (std::size_t m = 0; m < f.Missing.size(); ++m) {
+                    out << (m ? ", " : "") << JsonString(f.Missing[m]);
+                }
+                out << "]";
                 break;
         }
         if (f.Line > 0) {
@@ -336,8 +361,9 @@ int RunSheet(const CommandLine& command, const std::string& executablePath,
         run.Say(run.Texts()[MoreText::NoButtons], command.SkinFolder);
         return ExitFindings;
     }
+    const SheetHeadings headings = SheetHeadingsOf(run.Texts());
     // The tiles and the sheet take their pixels from what the load has left.
-    const std::uint64_t pixels = SheetPixels(buttons, command.Columns, text);
+    const std::uint64_t pixels = SheetPixels(buttons, command.Columns, headings, text);
     if (pixels > session.PixelBudgetLeft()) {
         run.Say(run.Texts()[MoreText::SheetTooLarge],
                 std::to_string(buttons.size()) + " buttons, " + std::to_string(pixels) + " > " +
@@ -349,7 +375,8 @@ int RunSheet(const CommandLine& command, const std::string& executablePath,
         run.SayUndrawable(session.DrawErrors().front());
         return ExitUnreadable;
     }
-    if (std::string why; !WritePng(ButtonSheetImage(buttons, command.Columns, text), command.Output, why)) {
+    if (std::string why; !WritePng(ButtonSheetImage(buttons, command.Columns, headings, text),
+                                   command.Output, why)) {
         run.Say(run.Texts()[MoreText::PictureUnwritable], command.Output + " (" + why + ")");
         return ExitUnreadable;
     }

@@ -32,6 +32,13 @@ std::string FindingFacts(const Finding& f) {
                     " top=" + std::to_string(f.ClipTop) + " right=" +
                     std::to_string(f.ClipRight) + " bottom=" + std::to_string(f.ClipBottom);
             break;
+        case Finding::Kind::ShortLine: {
+            facts = "window=" + Cp932ToUtf8(f.Window) + " missing=";
+            for (std::size_t i = 0; i < f.Missing.size(); ++i) {
+                facts += (i ? "," : "") + f.Missing[i];
+            }
+            break;
+        }
     }
     return facts;
 }

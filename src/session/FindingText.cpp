@@ -34,6 +34,7 @@ const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind) {
         case Finding::Kind::Damaged: return texts[MoreText::PictureDamaged];
         case Finding::Kind::Unused: return texts[MoreText::PictureUnused];
         case Finding::Kind::Clipped: return texts[MoreText::PartClipped];
+        case Finding::Kind::ShortLine: return texts[MoreText::WindowLineShort];
     }
     return texts[Message::PictureUnopenable];
 }
@@ -52,7 +53,8 @@ AnsiString FindingMessage(const Finding& finding, const Messages& texts) {
         case Finding::Kind::Damaged:
             return Lines({texts[MoreText::PictureDamaged], file.Name, texts[Message::GoOnChecking]});
         case Finding::Kind::Unused:
-        case Finding::Kind::Clipped: break;
+        case Finding::Kind::Clipped:
+        case Finding::Kind::ShortLine: break;
     }
     return {};
 }

@@ -15,8 +15,8 @@ struct DrawError;
 const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind);
 
 // The file check's message about one finding, lines joined by line feeds, ending with the
-// question whether to go on; empty for the kinds that come many at once (unused pictures,
-// clipped parts), which only the report lists.
+// question whether to go on; empty for the kinds that are not about one picture file
+// (unused pictures, clipped parts, short window lines), which only the report lists.
 AnsiString FindingMessage(const Finding& finding, const Messages& texts);
 
 // Where a part that cannot be drawn is, in UTF-8: "window NAME, setting.txt:LINE".

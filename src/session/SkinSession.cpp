@@ -236,6 +236,7 @@ const char* FindingKindName(Finding::Kind kind) {
         case Finding::Kind::Damaged: return "damaged";
         case Finding::Kind::Unused: return "unused";
         case Finding::Kind::Clipped: return "clipped";
+        case Finding::Kind::ShortLine: return "short-line";
     }
     return "unknown";
 }
@@ -244,6 +245,7 @@ std::string FindingFileName(const Finding& finding) {
     switch (finding.Problem) {
         case Finding::Kind::Stray: return "Thumbs.db";
         case Finding::Kind::Unused: return LastPathComponent(finding.Path);
+        case Finding::Kind::ShortLine: return Cp932ToUtf8(finding.Window);
         default: return Cp932ToUtf8(finding.File.Name);
     }
 }
@@ -351,6 +353,7 @@ void SkinSession::GatherFindings() {
     }
     findings_.insert(findings_.end(), folderFindings_.begin(), folderFindings_.end());
     for (Finding& clipped : ClippedParts(model_)) findings_.push_back(std::move(clipped));
+    for (Finding& line : ShortWindowLines(model_)) findings_.push_back(std::move(line));
 }
 
 void SkinSession::IndexPictures() {

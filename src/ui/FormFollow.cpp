@@ -165,7 +165,7 @@ QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
             const QString name = first.Problem == Finding::Kind::Stray ||
                                          first.Problem == Finding::Kind::Unused
                                      ? PathToQString(LastPathComponent(first.Path))
-                                     : ToQString(first.File.Name);
+                                     : QString::fromStdString(FindingFileName(first));
             QString text = QStringLiteral("%1 %2").arg(notice.Count).arg(
                 OneLine(texts_[MoreText::FindingsCount]));
             text += sep;
