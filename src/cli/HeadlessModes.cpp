@@ -160,36 +160,7 @@ void PrintJson(const std::vector<Finding>& findings, const std::string& definiti
         const Finding& f = findings[i];
         out << (i ? ",\n " : "\n ") << "{" << JsonMember("name", FindingFileName(f))
             << ", \"problem\": " << JsonString(FindingKindName(f.Problem));
-        switch (f.Problem) {
-            case Finding::Kind::Depth: out << ", \"bpp\": " << f.Bpp; break;
-            case Finding::Kind::Size:
-                out << ", \"width\": " << f.Width << ", \"height\": " << f.Height;
-                [[fallthrough]];
-            case Finding::Kind::Unreadable:
-                out << ", \"expectedWidth\": " << f.File.Width
-                    << ", \"expectedHeight\": " << f.File.Height;
-                if (f.Problem == Finding::Kind::Unreadable) {
-                    out << ", \"reason\": " << JsonString(LoadFailureText(f.Reason));
-                }
-                break;
-            case Finding::Kind::Stray:
-            case Finding::Kind::Unused: out << ", " << JsonMember("path", f.Path); break;
-            case Finding::Kind::Damaged:
-                out << ", \"width\": " << f.Width << ", \"height\": " << f.Height;
-                break;
-            case Finding::Kind::Clipped:
-                out << ", " << JsonMember("window", Cp932ToUtf8(f.Window))
-                    << ", \"left\": " << f.ClipLeft << ", \"top\": " << f.ClipTop
-                    << ", \"right\": " << f.ClipRight << ", \"bottom\": " << f.ClipBottom;
-                break;
-            case Finding::Kind::ShortLine:
-                out << ", " << JsonMember("window", Cp932ToUtf8(f.Window)) << ", \"missing\": [";
-                for (std::size_t m = 0; m < f.Missing.size(); ++m) {
-                    out << (m ? ", " : "") << JsonString(f.Missing[m]);
-                }
-                out << "]";
-                break;
-        }
+        out << FindingJsonMembers(f);
         if (f.Line > 0) {
             out << ", " << JsonMember("file", definitions) << ", \"line\": " << f.Line;
         }

@@ -50,6 +50,9 @@ std::string FindingFileName(const Finding& finding);
 // The definition line a finding names, as "file:line"; empty when it names none.
 std::string FindingPlace(const Finding& finding, const std::string& definitionsName);
 
+// The same facts as JSON members, each written as ', "key": value'.
+std::string FindingJsonMembers(const Finding& finding);
+
 // What the finding found, as "key=value" pairs joined by blanks (UTF-8), without its line.
 std::string FindingFacts(const Finding& finding);
 

@@ -65,4 +65,12 @@ std::string UndrawablePlace(const Messages& texts, const DrawError& error,
            FileLine(definitionsName, error.Line);
 }
 
+std::string FindingKindLine(const Messages& texts, Finding::Kind kind) {
+    std::string line = Cp932ToUtf8(FindingKindText(texts, kind));
+    for (char& c : line) {
+        if (c == '\n') c = ' ';
+    }
+    return line;
+}
+
 }  // namespace quillon

@@ -14,6 +14,9 @@ struct DrawError;
 // The message that names a kind of finding, as the check's messages begin.
 const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind);
 
+// The same on one line, in UTF-8, for a table or a list.
+std::string FindingKindLine(const Messages& texts, Finding::Kind kind);
+
 // The file check's message about one finding, lines joined by line feeds, ending with the
 // question whether to go on; empty for the kinds that are not about one picture file
 // (unused pictures, clipped parts, short window lines), which only the report lists.

@@ -227,29 +227,6 @@ bool IsPictureFileName(std::string_view name) {
            folded.find(".jpg") != std::string::npos || folded == "thumbs.db";
 }
 
-const char* FindingKindName(Finding::Kind kind) {
-    switch (kind) {
-        case Finding::Kind::Unreadable: return "unreadable";
-        case Finding::Kind::Depth: return "depth";
-        case Finding::Kind::Size: return "size";
-        case Finding::Kind::Stray: return "stray";
-        case Finding::Kind::Damaged: return "damaged";
-        case Finding::Kind::Unused: return "unused";
-        case Finding::Kind::Clipped: return "clipped";
-        case Finding::Kind::ShortLine: return "short-line";
-    }
-    return "unknown";
-}
-
-std::string FindingFileName(const Finding& finding) {
-    switch (finding.Problem) {
-        case Finding::Kind::Stray: return "Thumbs.db";
-        case Finding::Kind::Unused: return LastPathComponent(finding.Path);
-        case Finding::Kind::ShortLine: return Cp932ToUtf8(finding.Window);
-        default: return Cp932ToUtf8(finding.File.Name);
-    }
-}
-
 SkinSession::SkinSession(SessionPaths paths, TextRenderer& text)
     : paths_(std::move(paths)),
       compositor_(std::make_unique<Compositor>(model_, scene_, layer_, sources_,

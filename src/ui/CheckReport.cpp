@@ -121,9 +121,8 @@ void TCheckReport::ShowFindings(const std::vector<Finding>& findings, const Mess
     Table->setRowCount(static_cast<int>(findings.size()));
     for (int row = 0; row < static_cast<int>(findings.size()); ++row) {
         const Finding& f = findings[static_cast<std::size_t>(row)];
-        QString kind = ToQString(FindingKindText(texts, f.Problem));
-        kind.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        Table->setItem(row, KindColumn, Cell(kind));
+        Table->setItem(row, KindColumn,
+                       Cell(QString::fromStdString(FindingKindLine(texts, f.Problem))));
         Table->setItem(row, FileColumn, Cell(QString::fromStdString(FindingFileName(f))));
         auto* line = new LineItem(
             QString::fromStdString(FindingPlace(f, definitions)),

@@ -162,10 +162,7 @@ QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
             return Place(notice.Line) + OneLine(texts_[Message::ModeRange]);
         case FollowNotice::Kind::Findings: {
             const Finding& first = notice.First;
-            const QString name = first.Problem == Finding::Kind::Stray ||
-                                         first.Problem == Finding::Kind::Unused
-                                     ? PathToQString(LastPathComponent(first.Path))
-                                     : QString::fromStdString(FindingFileName(first));
+            const QString name = QString::fromStdString(FindingFileName(first));
             QString text = QStringLiteral("%1 %2").arg(notice.Count).arg(
                 OneLine(texts_[MoreText::FindingsCount]));
             text += sep;

@@ -196,10 +196,7 @@ public:
         for (const Finding& f : session_->Findings()) {
             out += first ? "" : ",";
             first = false;
-            std::string kind = Utf8(FindingKindText(texts_, f.Problem));
-            for (char& c : kind) {
-                if (c == '\n') c = ' ';
-            }
+            const std::string kind = FindingKindLine(texts_, f.Problem);
             out += "{\"problem\":" + JsonString(FindingKindName(f.Problem)) + ",\"kind\":" + JsonString(kind) +
                    ",\"file\":" + JsonString(FindingFileName(f)) + ",\"line\":" + std::to_string(f.Line) +
                    ",\"place\":" +
