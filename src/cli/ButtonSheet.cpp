@@ -4,8 +4,10 @@
 #include <cstdint>
 
 #include "definition/Buttons.h"
+#include "layout/Pointer.h"
 #include "platform/CodePage.h"
 #include "platform/Draw.h"
+#include "platform/Paths.h"
 #include "scene/SceneMath.h"
 
 namespace quillon {
@@ -19,12 +21,23 @@ constexpr int CellGap = SheetCellGap;
 constexpr int LabelHeight = SheetLabelHeight;
 constexpr Pixel SheetColor = 0xE8E8E8;
 constexpr Color LabelColor = 0x202020;
+constexpr Pixel RuleColor = 0xA0A0A0;
 constexpr int LabelPixels = LabelHeight - 4;
 
 const Bitmap* PictureOf(const SkinModel& model, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= model.SkinFiles.size()) return nullptr;
     const Bitmap* picture = model.SkinFiles[static_cast<std::size_t>(index)].Bitmap.get();
     return picture && !picture->Empty() ? picture : nullptr;
+}
+
+// The file of the picture the part shows normally, or of its hover or pressed picture
+// when it shows none.
+std::string PictureName(const SkinModel& model, const Data& part) {
+    for (int index : {part.Image, part.Param1, part.Param2}) {
+        if (!PictureOf(model, index)) continue;
+        return LastPathComponent(model.SkinFiles[static_cast<std::size_t>(index)].Path);
+    }
+    return {};
 }
 
 // The union of the part's pictures where the part puts them, with the margin, on its
@@ -50,14 +63,27 @@ Bitmap Cut(const Bitmap& from, const Rect& area) {
 
 }  // namespace
 
+SheetHeadings SheetHeadingsOf(const Messages& texts) {
+    // Split in UTF-8: "|" is the second byte of some CP932 characters (ポ is 0x83 0x7C).
+    const std::string words = Cp932ToUtf8(texts[MoreText::SheetColumns]);
+    SheetHeadings headings;
+    std::size_t from = 0;
+    for (std::string& heading : headings) {
+        if (from > words.size()) break;
+        const std::size_t bar = std::min(words.find('|', from), words.size());
+        heading = words.substr(from, bar - from);
+        from = bar + 1;
+    }
+    return headings;
+}
+
 std::vector<SheetButton> SheetButtons(const SkinModel& model, const std::string& definitions) {
     std::vector<SheetButton> buttons;
     for (std::size_t w = 0; w < model.WindowList.size(); ++w) {
         const vWindow& window = model.WindowList[w];
         for (std::size_t p = 0; p < window.Parts.size(); ++p) {
             const Data& part = window.Parts[p];
-            // The sheet draws without the mascot, so its parts show nothing there.
-            if (!IsButton(part) || IsMascotPart(part)) continue;
+            if (!IsButton(part)) continue;
             if (!PictureOf(model, part.Param1) && !PictureOf(model, part.Param2)) continue;
             SheetButton button;
             button.Window = static_cast<int>(w);
@@ -65,6 +91,8 @@ std::vector<SheetButton> SheetButtons(const SkinModel& model, const std::string&
             const int line = p < window.PartLines.size() ? window.PartLines[p] : 0;
             button.Label =
                 Cp932ToUtf8(window.Name) + "  " + definitions + ":" + std::to_string(line);
+            const std::string picture = PictureName(model, part);
+            if (!picture.empty()) button.Label += "  " + picture;
             button.Crop = CropOf(model, window, part);
             if (button.Crop.Empty()) continue;
             buttons.push_back(std::move(button));
@@ -90,15 +118,29 @@ bool StatesStayInCrop(const SkinModel& model, const SheetButton& button) {
 }  // namespace
 
 void CaptureButtons(SkinSession& session, std::vector<SheetButton>& buttons) {
+    const bool mascot = session.Mascot();
     std::vector<bool> touched(session.Model().WindowList.size(), false);
+    // Whether each window's bitmap was last drawn with the mascot shown.
+    std::vector<bool> drawnWithMascot(touched.size(), mascot);
     for (SheetButton& button : buttons) {
-        const vWindow& window = session.Model().WindowList[static_cast<std::size_t>(button.Window)];
-        if (!window.Visible) session.ShowWindow(button.Window, true);
-        touched[static_cast<std::size_t>(button.Window)] = true;
-        Bitmap& bitmap = *session.Model().WindowBitmaps[static_cast<std::size_t>(button.Window)];
+        const auto w = static_cast<std::size_t>(button.Window);
+        const Data& part =
+            session.Model().WindowList[w].Parts[static_cast<std::size_t>(button.Part)];
+        const PartState pressed = PressedState(part);
+        const bool shown = mascot || IsMascotPart(part);
+        session.SetMascot(shown);
+        if (!session.Model().WindowList[w].Visible) {
+            session.ShowWindow(button.Window, true);
+            drawnWithMascot[w] = shown;
+        } else if (drawnWithMascot[w] != shown) {
+            session.DrawWindow(button.Window, AllParts, true, StateNormal);
+            drawnWithMascot[w] = shown;
+        }
+        touched[w] = true;
+        Bitmap& bitmap = *session.Model().WindowBitmaps[w];
         button.States.push_back(Cut(bitmap, button.Crop));
         const bool inCrop = StatesStayInCrop(session.Model(), button);
-        for (PartState state : {StateHover, StatePressed}) {
+        for (PartState state : {StateHover, pressed}) {
             session.DrawWindow(button.Window, button.Part, false, state);
             button.States.push_back(Cut(bitmap, button.Crop));
             // Each state starts from the window as it is drawn normally: its normal tile
@@ -113,68 +155,102 @@ void CaptureButtons(SkinSession& session, std::vector<SheetButton>& buttons) {
         }
     }
     // The scene and the pixel sources follow the bitmaps again.
+    session.SetMascot(mascot);
     for (std::size_t w = 0; w < touched.size(); ++w) {
         if (touched[w]) session.DrawWindow(static_cast<int>(w), AllParts, true, StateNormal);
     }
 }
 
+int SheetLayout::CellLeft(int i) const {
+    return static_cast<int>(CellGap + i % Columns * (CellWidth + CellGap));
+}
+
+int SheetLayout::LabelTop(int i) const {
+    return static_cast<int>(RowTops[static_cast<std::size_t>(i / Columns)]);
+}
+
+int SheetLayout::TileLeft(int i, int s) const {
+    return static_cast<int>(CellLeft(i) + s * (SlotWidth + Gap));
+}
+
 namespace {
 
-struct SheetLayout {
-    int TileWidth = 1, TileHeight = 1;
-    int CellWidth = 0, CellHeight = 0;
-    int Columns = 1, Rows = 0;
-    std::uint64_t Width = 0, Height = 0;
-    std::vector<AnsiString> Labels;
-};
+// The headings' line and the rule under it.
+constexpr int HeadingsTop = CellGap;
+constexpr int RuleTop = HeadingsTop + LabelHeight + Gap / 2;
+constexpr int FirstRowTop = HeadingsTop + SheetHeadingsHeight;
 
-SheetLayout LayOut(const std::vector<SheetButton>& buttons, int columns, MonoTextRenderer& text) {
-    SheetLayout layout;
-    layout.Columns = std::max(1, std::min(columns, static_cast<int>(buttons.size())));
-    // The labels need room however narrow the buttons are.
-    int labelWidth = 0;
-    for (const SheetButton& button : buttons) {
-        layout.TileWidth = std::max(layout.TileWidth, button.Crop.Width());
-        layout.TileHeight = std::max(layout.TileHeight, button.Crop.Height());
-        layout.Labels.push_back(Utf8ToCp932(button.Label));
-        labelWidth = std::max(labelWidth, text.TextWidth({}, LabelPixels, layout.Labels.back()));
-    }
-    layout.CellWidth = std::max(3 * layout.TileWidth + 2 * Gap, labelWidth);
-    layout.CellHeight = LabelHeight + layout.TileHeight;
-    layout.Rows = (static_cast<int>(buttons.size()) + layout.Columns - 1) / layout.Columns;
-    layout.Width = CellGap + static_cast<std::uint64_t>(layout.Columns) * (layout.CellWidth + CellGap);
-    layout.Height = CellGap + static_cast<std::uint64_t>(layout.Rows) * (layout.CellHeight + CellGap);
-    return layout;
+int TextWidth(MonoTextRenderer& text, const std::string& utf8) {
+    return text.TextWidth({}, LabelPixels, Utf8ToCp932(utf8));
 }
 
 }  // namespace
 
+SheetLayout SheetLayoutOf(const std::vector<SheetButton>& buttons, int columns,
+                          const SheetHeadings& headings, MonoTextRenderer& text) {
+    SheetLayout layout;
+    layout.Columns = std::max(1, std::min(columns, static_cast<int>(buttons.size())));
+    // The headings stand apart over their slots, and the labels need room however narrow
+    // the buttons are.
+    for (const std::string& heading : headings) {
+        layout.SlotWidth = std::max<std::int64_t>(layout.SlotWidth, TextWidth(text, heading));
+    }
+    std::int64_t labelWidth = 0;
+    for (const SheetButton& button : buttons) {
+        layout.SlotWidth = std::max<std::int64_t>(layout.SlotWidth, button.Crop.Width());
+        labelWidth = std::max<std::int64_t>(labelWidth, TextWidth(text, button.Label));
+    }
+    layout.CellWidth = std::max(3 * layout.SlotWidth + 2 * Gap, labelWidth);
+    const auto perRow = static_cast<std::size_t>(layout.Columns);
+    layout.RowTops.push_back(FirstRowTop);
+    for (std::size_t first = 0; first < buttons.size(); first += perRow) {
+        const std::size_t end = std::min(buttons.size(), first + perRow);
+        int tallest = 1;
+        for (std::size_t i = first; i < end; ++i) {
+            tallest = std::max(tallest, buttons[i].Crop.Height());
+        }
+        layout.RowTops.push_back(layout.RowTops.back() + LabelHeight + tallest + CellGap);
+    }
+    layout.Width = CellGap + static_cast<std::uint64_t>(layout.Columns) *
+                                 static_cast<std::uint64_t>(layout.CellWidth + CellGap);
+    layout.Height = static_cast<std::uint64_t>(layout.RowTops.back());
+    return layout;
+}
+
 std::uint64_t SheetPixels(const std::vector<SheetButton>& buttons, int columns,
-                          MonoTextRenderer& text) {
+                          const SheetHeadings& headings, MonoTextRenderer& text) {
     std::uint64_t pixels = 0;
     for (const SheetButton& button : buttons) {
         pixels += 3 * static_cast<std::uint64_t>(button.Crop.Width()) * button.Crop.Height();
     }
-    const SheetLayout layout = LayOut(buttons, columns, text);
+    const SheetLayout layout = SheetLayoutOf(buttons, columns, headings, text);
     return pixels + layout.Width * layout.Height;
 }
 
 Bitmap ButtonSheetImage(const std::vector<SheetButton>& buttons, int columns,
-                        MonoTextRenderer& text) {
-    const SheetLayout layout = LayOut(buttons, columns, text);
-    columns = layout.Columns;
-    const int cellWidth = layout.CellWidth;
-    const int cellHeight = layout.CellHeight;
+                        const SheetHeadings& headings, MonoTextRenderer& text) {
+    const SheetLayout layout = SheetLayoutOf(buttons, columns, headings, text);
     Bitmap sheet(static_cast<int>(layout.Width), static_cast<int>(layout.Height), SheetColor);
+    sheet.Transparent = true;
+    sheet.TransparentColor = clFuchsia;
+    for (int column = 0; column < layout.Columns; ++column) {
+        for (int s = 0; s < 3; ++s) {
+            text.DrawText(sheet, layout.TileLeft(column, s), HeadingsTop, {}, LabelPixels,
+                          Utf8ToCp932(headings[static_cast<std::size_t>(s)]), LabelColor);
+        }
+        const int left = layout.CellLeft(column);
+        FillRect(sheet, Rect{left, RuleTop, left + static_cast<int>(layout.CellWidth), RuleTop + 1},
+                 RuleColor);
+    }
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const SheetButton& button = buttons[i];
-        const int left = CellGap + static_cast<int>(i) % columns * (cellWidth + CellGap);
-        const int top = CellGap + static_cast<int>(i) / columns * (cellHeight + CellGap);
-        text.DrawText(sheet, left, top, {}, LabelPixels, layout.Labels[i], LabelColor);
+        const int n = static_cast<int>(i);
+        text.DrawText(sheet, layout.CellLeft(n), layout.LabelTop(n), {}, LabelPixels,
+                      Utf8ToCp932(button.Label), LabelColor);
         for (std::size_t s = 0; s < button.States.size(); ++s) {
             const Bitmap& tile = button.States[s];
-            CopyRect(sheet, left + static_cast<int>(s) * (layout.TileWidth + Gap), top + LabelHeight,
-                     tile, Rect{0, 0, tile.Width(), tile.Height()});
+            CopyRect(sheet, layout.TileLeft(n, static_cast<int>(s)), layout.TileTop(n), tile,
+                     Rect{0, 0, tile.Width(), tile.Height()});
         }
     }
     return sheet;

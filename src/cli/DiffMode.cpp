@@ -9,6 +9,7 @@
 #include "diff/DiffMarks.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/FileLine.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
 #include "session/SkinSession.h"
@@ -28,10 +29,6 @@ std::string JsonBox(const Rect& r) {
     return "{\"x\": " + std::to_string(r.Left) + ", \"y\": " + std::to_string(r.Top) +
            ", \"width\": " + std::to_string(r.Width()) + ", \"height\": " +
            std::to_string(r.Height()) + "}";
-}
-
-std::string Place(const std::string& definitions, int line) {
-    return definitions + ":" + std::to_string(line);
 }
 
 std::string JsonNumber(std::int64_t n, bool known) { return known ? std::to_string(n) : "null"; }
@@ -58,24 +55,24 @@ void PrintDiffLines(const SkinDiff& diff, const std::string& oldDefinitions,
     for (const WindowDiff& w : diff.Windows) {
         out << "window\t" << w.Name << '\t' << DiffChangeName(w.What) << "\tpixels=" << w.Pixels
             << " box=" << Box(w.Box);
-        if (w.NewLine > 0) out << " line=" << Place(newDefinitions, w.NewLine);
-        else if (w.OldLine > 0) out << " line=" << Place(oldDefinitions, w.OldLine);
+        if (w.NewLine > 0) out << " line=" << FileLine(newDefinitions, w.NewLine);
+        else if (w.OldLine > 0) out << " line=" << FileLine(oldDefinitions, w.OldLine);
         out << '\n';
     }
     for (const PictureDiff& p : diff.Pictures) {
         out << "picture\t" << p.File << '\t' << DiffChangeName(p.What) << '\t';
         if (p.Pixels >= 0) out << "pixels=" << p.Pixels << ' ';
         if (!p.Used) out << "unused ";
-        if (p.NewLine > 0) out << "line=" << Place(newDefinitions, p.NewLine);
-        else if (p.OldLine > 0) out << "line=" << Place(oldDefinitions, p.OldLine);
+        if (p.NewLine > 0) out << "line=" << FileLine(newDefinitions, p.NewLine);
+        else if (p.OldLine > 0) out << "line=" << FileLine(oldDefinitions, p.OldLine);
         out << '\n';
     }
     for (const LineDiff& l : diff.Lines) {
         const bool removed = l.What == DiffChange::Removed;
         out << "line\t"
-            << (removed ? Place(oldDefinitions, l.OldLine) : Place(newDefinitions, l.NewLine))
+            << (removed ? FileLine(oldDefinitions, l.OldLine) : FileLine(newDefinitions, l.NewLine))
             << '\t' << DiffChangeName(l.What) << '\t' << Declares(l);
-        if (l.What == DiffChange::Changed) out << " old=" << Place(oldDefinitions, l.OldLine);
+        if (l.What == DiffChange::Changed) out << " old=" << FileLine(oldDefinitions, l.OldLine);
         out << '\n';
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <ostream>
+#include <string_view>
 
 #include "cli/ButtonSheet.h"
 #include "layout/LayoutSetFile.h"
@@ -16,6 +17,7 @@
 #include "platform/PngFile.h"
 #include "platform/TextEscape.h"
 #include "scene/Backdrop.h"
+#include "session/FindingText.h"
 #include "session/FolderLoad.h"
 #include "session/LanguageFile.h"
 #include "session/LanguageTexts.h"
@@ -80,7 +82,7 @@ public:
 
     // One line on standard error; a designed text of several lines is joined into one.
     void Say(const AnsiString& text, const std::string& place = {}) {
-        std::string line = Cp932ToUtf8(text);
+        std::string line = NamingDefinitionFile(Cp932ToUtf8(text));
         for (std::size_t at; (at = line.find('\n')) != std::string::npos;) {
             line.replace(at, 1, ": ");
         }
@@ -106,12 +108,27 @@ public:
     // Says the first part that cannot be drawn, with its window and definition line.
     void SayUndrawable(const DrawError& error) {
         Say(UnknownModeMessage(Texts()),
-            Cp932ToUtf8(Texts()[MoreText::InWindow]) + " " + Cp932ToUtf8(error.WindowName) +
-                ", " + LastPathComponent(session_.Paths().Definitions) + ":" +
-                std::to_string(error.Line));
+            UndrawablePlace(Texts(), error, LastPathComponent(session_.Paths().Definitions)));
     }
 
 private:
+    // The reader's messages begin with a heading that names the definition file beside the
+    // program; here they name the file actually read, as the findings' lines do.
+    std::string NamingDefinitionFile(const std::string& line) const {
+        static constexpr std::string_view designed = "setting.txt";
+        if (!texts_) return line;
+        const std::string heading = Cp932ToUtf8(Texts()[Message::DefinitionsError]);
+        if (heading.empty() || !line.starts_with(heading)) return line;
+        const std::string name = LastPathComponent(session_.Paths().Definitions);
+        std::string named = heading;
+        if (const std::size_t at = named.find(designed); at != std::string::npos) {
+            named.replace(at, designed.size(), name);
+        } else {
+            named += " (" + name + ")";
+        }
+        return named + line.substr(heading.size());
+    }
+
     const CommandLine& command_;
     std::ostream& err_;
     ProgramFiles program_;
@@ -143,29 +160,7 @@ void PrintJson(const std::vector<Finding>& findings, const std::string& definiti
         const Finding& f = findings[i];
         out << (i ? ",\n " : "\n ") << "{" << JsonMember("name", FindingFileName(f))
             << ", \"problem\": " << JsonString(FindingKindName(f.Problem));
-        switch (f.Problem) {
-            case Finding::Kind::Depth: out << ", \"bpp\": " << f.Bpp; break;
-            case Finding::Kind::Size:
-                out << ", \"width\": " << f.Width << ", \"height\": " << f.Height;
-                [[fallthrough]];
-            case Finding::Kind::Unreadable:
-                out << ", \"expectedWidth\": " << f.File.Width
-                    << ", \"expectedHeight\": " << f.File.Height;
-                if (f.Problem == Finding::Kind::Unreadable) {
-                    out << ", \"reason\": " << JsonString(LoadFailureText(f.Reason));
-                }
-                break;
-            case Finding::Kind::Stray:
-            case Finding::Kind::Unused: out << ", " << JsonMember("path", f.Path); break;
-            case Finding::Kind::Damaged:
-                out << ", \"width\": " << f.Width << ", \"height\": " << f.Height;
-                break;
-            case Finding::Kind::Clipped:
-                out << ", " << JsonMember("window", Cp932ToUtf8(f.Window))
-                    << ", \"left\": " << f.ClipLeft << ", \"top\": " << f.ClipTop
-                    << ", \"right\": " << f.ClipRight << ", \"bottom\": " << f.ClipBottom;
-                break;
-        }
+        out << FindingJsonMembers(f);
         if (f.Line > 0) {
             out << ", " << JsonMember("file", definitions) << ", \"line\": " << f.Line;
         }
@@ -180,7 +175,7 @@ void PrintLines(const std::vector<Finding>& findings, const std::string& definit
     // a field or a finding of its own, nor an escape sequence reach the terminal.
     for (const Finding& f : findings) {
         std::string facts = FindingFacts(f);
-        if (f.Line > 0) facts += " line=" + definitions + ':' + std::to_string(f.Line);
+        if (f.Line > 0) facts += " line=" + FindingPlace(f, definitions);
         out << EscapeForTerminal(FindingFileName(f)) << '\t' << FindingKindName(f.Problem)
             << '\t' << EscapeForTerminal(facts) << '\n';
     }
@@ -341,8 +336,9 @@ int RunSheet(const CommandLine& command, const std::string& executablePath,
         run.Say(run.Texts()[MoreText::NoButtons], command.SkinFolder);
         return ExitFindings;
     }
+    const SheetHeadings headings = SheetHeadingsOf(run.Texts());
     // The tiles and the sheet take their pixels from what the load has left.
-    const std::uint64_t pixels = SheetPixels(buttons, command.Columns, text);
+    const std::uint64_t pixels = SheetPixels(buttons, command.Columns, headings, text);
     if (pixels > session.PixelBudgetLeft()) {
         run.Say(run.Texts()[MoreText::SheetTooLarge],
                 std::to_string(buttons.size()) + " buttons, " + std::to_string(pixels) + " > " +
@@ -354,7 +350,8 @@ int RunSheet(const CommandLine& command, const std::string& executablePath,
         run.SayUndrawable(session.DrawErrors().front());
         return ExitUnreadable;
     }
-    if (std::string why; !WritePng(ButtonSheetImage(buttons, command.Columns, text), command.Output, why)) {
+    if (std::string why; !WritePng(ButtonSheetImage(buttons, command.Columns, headings, text),
+                                   command.Output, why)) {
         run.Say(run.Texts()[MoreText::PictureUnwritable], command.Output + " (" + why + ")");
         return ExitUnreadable;
     }

@@ -116,6 +116,7 @@ private:
         window.Width = width;
         window.Height = height;
         window.Line = line_;
+        window.ShortLine = numbers.size() == 2;
         model_.WindowList.push_back(std::move(window));
         windowIndex_[name] = windowCounter_++;
     }

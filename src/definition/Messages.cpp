@@ -72,6 +72,8 @@ Messages Messages::Designed() {
         "比べる古い版のスキンのフォルダを選択してね",
         "%1を表示中",
         "変更箇所に印",
+        "通常|ポインタの下|押したとき",
+        "ウィンドウの行に位置とフラグがないので、ウィンドウはどちらのセットでも表示されません",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

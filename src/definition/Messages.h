@@ -88,6 +88,10 @@ enum class MoreText {
     CompareFolderTitle,
     SideShown,
     ChangesMarked,
+    // The button sheet's headings of the three states, separated by "|".
+    SheetColumns,
+    // The file check's finding of a window line without place and flags.
+    WindowLineShort,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

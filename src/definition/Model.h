@@ -74,6 +74,8 @@ struct vWindow {
     // Where the definitions declare the window and each of its parts: line numbers from 1.
     int Line = 0;
     std::vector<int> PartLines;
+    // Declared with its size alone: no place and no flags, so hidden in both default sets.
+    bool ShortLine = false;
 };
 
 // One picture file declared in a folder section; a size of 0 is not checked.

@@ -47,14 +47,15 @@ int FeedbackPartAt(const vWindow& window, int x, int y, PointerMode& mode) {
         if (!(p.X < x && x < p.Right && p.Y < y && y < p.Bottom && IsButton(p))) continue;
         if (mode == PointerMode::Hover && p.Param1 != NONFILE) return i;
         if (mode == PointerMode::Press) {
-            if (p.Param2 != NONFILE) return i;
-            if (p.Param1 != NONFILE) {
-                mode = PointerMode::Hover;
-                return i;
-            }
+            if (PressedState(p) == StateHover) mode = PointerMode::Hover;
+            return i;
         }
     }
     return NoPart;
+}
+
+PartState PressedState(const Data& part) {
+    return part.Param2 != NONFILE ? StatePressed : StateHover;
 }
 
 void BringToFront(SkinModel& model, unsigned w) {

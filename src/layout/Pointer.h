@@ -33,6 +33,10 @@ int WindowAt(const SkinModel& model, int x, int y);
 // answers a press too, and then shows that picture: mode becomes Hover.
 int FeedbackPartAt(const vWindow& window, int x, int y, PointerMode& mode);
 
+// What button `part` shows while pressed: its pressed picture, or its hover picture when
+// it has none.
+PartState PressedState(const Data& part);
+
 // Moves window w to the front of the stacking order.
 void BringToFront(SkinModel& model, unsigned w);
 

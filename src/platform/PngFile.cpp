@@ -35,6 +35,14 @@ bool Encode(const Bitmap& picture, png_structp png, png_infop info, std::vector<
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width()),
                  static_cast<png_uint_32>(picture.Height()), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // A see-through bitmap stays see-through: its key colour is the PNG's transparent one.
+    png_color_16 key{};
+    if (picture.Transparent) {
+        key.red = static_cast<png_uint_16>(picture.TransparentColor & 0xFF);
+        key.green = static_cast<png_uint_16>((picture.TransparentColor >> 8) & 0xFF);
+        key.blue = static_cast<png_uint_16>((picture.TransparentColor >> 16) & 0xFF);
+        png_set_tRNS(png, info, nullptr, 0, &key);
+    }
     png_write_info(png, info);
     for (int y = 0; y < picture.Height(); ++y) {
         const Pixel* pixels = picture.Row(y);

@@ -1,5 +1,6 @@
 #pragma once
-// Pictures written as PNG: 8-bit RGB, rows top to bottom, as the bitmap holds them.
+// Pictures written as PNG: 8-bit RGB, rows top to bottom, as the bitmap holds them; the
+// key colour of a see-through bitmap (Transparent) is transparent in the file.
 #include <optional>
 #include <string>
 

@@ -1,8 +1,40 @@
 #include "session/Finding.h"
 
+#include <sstream>
+
 #include "platform/CodePage.h"
+#include "platform/FileLine.h"
+#include "platform/Paths.h"
+#include "platform/TextEscape.h"
 
 namespace quillon {
+
+const char* FindingKindName(Finding::Kind kind) {
+    switch (kind) {
+        case Finding::Kind::Unreadable: return "unreadable";
+        case Finding::Kind::Depth: return "depth";
+        case Finding::Kind::Size: return "size";
+        case Finding::Kind::Stray: return "stray";
+        case Finding::Kind::Damaged: return "damaged";
+        case Finding::Kind::Unused: return "unused";
+        case Finding::Kind::Clipped: return "clipped";
+        case Finding::Kind::ShortLine: return "short-line";
+    }
+    return "unknown";
+}
+
+std::string FindingFileName(const Finding& finding) {
+    switch (finding.Problem) {
+        case Finding::Kind::Stray: return "Thumbs.db";
+        case Finding::Kind::Unused: return LastPathComponent(finding.Path);
+        case Finding::Kind::ShortLine: return Cp932ToUtf8(finding.Window);
+        default: return Cp932ToUtf8(finding.File.Name);
+    }
+}
+
+std::string FindingPlace(const Finding& finding, const std::string& definitionsName) {
+    return finding.Line > 0 ? FileLine(definitionsName, finding.Line) : std::string();
+}
 
 std::string FindingFacts(const Finding& f) {
     std::string facts;
@@ -27,8 +59,50 @@ std::string FindingFacts(const Finding& f) {
                     " top=" + std::to_string(f.ClipTop) + " right=" +
                     std::to_string(f.ClipRight) + " bottom=" + std::to_string(f.ClipBottom);
             break;
+        case Finding::Kind::ShortLine: {
+            facts = "window=" + Cp932ToUtf8(f.Window) + " missing=";
+            for (std::size_t i = 0; i < f.Missing.size(); ++i) {
+                facts += (i ? "," : "") + f.Missing[i];
+            }
+            break;
+        }
     }
     return facts;
+}
+
+std::string FindingJsonMembers(const Finding& f) {
+    std::ostringstream out;
+    switch (f.Problem) {
+        case Finding::Kind::Depth: out << ", \"bpp\": " << f.Bpp; break;
+        case Finding::Kind::Size:
+            out << ", \"width\": " << f.Width << ", \"height\": " << f.Height;
+            [[fallthrough]];
+        case Finding::Kind::Unreadable:
+            out << ", \"expectedWidth\": " << f.File.Width
+                << ", \"expectedHeight\": " << f.File.Height;
+            if (f.Problem == Finding::Kind::Unreadable) {
+                out << ", \"reason\": " << JsonString(LoadFailureText(f.Reason));
+            }
+            break;
+        case Finding::Kind::Stray:
+        case Finding::Kind::Unused: out << ", " << JsonMember("path", f.Path); break;
+        case Finding::Kind::Damaged:
+            out << ", \"width\": " << f.Width << ", \"height\": " << f.Height;
+            break;
+        case Finding::Kind::Clipped:
+            out << ", " << JsonMember("window", Cp932ToUtf8(f.Window))
+                << ", \"left\": " << f.ClipLeft << ", \"top\": " << f.ClipTop
+                << ", \"right\": " << f.ClipRight << ", \"bottom\": " << f.ClipBottom;
+            break;
+        case Finding::Kind::ShortLine:
+            out << ", " << JsonMember("window", Cp932ToUtf8(f.Window)) << ", \"missing\": [";
+            for (std::size_t m = 0; m < f.Missing.size(); ++m) {
+                out << (m ? ", " : "") << JsonString(f.Missing[m]);
+            }
+            out << "]";
+            break;
+    }
+    return out.str();
 }
 
 }  // namespace quillon

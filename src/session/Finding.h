@@ -1,6 +1,7 @@
 #pragma once
 // One finding of a skin's file check.
 #include <string>
+#include <vector>
 
 #include "definition/Model.h"
 #include "skin/LoadFailure.h"
@@ -15,7 +16,8 @@ struct Finding {
         Stray,       // a Thumbs.db in the skin folder or its basic_interface folder
         Damaged,     // a declared picture that decodes only in part
         Unused,      // a picture in a folder the skin reads from that no definition names
-        Clipped      // a part whose picture reaches outside its window bitmap
+        Clipped,     // a part whose picture reaches outside its window bitmap
+        ShortLine    // a window line with its size alone, whose window no default set shows
     };
     Kind Problem = Kind::Unreadable;
     // The declared file (name in CP932, expected size); empty for a stray file.
@@ -32,8 +34,11 @@ struct Finding {
     // file, the folder; 0 for none.
     int Line = 0;
     // A clipped part: its window, and how many pixels of its picture lie beyond each edge.
+    // A short window line: its window.
     AnsiString Window;
     int ClipLeft = 0, ClipTop = 0, ClipRight = 0, ClipBottom = 0;
+    // A short window line: the fields it leaves out, as the command line names them.
+    std::vector<std::string> Missing;
 };
 
 // The word the command line uses for a kind.
@@ -41,6 +46,12 @@ const char* FindingKindName(Finding::Kind kind);
 
 // The file a finding is about, as the command line names it (UTF-8).
 std::string FindingFileName(const Finding& finding);
+
+// The definition line a finding names, as "file:line"; empty when it names none.
+std::string FindingPlace(const Finding& finding, const std::string& definitionsName);
+
+// The same facts as JSON members, each written as ', "key": value'.
+std::string FindingJsonMembers(const Finding& finding);
 
 // What the finding found, as "key=value" pairs joined by blanks (UTF-8), without its line.
 std::string FindingFacts(const Finding& finding);

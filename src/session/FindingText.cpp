@@ -3,6 +3,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/CodePage.h"
+#include "platform/FileLine.h"
+#include "session/SkinSession.h"
+
 namespace quillon {
 
 namespace {
@@ -30,6 +34,7 @@ const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind) {
         case Finding::Kind::Damaged: return texts[MoreText::PictureDamaged];
         case Finding::Kind::Unused: return texts[MoreText::PictureUnused];
         case Finding::Kind::Clipped: return texts[MoreText::PartClipped];
+        case Finding::Kind::ShortLine: return texts[MoreText::WindowLineShort];
     }
     return texts[Message::PictureUnopenable];
 }
@@ -48,9 +53,24 @@ AnsiString FindingMessage(const Finding& finding, const Messages& texts) {
         case Finding::Kind::Damaged:
             return Lines({texts[MoreText::PictureDamaged], file.Name, texts[Message::GoOnChecking]});
         case Finding::Kind::Unused:
-        case Finding::Kind::Clipped: break;
+        case Finding::Kind::Clipped:
+        case Finding::Kind::ShortLine: break;
     }
     return {};
+}
+
+std::string UndrawablePlace(const Messages& texts, const DrawError& error,
+                            const std::string& definitionsName) {
+    return Cp932ToUtf8(texts[MoreText::InWindow]) + " " + Cp932ToUtf8(error.WindowName) + ", " +
+           FileLine(definitionsName, error.Line);
+}
+
+std::string FindingKindLine(const Messages& texts, Finding::Kind kind) {
+    std::string line = Cp932ToUtf8(FindingKindText(texts, kind));
+    for (char& c : line) {
+        if (c == '\n') c = ' ';
+    }
+    return line;
 }
 
 }  // namespace quillon

@@ -139,4 +139,18 @@ std::vector<Finding> ClippedParts(const SkinModel& model) {
     return found;
 }
 
+std::vector<Finding> ShortWindowLines(const SkinModel& model) {
+    std::vector<Finding> found;
+    for (const vWindow& window : model.WindowList) {
+        if (!window.ShortLine) continue;
+        Finding finding;
+        finding.Problem = Finding::Kind::ShortLine;
+        finding.Window = window.Name;
+        finding.Missing = {"left", "top", "flags"};
+        finding.Line = window.Line;
+        found.push_back(std::move(finding));
+    }
+    return found;
+}
+
 }  // namespace quillon

@@ -19,4 +19,8 @@ std::vector<Finding> UnusedPictures(const SkinModel& model);
 // window: that much of it is never seen. In definition order.
 std::vector<Finding> ClippedParts(const SkinModel& model);
 
+// Window lines that give the size alone: the reader puts such a window at (0, 0), hidden in
+// both default sets, which an author seldom means. In definition order.
+std::vector<Finding> ShortWindowLines(const SkinModel& model);
+
 }  // namespace quillon

@@ -227,27 +227,6 @@ bool IsPictureFileName(std::string_view name) {
            folded.find(".jpg") != std::string::npos || folded == "thumbs.db";
 }
 
-const char* FindingKindName(Finding::Kind kind) {
-    switch (kind) {
-        case Finding::Kind::Unreadable: return "unreadable";
-        case Finding::Kind::Depth: return "depth";
-        case Finding::Kind::Size: return "size";
-        case Finding::Kind::Stray: return "stray";
-        case Finding::Kind::Damaged: return "damaged";
-        case Finding::Kind::Unused: return "unused";
-        case Finding::Kind::Clipped: return "clipped";
-    }
-    return "unknown";
-}
-
-std::string FindingFileName(const Finding& finding) {
-    switch (finding.Problem) {
-        case Finding::Kind::Stray: return "Thumbs.db";
-        case Finding::Kind::Unused: return LastPathComponent(finding.Path);
-        default: return Cp932ToUtf8(finding.File.Name);
-    }
-}
-
 SkinSession::SkinSession(SessionPaths paths, TextRenderer& text)
     : paths_(std::move(paths)),
       compositor_(std::make_unique<Compositor>(model_, scene_, layer_, sources_,
@@ -351,6 +330,7 @@ void SkinSession::GatherFindings() {
     }
     findings_.insert(findings_.end(), folderFindings_.begin(), folderFindings_.end());
     for (Finding& clipped : ClippedParts(model_)) findings_.push_back(std::move(clipped));
+    for (Finding& line : ShortWindowLines(model_)) findings_.push_back(std::move(line));
 }
 
 void SkinSession::IndexPictures() {

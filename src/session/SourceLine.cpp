@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/CodePage.h"
+#include "platform/FileLine.h"
 
 namespace quillon {
 
@@ -49,8 +50,8 @@ std::string SourceLine(const PixelSource& source, const Messages& texts,
         case PixelSource::Kind::Fill:
         case PixelSource::Kind::Text:
             line = source.WindowName + Separator + Word(texts, MoreText::SourcePart) + " " +
-                   std::to_string(source.Part) + " (" + definitionsName + ":" +
-                   std::to_string(source.Line) + ")" + Separator;
+                   std::to_string(source.Part) + " (" + FileLine(definitionsName, source.Line) + ")" +
+                   Separator;
             if (source.What == PixelSource::Kind::Picture) {
                 line += ShownPath(source.File, skinDir) + " " +
                         Point(source.PictureX, source.PictureY);

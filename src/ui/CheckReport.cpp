@@ -121,13 +121,11 @@ void TCheckReport::ShowFindings(const std::vector<Finding>& findings, const Mess
     Table->setRowCount(static_cast<int>(findings.size()));
     for (int row = 0; row < static_cast<int>(findings.size()); ++row) {
         const Finding& f = findings[static_cast<std::size_t>(row)];
-        QString kind = ToQString(FindingKindText(texts, f.Problem));
-        kind.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        Table->setItem(row, KindColumn, Cell(kind));
+        Table->setItem(row, KindColumn,
+                       Cell(QString::fromStdString(FindingKindLine(texts, f.Problem))));
         Table->setItem(row, FileColumn, Cell(QString::fromStdString(FindingFileName(f))));
         auto* line = new LineItem(
-            f.Line > 0 ? QString::fromStdString(definitions + ":" + std::to_string(f.Line))
-                       : QString(),
+            QString::fromStdString(FindingPlace(f, definitions)),
             f.Line);
         line->setFlags(line->flags() & ~Qt::ItemIsEditable);
         Table->setItem(row, LineColumn, line);

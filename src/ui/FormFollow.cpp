@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "platform/CodePage.h"
+#include "platform/FileLine.h"
 #include "platform/Paths.h"
 #include "ui/CheckReport.h"
 #include "ui/QtText.h"
@@ -139,33 +140,33 @@ void TQuillonForm::ShowNotice(FollowNotice notice) {
 }
 
 QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
-    const QString definitions = PathToQString(LastPathComponent(session_->Paths().Definitions));
+    const std::string definitionsName = LastPathComponent(session_->Paths().Definitions);
+    const QString definitions = PathToQString(definitionsName);
     const QString sep = QStringLiteral(": ");
+    // "file:line: " before what is said of that line.
+    auto Place = [&](int line) { return PathToQString(FileLineMessage(definitionsName, line, "")); };
     switch (notice.What) {
         case FollowNotice::Kind::None: return {};
         case FollowNotice::Kind::DefinitionsUnreadable:
             return OneLine(texts_[MoreText::DefinitionsUnreadable]) + sep +
                    QString::fromStdString(notice.Detail);
         case FollowNotice::Kind::BrokenLine:
-            return definitions + QStringLiteral(":%1: ").arg(notice.Line) +
-                   OneLine(texts_[MoreText::BrokenLine]) + sep + Quoted(notice.Detail);
+            return Place(notice.Line) + OneLine(texts_[MoreText::BrokenLine]) + sep +
+                   Quoted(notice.Detail);
         case FollowNotice::Kind::NoColorChip:
             return definitions + sep + OneLine(texts_[Message::NoColorChip]);
         case FollowNotice::Kind::PictureUnreadable:
             return OneLine(texts_[MoreText::PictureUnreadable]) + sep +
                    PathToQString(notice.Detail);
         case FollowNotice::Kind::Undrawable:
-            return definitions + QStringLiteral(":%1: ").arg(notice.Line) + OneLine(texts_[Message::ModeRange]);
+            return Place(notice.Line) + OneLine(texts_[Message::ModeRange]);
         case FollowNotice::Kind::Findings: {
             const Finding& first = notice.First;
-            const QString name = first.Problem == Finding::Kind::Stray ||
-                                         first.Problem == Finding::Kind::Unused
-                                     ? PathToQString(LastPathComponent(first.Path))
-                                     : ToQString(first.File.Name);
+            const QString name = QString::fromStdString(FindingFileName(first));
             QString text = QStringLiteral("%1 %2").arg(notice.Count).arg(
                 OneLine(texts_[MoreText::FindingsCount]));
             text += sep;
-            if (first.Line > 0) text += definitions + QStringLiteral(":%1: ").arg(first.Line);
+            if (first.Line > 0) text += Place(first.Line);
             return text + OneLine(FindingKindText(texts_, first.Problem)) + sep + name;
         }
         case FollowNotice::Kind::FolderGone:

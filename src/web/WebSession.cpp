@@ -238,14 +238,11 @@ public:
         for (const Finding& f : session_->Findings()) {
             out += first ? "" : ",";
             first = false;
-            std::string kind = Utf8(FindingKindText(texts_, f.Problem));
-            for (char& c : kind) {
-                if (c == '\n') c = ' ';
-            }
+            const std::string kind = FindingKindLine(texts_, f.Problem);
             out += "{\"problem\":" + JsonString(FindingKindName(f.Problem)) + ",\"kind\":" + JsonString(kind) +
                    ",\"file\":" + JsonString(FindingFileName(f)) + ",\"line\":" + std::to_string(f.Line) +
                    ",\"place\":" +
-                   JsonString(f.Line > 0 ? definitions + ":" + std::to_string(f.Line) : std::string()) +
+                   JsonString(FindingPlace(f, definitions)) +
                    ",\"facts\":" + JsonString(FindingFacts(f)) +
                    ",\"message\":" + JsonString(Utf8(FindingMessage(f, texts_))) + "}";
         }
@@ -290,9 +287,7 @@ private:
         if (session_->DrawErrors().empty()) return Done;
         const DrawError& error = session_->DrawErrors().front();
         return Fail(UnknownModeMessage(texts_),
-                    Utf8(texts_[MoreText::InWindow]) + " " + Utf8(error.WindowName) + ", " +
-                        LastPathComponent(session_->Paths().Definitions) + ":" +
-                        std::to_string(error.Line));
+                    UndrawablePlace(texts_, error, LastPathComponent(session_->Paths().Definitions)));
     }
 
     int Fail(const AnsiString& text, const std::string& detail = {}) {

@@ -10,7 +10,9 @@
 #include "BmpBuilder.h"
 #include "SceneSkin.h"
 #include "cli/CommandLine.h"
+#include "cli/DiffMode.h"
 #include "cli/HeadlessModes.h"
+#include "cli/WebExport.h"
 #include "text/MonoTextRenderer.h"
 
 namespace quillon {
@@ -115,7 +117,8 @@ TEST(Render, FailuresSayTheirCauseAndWriteNoPicture) {
          "The definitions cannot be read: ", "定義ファイルが読めません: "},
         {"broken definition line",
          {"--render", f.SkinPath(), "-o", out, "--definitions", f.dir / "broken.txt"},
-         "setting.txt error: 5: this line is wrong: .A=1,2,3", "setting.txtｴﾗｰ: 5行目: .A=1,2,3"},
+         "broken.txt error: 5: this line is wrong: .A=1,2,3",
+         "broken.txtｴﾗｰ: 5行目: .A=1,2,3"},
         {"a part of mode 12",
          {"--render", f.SkinPath(), "-o", out, "--definitions", f.dir / "mode12.txt"},
          "The mode must be 0 to 8: window Chat, mode12.txt:7", "ﾓｰﾄﾞは0～8よ: ウィンドウ Chat, mode12.txt:7"},
@@ -193,7 +196,7 @@ TEST(Check, LinesAndExitStatus) {
               "bad\tdepth\tbpp=4 line=setting.txt:8\n"
               "bad\tsize\tactual=12x10 expected=10x10 line=setting.txt:8\n"
               "Thumbs.db\tstray\tpath=" + f.SkinPath() + "/basic_interface/THUMBS.DB\n" +
-                  unused);
+                  unused + "A\tshort-line\twindow=A missing=left,top,flags line=setting.txt:11\n");
 
     std::ostringstream json;
     command = ParseCommandLine({"--check", f.SkinPath(), "--json"});
@@ -229,6 +232,103 @@ TEST(Check, LinesAndExitStatus) {
                        missing),
               ExitUnreadable);
     EXPECT_EQ(none.str(), "");
+}
+
+// A window line with its size alone hides its window without a word in the window, but the
+// check names it, in text and in JSON, and ends with findings.
+TEST(Check, AShortWindowLineIsAFinding) {
+    SceneSkin f;
+    std::string definitions = ReadFile(f.dir / "setting.txt");
+    definitions.replace(definitions.find(".B=60,60,50,40,1"), 16, ".B = 60, 60");
+    WriteFile(f.dir / "setting.txt", definitions);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCheck(ParseCommandLine({"--check", f.SkinPath()}), f.ExePath(), out, err),
+              ExitFindings);
+    EXPECT_EQ(out.str(), "B\tshort-line\twindow=B missing=left,top,flags line=setting.txt:13\n");
+    EXPECT_EQ(err.str(), "");
+    std::ostringstream json;
+    EXPECT_EQ(RunCheck(ParseCommandLine({"--check", f.SkinPath(), "--json"}), f.ExePath(), json,
+                       err),
+              ExitFindings);
+    EXPECT_EQ(json.str(),
+              "[\n {\"name\": \"B\", \"problem\": \"short-line\", \"window\": \"B\", "
+              "\"missing\": [\"left\", \"top\", \"flags\"], \"file\": \"setting.txt\", "
+              "\"line\": 13}\n]\n");
+}
+
+// Every mode names the definition file it read in the reader's messages, as its findings
+// and the undrawable part's place do; without --definitions that is setting.txt.
+TEST(CommandLine, MessagesNameTheDefinitionFileRead) {
+    SceneSkin f;
+    WriteWebPage(f.dir.Path());
+    std::filesystem::create_directories(f.dir / "defs");
+    const std::string other = f.dir / "defs/other.txt";
+    const std::string skin = f.SkinPath();
+    const std::string out = f.dir / "out.png";
+    const std::vector<std::vector<std::string>> modes = {
+        {"--render", skin, "-o", out, "--definitions", other},
+        {"--check", skin, "--definitions", other},
+        {"--inspect", skin, "1,1", "--definitions", other},
+        {"--sheet", skin, "-o", out, "--definitions", other},
+        {"--web", skin, "-o", f.dir / "page", "--definitions", other},
+        {"--diff", skin, skin, "--new-definitions", other},
+    };
+    const auto run = [&](const std::vector<std::string>& args, std::ostringstream& err) {
+        const CommandLine command = ParseCommandLine(args);
+        MonoTextRenderer text;
+        std::ostringstream out;
+        switch (command.RunMode) {
+            case CommandLine::Mode::Render: return RunRender(command, f.ExePath(), text, err);
+            case CommandLine::Mode::Check: return RunCheck(command, f.ExePath(), out, err);
+            case CommandLine::Mode::Inspect:
+                return RunInspect(command, f.ExePath(), text, out, err);
+            case CommandLine::Mode::Sheet: return RunSheet(command, f.ExePath(), text, err);
+            case CommandLine::Mode::Web: return RunWeb(command, f.ExePath(), text, err);
+            case CommandLine::Mode::Diff: return RunDiff(command, f.ExePath(), text, out, err);
+            default: return -1;
+        }
+    };
+    const struct {
+        const char* Name;
+        const char* Definitions;
+        const char* Said;
+    } cases[] = {
+        {"a broken line", "//T\n-%skin%\n.A=1,2,3\n",
+         "other.txt error: 3: this line is wrong: .A=1,2,3\n"},
+        {"no colour chip", "//T\n-%skin%\nchip,32,8\n.A=10,10,0,0,1\n",
+         "other.txt error: No colour chip was given with @\n"},
+        {"a mode no drawing knows",
+         "//T\n-%skin%\nchip,32,8\n@chip\n.A=10,10,0,0,1\n*A\nchip,0,0,13,NONFILE,NONFILE,0,0,\n",
+         "other.txt error - you changed it, didn't you?: The mode must be 0 to 8: window A, "
+         "other.txt:7\n"},
+    };
+    WriteFile(f.dir / "language.txt", ReadFile(SourcePath("data/language.txt")));
+    for (const auto& c : cases) {
+        WriteFile(other, c.Definitions);
+        for (const std::vector<std::string>& args : modes) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", " << args[0]);
+            std::ostringstream err;
+            EXPECT_EQ(run(args, err), ExitUnreadable);
+            EXPECT_TRUE(err.str().ends_with(c.Said)) << err.str();
+            EXPECT_EQ(err.str().find("setting.txt"), std::string::npos) << err.str();
+        }
+    }
+    // The file beside the program keeps its name; so does a language's own heading, which
+    // names no file: the file read follows it.
+    WriteFile(f.dir / "setting.txt", cases[0].Definitions);
+    std::ostringstream beside;
+    EXPECT_EQ(run({"--check", skin}, beside), ExitUnreadable);
+    EXPECT_EQ(beside.str(), "quillon: setting.txt error: 3: this line is wrong: .A=1,2,3\n");
+    WriteFile(other, cases[0].Definitions);
+    // Entry 38 of a language is the reader's heading.
+    std::string terseLanguage = "#Terse\n";
+    for (int entry = 0; entry < 38; ++entry) terseLanguage += "x\n";
+    WriteFile(f.dir / "language.txt", terseLanguage + "Definitions error\n");
+    std::ostringstream terse;
+    EXPECT_EQ(run({"--check", skin, "--definitions", other, "--language", "Terse"}, terse),
+              ExitUnreadable);
+    EXPECT_TRUE(terse.str().starts_with("quillon: Definitions error (other.txt): 3"))
+        << terse.str();
 }
 
 // The manual page and --help name the same options.

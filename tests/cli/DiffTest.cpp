@@ -114,7 +114,7 @@ TEST_F(DiffTest, ABrokenSideIsNamed) {
         {{"--diff", dir / "missing", dir / "A"},
          "quillon: old " + (dir / "missing") + ": The skin folder does not exist"},
         {{"--diff", dir / "A", dir / "B", "--new-definitions", dir / "broken-setting.txt"},
-         "quillon: new " + (dir / "B") + ": setting.txt"},
+         "quillon: new " + (dir / "B") + ": broken-setting.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);

@@ -15,16 +15,6 @@ namespace {
 using namespace test;
 namespace fs = std::filesystem;
 
-// The page as make web leaves it beside the program, reduced to what the export handles.
-void WritePage(const std::string& exeDir) {
-    fs::create_directories(exeDir + "/web");
-    WriteFile(exeDir + "/web/index.html", "<body>\n<!-- exported skin -->\n</body>\n");
-    for (const char* name : {"page.css", "page.js", "quillon.js", "fonts.js"}) {
-        WriteFile(exeDir + "/web/" + name, name);
-    }
-    WriteFile(exeDir + "/web/fonts/DejaVuSans.ttf.js", "a whole font");
-}
-
 std::string Decoded(const std::string& base64) {
     static const std::string table =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -50,7 +40,7 @@ std::string Field(const std::string& script, const std::string& key) {
 TEST(WebExport, WritesThePageTheSkinAndItsState) {
     SceneSkin f;
     MonoTextRenderer text;
-    WritePage(f.dir.Path());
+    WriteWebPage(f.dir.Path());
     // The user's folders must not travel with a published page; the sets do.
     WriteFile(f.dir / "mine.ini", "[Main]\r\nOpenDir1=/home/someone/skins\r\n[Set2]\r\nA=0,0,1\r\n");
     const std::string out = f.dir / "page";
@@ -82,7 +72,7 @@ TEST(WebExport, WritesThePageTheSkinAndItsState) {
 TEST(WebExport, CarriesTheGlyphsOfItsTextParts) {
     SceneSkin f;
     MonoTextRenderer text;
-    WritePage(f.dir.Path());
+    WriteWebPage(f.dir.Path());
     WriteFile(f.dir / "text.txt",
               ReadFile(f.dir / "setting.txt") + "STRING,2,2,9,Tahoma,Hi羽,0x000000,\n");
     const std::string out = f.dir / "page";
@@ -126,13 +116,13 @@ TEST(WebExport, FailuresSayTheirCause) {
         {"page not built", false, {"--web", f.SkinPath(), "-o", out}, "make web"},
         {"broken definition line", true,
          {"--web", f.SkinPath(), "-o", out, "--definitions", f.dir / "broken.txt"},
-         "setting.txt error"},
+         "broken.txt error"},
         {"missing folder", true, {"--web", f.dir / "none", "-o", out}, "does not exist"},
         {"output is a file", true, {"--web", f.SkinPath(), "-o", f.dir / "a-file"}, "not a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.page) WritePage(f.dir.Path());
+        if (c.page) WriteWebPage(f.dir.Path());
         else fs::remove_all(f.dir / "web");
         std::ostringstream err;
         EXPECT_EQ(RunWeb(ParseCommandLine(c.args), f.ExePath(), text, err), ExitUnreadable);
@@ -140,7 +130,7 @@ TEST(WebExport, FailuresSayTheirCause) {
         EXPECT_FALSE(fs::exists(out));
     }
     // The page without its fonts is no page.
-    WritePage(f.dir.Path());
+    WriteWebPage(f.dir.Path());
     fs::remove_all(f.dir / "web/fonts");
     std::ostringstream err;
     EXPECT_EQ(RunWeb(ParseCommandLine({"--web", f.SkinPath(), "-o", out}), f.ExePath(), text, err),

@@ -18,7 +18,7 @@ using test::SolidBmp;
 using Kind = ScriptedDialogs::Kind;
 
 // A skin whose part "pic" reaches one pixel past its window, with a damaged picture, a
-// picture of the wrong size and a picture no definition names.
+// picture of the wrong size, a picture no definition names and a window line without place.
 struct ReportSkin : FormFixture {
     ReportSkin() {
         test::WriteFile(dir / "setting.txt",
@@ -31,7 +31,8 @@ struct ReportSkin : FormFixture {
                         "@chip\n"                                // 7
                         ".A=20,10,0,0,1\n"                       // 8
                         "*A\n"                                   // 9
-                        "pic,15,2,0,NONFILE,NONFILE,0,0,\n");    // 10
+                        "pic,15,2,0,NONFILE,NONFILE,0,0,\n"      // 10
+                        ".B=5,5\n");                             // 11
         test::WriteFile(SkinPath() + "/chip.bmp", SolidBmp(32, 8, 0x336699));
         test::WriteFile(SkinPath() + "/pic.bmp", SolidBmp(6, 4, 0x00FF00));
         const std::string cut = SolidBmp(5, 3, 0xFF0000);
@@ -58,7 +59,8 @@ TEST(CheckReport, OpensFromTheOptionsMenuWithEveryFindingOfTheLastLoad) {
     TQuillonForm& form = f.Start();
     f.dialogs->ConfirmAnswers = {true, true, true};
     form.DropPaths({QString::fromStdString(f.SkinPath())});
-    // A box for each picture's finding; none for the unused picture or the clipped part.
+    // A box for each picture's finding; none for the unused picture, the clipped part or
+    // the short line.
     EXPECT_EQ(f.dialogs->Texts(Kind::Confirm),
               (std::vector<std::string>{
                   "画像が壊れていて一部しか表示されません！\ncut\nチェックを続けますか？",
@@ -83,17 +85,20 @@ TEST(CheckReport, OpensFromTheOptionsMenuWithEveryFindingOfTheLastLoad) {
                    "setting.txt:2", QString::fromStdString("path=" + spare)},
                   {QString::fromUtf8("部品の画像がウィンドウからはみ出しています"), "pic",
                    "setting.txt:10", "window=A left=0 top=0 right=1 bottom=0"},
+                  {QString::fromUtf8("ウィンドウの行に位置とフラグがないので、ウィンドウはどちらの"
+                                     "セットでも表示されません"),
+                   "B", "setting.txt:11", "window=B missing=left,top,flags"},
               }));
 
     // Sorted by line, the numbers count, not their text: 10 comes after 6.
     form.CheckReport->Table->sortByColumn(2, Qt::DescendingOrder);
-    EXPECT_EQ(table.item(0, 2)->text(), QString("setting.txt:10"));
-    EXPECT_EQ(table.item(3, 2)->text(), QString("setting.txt:2"));
+    EXPECT_EQ(table.item(1, 2)->text(), QString("setting.txt:10"));
+    EXPECT_EQ(table.item(4, 2)->text(), QString("setting.txt:2"));
 
     // The next load shows in the open report.
     std::filesystem::remove(spare);
     form.R1->trigger();
-    EXPECT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.rowCount(), 4);
 }
 
 }  // namespace

@@ -39,6 +39,39 @@ TEST(PngFile, PicturesReadBackPixelForPixel) {
     }
 }
 
+TEST(PngFile, TheKeyColourOfASeeThroughPictureIsTransparent) {
+    struct Case {
+        const char* Name;
+        bool Transparent;
+        Color Key;
+    };
+    const Case cases[] = {{"opaque", false, clFuchsia},
+                          {"fuchsia key", true, clFuchsia},
+                          {"another key", true, 0x30A010}};
+    // Fuchsia, the other key (stored with red low, so 0x10A030 as a pixel) and a colour
+    // one step from fuchsia.
+    const Pixel pixels[] = {0xFF00FF, 0x10A030, 0xFE00FF};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Bitmap picture(3, 1);
+        for (int x = 0; x < 3; ++x) picture.Row(0)[x] = pixels[x];
+        picture.Transparent = c.Transparent;
+        picture.TransparentColor = c.Key;
+        test::TempDir dir;
+        test::WriteFile(dir / "p.png", *EncodePng(picture));
+        const Bitmap back = test::ReadPng(dir / "p.png", true);
+        ASSERT_EQ(back.Width(), 3);
+        for (int x = 0; x < 3; ++x) {
+            const bool key = c.Transparent && PixelToColor(pixels[x]) == c.Key;
+            EXPECT_EQ(back.At(x, 0) >> 24, key ? 0u : 255u) << x;
+            // Opaque pixels keep their colour.
+            if (!key) {
+                EXPECT_EQ(back.At(x, 0) & 0xFFFFFF, pixels[x]) << x;
+            }
+        }
+    }
+}
+
 TEST(PngFile, AnEmptyPictureHasNoFile) {
     EXPECT_FALSE(EncodePng(Bitmap()));
     EXPECT_FALSE(EncodePng(Bitmap(0, 5)));

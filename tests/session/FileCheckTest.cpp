@@ -192,6 +192,42 @@ TEST_F(FileCheckTest, PartsReachingOutsideTheirWindowAreClippedByHowMuch) {
     EXPECT_TRUE(Load(Definitions("pic", 0, 0)).empty());
 }
 
+// The reader takes a window line with its size alone as designed (the window at (0, 0),
+// hidden in both default sets); the check says so, with what the line leaves out.
+TEST_F(FileCheckTest, AWindowLineWithItsSizeAloneIsShort) {
+    WriteFile(Skin() + "/pic.bmp", SolidBmp(6, 4, 0x00FF00));
+    const struct {
+        const char* Name;
+        const char* Line;
+        bool Short;
+    } cases[] = {
+        {"size alone", ".A=20,10", true},
+        {"size alone with blanks", ". A = 20 , 10", true},
+        {"size, place and flags", ".A=20,10,0,0,1", false},
+        {"hidden by its flags", ".A=20,10,0,0,0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string definitions = Definitions("pic", 2, 2);
+        definitions.replace(definitions.find(".A=20,10,0,0,1"), 14, c.Line);
+        const std::vector<Finding>& found = Load(definitions);
+        if (!c.Short) {
+            EXPECT_TRUE(found.empty());
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u);
+        const Finding& f = found[0];
+        EXPECT_EQ(f.Problem, Finding::Kind::ShortLine);
+        EXPECT_STREQ(FindingKindName(f.Problem), "short-line");
+        EXPECT_EQ(FindingFileName(f), "A");
+        EXPECT_EQ(f.Line, 7);
+        EXPECT_EQ(FindingFacts(f), "window=A missing=left,top,flags");
+        const SkinModel& model = session->Model();
+        EXPECT_FALSE(model.LayoutSets[9].at("A").Visible);
+        EXPECT_FALSE(model.LayoutSets[10].at("A").Visible);
+    }
+}
+
 // An author who edits the skin sees the folder's findings after each reload in place too.
 TEST_F(FileCheckTest, AReloadInPlaceChecksTheFolderAgain) {
     WriteFile(Skin() + "/pic.bmp", SolidBmp(6, 4, 0x00FF00));

@@ -290,15 +290,17 @@ TEST_F(SessionTest, LoadOutcomesAndFindings) {
     session.SetEvents(nullptr);
     ASSERT_EQ(result.Result, LoadResult::Outcome::Loaded);
     EXPECT_TRUE(result.DefinitionsRead);
-    // The fixture's seven pictures that these definitions no longer name come last.
+    // The fixture's seven pictures that these definitions no longer name, and the window
+    // line without place, come last.
     std::vector<Finding::Kind> expected = {Finding::Kind::Unreadable, Finding::Kind::Size,
                                            Finding::Kind::Stray};
     expected.insert(expected.end(), 7, Finding::Kind::Unused);
+    expected.push_back(Finding::Kind::ShortLine);
     std::vector<Finding::Kind> kinds;
     for (const Finding& f : session.Findings()) kinds.push_back(f.Problem);
     EXPECT_EQ(kinds, expected);
     EXPECT_EQ(recorder.steps, 4);
-    ASSERT_EQ(session.Findings().size(), 10u);
+    ASSERT_EQ(session.Findings().size(), 11u);
     EXPECT_EQ(session.Findings()[0].File.Name, "gone");
     EXPECT_EQ(session.Findings()[1].Width, 12);
     EXPECT_EQ(session.Findings()[2].Path, Skin() + "/THUMBS.DB");

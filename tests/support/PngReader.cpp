@@ -8,7 +8,7 @@
 
 namespace quillon::test {
 
-Bitmap ReadPng(const std::string& path) {
+Bitmap ReadPng(const std::string& path, bool alpha) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
@@ -22,7 +22,8 @@ Bitmap ReadPng(const std::string& path) {
     for (int y = 0; y < picture.Height(); ++y) {
         for (int x = 0; x < picture.Width(); ++x) {
             const png_byte* p = &pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
-            picture.Row(y)[x] = p[0] | (p[1] << 8) | (p[2] << 16);
+            picture.Row(y)[x] = p[0] | (p[1] << 8) | (p[2] << 16) |
+                                (alpha ? static_cast<Pixel>(p[3]) << 24 : 0u);
         }
     }
     return picture;

@@ -1,5 +1,7 @@
 #include "SceneSkin.h"
 
+#include <filesystem>
+
 #include "BmpBuilder.h"
 
 namespace quillon::test {
@@ -30,6 +32,15 @@ void WriteSceneSkin(const std::string& programDir, const std::string& skinDir) {
     WriteFile(skinDir + "/ho.bmp", SolidBmp(20, 10, kWhite));
     WriteFile(skinDir + "/ho_h.bmp", SolidBmp(20, 10, kBlack));
     WriteFile(skinDir + "/frame_b.bmp", SolidBmp(60, 60, 0x808080, 8));
+}
+
+void WriteWebPage(const std::string& exeDir) {
+    std::filesystem::create_directories(exeDir + "/web");
+    WriteFile(exeDir + "/web/index.html", "<body>\n<!-- exported skin -->\n</body>\n");
+    for (const char* name : {"page.css", "page.js", "quillon.js", "fonts.js"}) {
+        WriteFile(exeDir + "/web/" + name, name);
+    }
+    WriteFile(exeDir + "/web/fonts/DejaVuSans.ttf.js", "a whole font");
 }
 
 }  // namespace quillon::test

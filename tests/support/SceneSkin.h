@@ -14,6 +14,9 @@ namespace quillon::test {
 // to skinDir.
 void WriteSceneSkin(const std::string& programDir, const std::string& skinDir);
 
+// The page as make web leaves it beside the program, reduced to what the export handles.
+void WriteWebPage(const std::string& exeDir);
+
 // The skin in a folder of its own, with the program's files beside it.
 struct SceneSkin {
     SceneSkin() { WriteSceneSkin(dir.Path(), SkinPath()); }

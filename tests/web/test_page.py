@@ -95,7 +95,10 @@ class ExportedSample(pagetest.PageTest):
         broken_at = next(i for i, line in enumerate(lines) if line.startswith(b'.Toolbar'))
         lines[broken_at] = b'.Toolbar = 308, 52, 270'
         broken = b'\n'.join(lines)
-        broken_path = self.path('broken-setting.txt')
+        # Named as the page names a definition file given with the skin, so that both
+        # messages name the same file.
+        os.mkdir(self.path('broken-definitions'))
+        broken_path = os.path.join(self.path('broken-definitions'), 'setting.txt')
         with open(broken_path, 'wb') as f:
             f.write(broken)
         desktop = pagetest.quillon('--render', SAMPLE, '-o', self.path('broken.png'),
@@ -141,12 +144,24 @@ class ExportedSample(pagetest.PageTest):
         with open(os.path.join(skin, 'portrait.bmp'), 'wb') as f:
             f.write(b'BM' + struct.pack('<IHHI', 54 + 12, 0, 0, 54) +
                     struct.pack('<IiiHHIIiiII', 40, 16000, 16000, 1, 24, 0, 0, 0, 0, 0, 0) + bytes(12))
-        checked = pagetest.quillon('--check', skin, check=False).stdout.splitlines()
-        self.assertGreaterEqual(len(checked), 3)
+        # And a window line with its size alone, which hides the Toolbar.
+        os.mkdir(self.path('short'))
+        definitions = os.path.join(self.path('short'), 'setting.txt')
+        with open(DEFINITIONS, 'rb') as f:
+            lines = f.read().split(b'\n')
+        toolbar = next(i for i, line in enumerate(lines) if line.startswith(b'.Toolbar'))
+        lines[toolbar] = b'.Toolbar = 308, 52'
+        with open(definitions, 'wb') as f:
+            f.write(b'\n'.join(lines))
+        checked = pagetest.quillon('--check', skin, '--definitions', definitions,
+                                   check=False).stdout.splitlines()
+        self.assertGreaterEqual(len(checked), 4)
         self.assertTrue(any(line.startswith('portrait\tunreadable') and 'reason=too large' in line
                             for line in checked), checked)
+        self.assertIn('Toolbar\tshort-line\twindow=Toolbar missing=left,top,flags line=setting.txt:%d'
+                      % (toolbar + 1), checked)
         folder = self.path('flawed')
-        pagetest.quillon('--web', skin, '-o', folder)
+        pagetest.quillon('--web', skin, '-o', folder, '--definitions', definitions)
         self.open_page(folder)
         findings = self.driver.execute_script('return quillon.findings()')
         self.assertEqual(len(findings), len(checked))
@@ -157,6 +172,10 @@ class ExportedSample(pagetest.PageTest):
         cells = self.driver.execute_script(
             'return Array.from(document.querySelectorAll("#findings tbody tr"), (r) => r.cells[2].textContent)')
         self.assertEqual(cells, [f['place'] for f in findings])
+        short = next(f for f in findings if f['problem'] == 'short-line')
+        self.assertEqual((short['file'], short['facts']), ('Toolbar', 'window=Toolbar missing=left,top,flags'))
+        self.assertEqual(short['kind'],
+                         'The window line gives no place and no flags: the window is hidden in both layouts')
 
 
 if __name__ == '__main__':
