@@ -1,9 +1,13 @@
 #!/usr/bin/python3
 """The page's speed in headless Chromium beside the desktop's: how long the exported sample
-takes to show its first scene, and one drag step of the sample's Dialog in WebAssembly (the
-page's quillon.pointer, scene copy and canvas paint included) against the same step of the
-native session (bench_scene's BM_DragSampleDialog). Run after make web and make build:
-  /usr/bin/python3 bench/web_bench.py [BUILD_DIR]"""
+takes to show its first scene, and what one drag step of the sample's Dialog costs in
+WebAssembly (the module's step alone, and the page's quillon.pointer with its scene copy and
+canvas paint) against the same step of the native session (bench_scene's
+BM_DragSampleDialog). Run after make web and make build:
+  /usr/bin/python3 bench/web_bench.py [BUILD_DIR]
+A drag step's cost is the processor time of the thread that runs it (the page's main
+thread, from Chromium's own metrics; the benchmark's CPU time natively): on a machine
+shared with other work, the time on the clock measures mostly the others."""
 import json
 import os
 import subprocess
@@ -16,7 +20,15 @@ if len(sys.argv) > 1:
 import pagetest  # noqa: E402
 
 OPENINGS = 5
-STEPS = 2000
+BATCHES = 5
+STEPS = 4000
+# The Dialog is grabbed on its frame and moved between two places, as natively.
+GRAB = (324, 236)
+PLACES = ((385, 273), (344, 246))
+
+
+def median(values):
+    return sorted(values)[len(values) // 2]
 
 
 def first_scene(folder):
@@ -30,32 +42,37 @@ def first_scene(folder):
             times.append(driver.execute_script('return quillon.firstScene'))
         finally:
             driver.quit()
-    return sorted(times)[len(times) // 2]
+    return median(times)
+
+
+def thread_seconds(driver):
+    metrics = driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']
+    return next(m['value'] for m in metrics if m['name'] == 'ThreadTime')
 
 
 def wasm_drag_step(folder, call):
-    """Microseconds of one drag step through call: 'pointer' (the page's whole step, canvas
-    paint included) or 'modulePointer' (the WebAssembly session's step alone)."""
+    """Microseconds of processor time of one drag step through call: 'pointer' (the page's
+    whole step, canvas paint included) or 'modulePointer' (the WebAssembly session's step
+    alone); the median of batches, after one batch that lets the engine optimise."""
     driver = pagetest.browser()
     try:
         driver.get('file://' + os.path.join(folder, 'index.html'))
         driver.execute_async_script('quillon.ready.then(arguments[0])')
-        return driver.execute_script('''
-            const [steps, step] = [arguments[0], quillon[arguments[1]]];
-            step('down', 324, 236, 0);
-            let there = false;
-            for (let i = 0; i < 200; i++) {  // warm-up
-              there = !there;
-              step('move', there ? 385 : 344, there ? 273 : 246, 0);
-            }
-            const start = performance.now();
-            for (let i = 0; i < steps; i++) {
-              there = !there;
-              step('move', there ? 385 : 344, there ? 273 : 246, 0);
-            }
-            const each = (performance.now() - start) / steps;
-            step('up', there ? 385 : 344, there ? 273 : 246, 0);
-            return each * 1000;''', STEPS, call)
+        driver.execute_cdp_cmd('Performance.enable', {'timeDomain': 'threadTicks'})
+        driver.execute_script('quillon[arguments[0]]("down", arguments[1], arguments[2], 0)',
+                              call, *GRAB)
+        steps = '''
+            const [step, steps, places] = [quillon[arguments[0]], arguments[1], arguments[2]];
+            for (let i = 0; i < steps; i++) step('move', ...places[i % 2], 0);'''
+        costs = []
+        for batch in range(BATCHES + 1):
+            before = thread_seconds(driver)
+            driver.execute_script(steps, call, STEPS, PLACES)
+            if batch > 0:
+                costs.append((thread_seconds(driver) - before) / STEPS * 1e6)
+        driver.execute_script('quillon[arguments[0]]("up", arguments[1], arguments[2], 0)',
+                              call, *PLACES[(STEPS - 1) % 2])
+        return median(costs)
     finally:
         driver.quit()
 
@@ -63,11 +80,12 @@ def wasm_drag_step(folder, call):
 def native_drag_step():
     bench = os.path.join(pagetest.BUILD, 'bench', 'bench_scene')
     out = subprocess.run([bench, '--benchmark_filter=BM_DragSampleDialog/provenance:1',
-                          '--benchmark_format=json'], capture_output=True, text=True, check=True,
+                          '--benchmark_repetitions=%d' % BATCHES, '--benchmark_format=json'],
+                         capture_output=True, text=True, check=True,
                          env=dict(os.environ, QT_QPA_PLATFORM='offscreen'))
-    result = json.loads(out.stdout)['benchmarks'][0]
-    assert result['time_unit'] == 'us'
-    return result['real_time']
+    results = [r for r in json.loads(out.stdout)['benchmarks'] if r.get('run_type') == 'iteration']
+    assert results and all(r['time_unit'] == 'us' for r in results)
+    return median([r['cpu_time'] for r in results])
 
 
 def main():
@@ -80,8 +98,8 @@ def main():
     native = native_drag_step()
     print('first scene of the exported sample: %.0f ms (median of %d openings; goal: 1000 ms)'
           % (first, OPENINGS))
-    print('drag step of the Dialog: WebAssembly session %.1f us, native session %.1f us, '
-          'ratio %.2f (goal: 3)' % (wasm, native, wasm / native))
+    print('drag step of the Dialog, processor time: WebAssembly session %.1f us, native session '
+          '%.1f us, ratio %.2f (goal: 3)' % (wasm, native, wasm / native))
     print('the page\'s whole drag step, canvas paint included: %.1f us' % page)
     return 0 if first <= 1000 and wasm <= 3 * native else 1
 

@@ -42,9 +42,14 @@ build_library libjpeg-turbo jpeg-static libjpeg.a \
   "jpeglib.h jerror.h jmorecfg.h jconfig.h" \
   -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
   -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4
+# Only the modules the page draws with (src/web/freetype/quillon-ftmodule.h); built again
+# when that list changes.
+MODULES=src/web/freetype/quillon-ftmodule.h
+[ "$MODULES" -nt "$PREFIX/lib/libfreetype.a" ] && rm -f "$PREFIX/lib/libfreetype.a"
 build_library freetype freetype libfreetype.a "include/freetype include/ft2build.h" \
   -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+  -DCMAKE_C_FLAGS="-DFT_CONFIG_MODULES_H=\"<quillon-ftmodule.h>\" -I$(pwd)/$(dirname $MODULES)"
 
 # The CP932 tables, from this system's iconv (the one the desktop program converts with).
 TABLE=$(pwd)/$DEPS/Cp932Table.inc
@@ -54,11 +59,19 @@ if [ ! -f "$TABLE" ] || [ tools/make_cp932_table.cpp -nt "$TABLE" ]; then
   mv "$TABLE.new" "$TABLE"
 fi
 
+# The program that strips fonts of their outlines for the page, for this machine.
+BARE_FONT=$(pwd)/$DEPS/make_bare_font
+if [ ! -x "$BARE_FONT" ] || [ tools/make_bare_font.cpp -nt "$BARE_FONT" ] ||
+   [ src/text/FontSubset.cpp -nt "$BARE_FONT" ] || [ src/text/FontSubset.h -nt "$BARE_FONT" ]; then
+  c++ -std=c++20 -O1 -Isrc -o "$BARE_FONT" tools/make_bare_font.cpp src/text/FontSubset.cpp
+fi
+
 emcmake cmake -S . -B "$BUILD_DIR/wasm" -DCMAKE_BUILD_TYPE=Release \
   -DQUILLON_WEB_DIR="$(pwd)/$BUILD_DIR/web" \
   -DJPEG_INCLUDE_DIR="$PREFIX/include" -DJPEG_LIBRARY="$PREFIX/lib/libjpeg.a" \
   -DFREETYPE_INCLUDE_DIR_ft2build="$PREFIX/include" \
   -DFREETYPE_INCLUDE_DIR_freetype2="$PREFIX/include" \
-  -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" -DQUILLON_CP932_TABLE="$TABLE" >/dev/null
+  -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" -DQUILLON_CP932_TABLE="$TABLE" \
+  -DQUILLON_MAKE_BARE_FONT="$BARE_FONT" >/dev/null
 cmake --build "$BUILD_DIR/wasm" -j "$JOBS" --target quillon_web
 echo "The page is in $BUILD_DIR/web/index.html"

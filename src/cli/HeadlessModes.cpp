@@ -253,17 +253,21 @@ void PrintSourceJson(const PixelSource& s, int x, int y, const std::string& defi
     out << "}\n";
 }
 
+int WriteScene(HeadlessRun& run, const std::string& path) {
+    if (std::string why; !WritePng(run.Session().Scene(), path, why)) {
+        run.Say(run.Texts()[MoreText::PictureUnwritable], path + " (" + why + ")");
+        return ExitUnreadable;
+    }
+    return ExitOk;
+}
+
 }  // namespace
 
 int RunRender(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
               std::ostream& err) {
     HeadlessRun run(command, executablePath, text, err);
     if (const int status = ComposeScene(command, run); status != ExitOk) return status;
-    if (std::string why; !WritePng(run.Session().Scene(), command.Output, why)) {
-        run.Say(run.Texts()[MoreText::PictureUnwritable], command.Output + " (" + why + ")");
-        return ExitUnreadable;
-    }
-    return ExitOk;
+    return WriteScene(run, command.Output);
 }
 
 int RunInspect(const CommandLine& command, const std::string& executablePath,
@@ -368,6 +372,10 @@ ComposedSkin::ComposedSkin(const CommandLine& command, const std::string& execut
 ComposedSkin::~ComposedSkin() = default;
 
 int ComposedSkin::Compose() { return ComposeScene(command_, run_->Headless); }
+
+int ComposedSkin::WriteScene(const std::string& path) {
+    return quillon::WriteScene(run_->Headless, path);
+}
 
 SkinSession& ComposedSkin::Session() { return run_->Headless.Session(); }
 

@@ -36,6 +36,8 @@ public:
     ~ComposedSkin();
     // ExitOk, or the status of what failed, said on err.
     int Compose();
+    // Writes the scene as PNG as --render does; ExitOk, or the status of the failure said.
+    int WriteScene(const std::string& path);
     SkinSession& Session();
     // The messages of the command's language, once Compose has begun.
     const Messages& Texts() const;

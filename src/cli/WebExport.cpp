@@ -21,6 +21,9 @@
 #include "session/LanguageTexts.h"
 #include "session/ProgramFiles.h"
 #include "session/SettingsLocation.h"
+#include "session/SkinSession.h"
+#include "text/FontSubset.h"
+#include "text/MonoTextRenderer.h"
 
 namespace quillon {
 
@@ -28,8 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The page's files as make web builds them, found beside the program.
+// The page's files as make web builds them, found beside the program, and the folder of its
+// whole fonts, one script each.
 const char* const kPageFiles[] = {"index.html", "page.css", "page.js", "quillon.js", "fonts.js"};
+constexpr std::string_view kFontFolder = "fonts";
 // Where index.html takes the exported skin's script.
 constexpr std::string_view kSkinMarker = "<!-- exported skin -->";
 
@@ -38,6 +43,7 @@ constexpr std::uint64_t kMaxFileBytes = 257ull << 20;
 // What the page holds of one skin at once; a real skin has a few megabytes.
 constexpr std::uint64_t kMaxSkinBytes = 512ull << 20;
 constexpr std::uint64_t kMaxCompanionBytes = 64ull << 20;
+constexpr std::uint64_t kMaxFontBytes = 64ull << 20;
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -180,6 +186,43 @@ const char* SetName(int set) {
     return set >= 0 && set < LayoutSetCount ? names[set] : "usual";
 }
 
+// The page's whole fonts, by file name; nothing when make web has not built them.
+std::optional<std::map<std::string, std::string>> PageFonts(const std::string& folder) {
+    std::map<std::string, std::string> fonts;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.ends_with(".js") || !it->is_regular_file(ec)) continue;
+        try {
+            fonts[name] = ReadWhole(it->path().string(), kMaxSkinBytes);
+        } catch (const FileReadError&) {
+            return std::nullopt;
+        }
+    }
+    if (ec) return std::nullopt;
+    return fonts;
+}
+
+// The fonts of the skin's text parts cut down to the glyphs they draw, as a script object
+// of base64 texts by file name: the page's first scene waits for its fonts, and a skin
+// needs a few dozen of the thousands of glyphs. A font that cannot be cut goes whole.
+std::string SkinFonts(MonoTextRenderer& text, const SkinSession& session) {
+    std::string out;
+    for (const auto& [file, glyphs] : text.GlyphsOf(session.Model().StrFonts)) {
+        std::string bytes;
+        try {
+            bytes = ReadWhole(file, kMaxFontBytes);
+        } catch (const FileReadError&) {
+            // Read when the scene was drawn; gone since, the page draws without it.
+            continue;
+        }
+        const std::optional<std::string> kept = KeepGlyphs(bytes, glyphs);
+        out += (out.empty() ? "" : ",\n") + JsonString(LastPathComponent(file)) + ": \"" +
+               Base64(kept ? *kept : bytes) + "\"";
+    }
+    return "{" + out + "}";
+}
+
 bool Write(const fs::path& path, std::string_view bytes, std::ostream& err) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
@@ -192,7 +235,7 @@ bool Write(const fs::path& path, std::string_view bytes, std::ostream& err) {
 
 }  // namespace
 
-int RunWeb(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTextRenderer& text,
            std::ostream& err) {
     const ProgramFiles program(executablePath);
     const std::string pageDir = program.WebPage();
@@ -205,6 +248,13 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, TextRe
                 << '\n';
             return ExitUnreadable;
         }
+    }
+    const std::optional<std::map<std::string, std::string>> fonts =
+        PageFonts(pageDir + std::string(kFontFolder));
+    if (!fonts) {
+        err << "quillon: the page is not built beside the program (make web): " << pageDir
+            << kFontFolder << '\n';
+        return ExitUnreadable;
     }
 
     const fs::path out(command.Output);
@@ -221,11 +271,14 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, TextRe
     // The skin is checked and drawn as --render does it; its scene goes with the page.
     CommandLine render = command;
     render.RunMode = CommandLine::Mode::Render;
-    render.Output = (out / "scene.png").string();
-    if (const int status = RunRender(render, executablePath, text, err); status != ExitOk) {
+    ComposedSkin composed(render, executablePath, text, err);
+    int status = composed.Compose();
+    if (status == ExitOk) status = composed.WriteScene((out / "scene.png").string());
+    if (status != ExitOk) {
         if (!existed) fs::remove(out, ec);
         return status;
     }
+    const std::string skinFonts = SkinFonts(text, composed.Session());
 
     std::string problem;
     const std::optional<SkinFiles> skin = CollectSkin(command.SkinFolder, problem);
@@ -293,7 +346,7 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, TextRe
         "manifest: " + manifest + ",\ndefinitions: " + optional(definitions) +
         ",\nlanguages: " + optional(languages) + ",\nsettings: " + optional(settings) +
         ",\nbackdrop: " + (backdropName.empty() ? "null" : "{name: " + JsonString(backdropName) + ", data: \"" + Base64(backdrop) + "\"}") +
-        ",\nsizes: {" + sizes + "},\nfiles: {\n" + files + "\n}};\n";
+        ",\nsizes: {" + sizes + "},\nfonts: " + skinFonts + ",\nfiles: {\n" + files + "\n}};\n";
 
     std::string& index = page["index.html"];
     if (const std::size_t at = index.find(kSkinMarker); at != std::string::npos) {
@@ -301,6 +354,9 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, TextRe
     }
     for (const auto& [name, bytes] : page) {
         if (!Write(out / name, bytes, err)) return ExitUnreadable;
+    }
+    for (const auto& [name, bytes] : *fonts) {
+        if (!Write(out / kFontFolder / name, bytes, err)) return ExitUnreadable;
     }
     for (const auto& [path, bytes] : skin->Bytes) {
         if (!Write(out / "skin" / path, bytes, err)) return ExitUnreadable;

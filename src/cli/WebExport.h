@@ -8,12 +8,12 @@
 
 namespace quillon {
 
-class TextRenderer;
+class MonoTextRenderer;
 
 // Checks the skin as --render does (writing its scene as scene.png into the folder), then
 // writes the page, the skin's files, a manifest and skin.js, which carries the skin to the
-// page. Returns the exit status.
-int RunWeb(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+// page with the glyphs of its text parts. Returns the exit status.
+int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTextRenderer& text,
            std::ostream& err);
 
 }  // namespace quillon

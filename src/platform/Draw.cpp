@@ -66,14 +66,16 @@ void FillRow(Pixel* __restrict out, std::size_t count, Pixel value) {
 
 // Every pixel whose colour bits are not the key. A select rather than a branch, so that it
 // becomes vector compares and blends; a branch per pixel would mispredict at every edge of
-// a shape.
+// a shape. Both pixels are read first: clang keeps a target read inside the select as a
+// branch.
 QUILLON_WIDE_VECTORS void KeyRow(Pixel* __restrict dst, const Pixel* __restrict src,
                                  std::size_t count, Pixel key) {
     std::size_t i = 0;
     for (; i + Block <= count; i += Block) {
         for (std::size_t k = 0; k < Block; ++k) {
             const Pixel s = src[i + k];
-            dst[i + k] = (s & ColorBits) == key ? dst[i + k] : s;
+            const Pixel d = dst[i + k];
+            dst[i + k] = (s & ColorBits) == key ? d : s;
         }
     }
     // The tail as masks too: up to Block - 1 pixels of every row, and a compiler left to

@@ -47,25 +47,16 @@ std::unique_ptr<Bitmap> ReadPicture(const std::string& path, bool jpeg,
                                     CaseInsensitiveLookup* lookup, std::uint64_t pixelsLeft,
                                     bool& damaged) {
     const std::string file = lookup ? lookup->Resolve(path) : path;
-    // A skin has hundreds of files: one buffer serves them all, so reading costs no new
-    // memory per file. A rare huge file does not keep its memory afterwards.
-    thread_local std::vector<std::uint8_t> buffer;
+    // The file's bytes live only while it is decoded.
+    std::vector<std::uint8_t> buffer;
     std::size_t length = 0;
     try {
         length = ReadPictureBytes(file, jpeg, pixelsLeft, buffer);
     } catch (const FileReadError& e) {
         throw BMPFileError(FailureOf(e.Problem()));
     }
-    std::unique_ptr<Bitmap> picture;
-    try {
-        picture = jpeg ? DecodeJpeg({buffer.data(), length}, pixelsLeft, &damaged)
-                       : DecodeBmp({buffer.data(), length}, pixelsLeft, &damaged);
-    } catch (...) {
-        if (buffer.size() > (64u << 20)) std::vector<std::uint8_t>().swap(buffer);
-        throw;
-    }
-    if (buffer.size() > (64u << 20)) std::vector<std::uint8_t>().swap(buffer);
-    return picture;
+    return jpeg ? DecodeJpeg({buffer.data(), length}, pixelsLeft, &damaged)
+                : DecodeBmp({buffer.data(), length}, pixelsLeft, &damaged);
 }
 
 int Findings(const Bitmap& picture, int expectedWidth, int expectedHeight) {

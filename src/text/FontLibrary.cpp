@@ -32,7 +32,8 @@ bool IsFontFileName(const std::filesystem::path& path) {
 struct FontLibrary::Held {
     FT_Face Face = nullptr;
     // The font's bytes when it came from memory: FreeType reads them for the face's life.
-    std::vector<unsigned char> Bytes;
+    std::shared_ptr<const std::vector<unsigned char>> Bytes;
+    std::string File;
     ~Held() {
         if (Face != nullptr) FT_Done_Face(Face);
     }
@@ -112,6 +113,7 @@ bool FontLibrary::Add(std::unique_ptr<Held> held) {
 bool FontLibrary::AddFile(const std::string& path) {
     if (library_ == nullptr) return false;
     auto held = std::make_unique<Held>();
+    held->File = path;
     if (FT_New_Face(library_, path.c_str(), 0, &held->Face) != 0) {
         held->Face = nullptr;
         return false;
@@ -119,11 +121,18 @@ bool FontLibrary::AddFile(const std::string& path) {
     return Add(std::move(held));
 }
 
-bool FontLibrary::AddBytes(std::vector<unsigned char> bytes) {
-    if (library_ == nullptr || bytes.empty()) return false;
+bool FontLibrary::AddBytes(std::vector<unsigned char> bytes, std::string file) {
+    return AddBytes(std::make_shared<const std::vector<unsigned char>>(std::move(bytes)),
+                    std::move(file));
+}
+
+bool FontLibrary::AddBytes(std::shared_ptr<const std::vector<unsigned char>> bytes,
+                           std::string file) {
+    if (library_ == nullptr || !bytes || bytes->empty()) return false;
     auto held = std::make_unique<Held>();
     held->Bytes = std::move(bytes);
-    if (FT_New_Memory_Face(library_, held->Bytes.data(), static_cast<FT_Long>(held->Bytes.size()),
+    held->File = std::move(file);
+    if (FT_New_Memory_Face(library_, held->Bytes->data(), static_cast<FT_Long>(held->Bytes->size()),
                            0, &held->Face) != 0) {
         held->Face = nullptr;
         return false;
@@ -139,5 +148,12 @@ FT_FaceRec_* FontLibrary::Find(std::string_view family) const {
 }
 
 bool FontLibrary::Empty() const { return faces_.empty(); }
+
+std::string FontLibrary::FileOf(const FT_FaceRec_* face) const {
+    for (const auto& held : faces_) {
+        if (held->Face == face) return held->File;
+    }
+    return {};
+}
 
 }  // namespace quillon

@@ -27,13 +27,17 @@ public:
     // Every font file (.ttf, .otf, .ttc) directly in the folder.
     static FontLibrary FromFolder(const std::string& folder);
 
-    // Each returns false, adding nothing, when the file or bytes hold no usable font.
+    // Each returns false, adding nothing, when the file or bytes hold no usable font. Bytes
+    // may be shared with whoever gave them; file names them for FileOf.
     bool AddFile(const std::string& path);
-    bool AddBytes(std::vector<unsigned char> bytes);
+    bool AddBytes(std::vector<unsigned char> bytes, std::string file = {});
+    bool AddBytes(std::shared_ptr<const std::vector<unsigned char>> bytes, std::string file = {});
 
     // The face of a family, matched without regard to ASCII case; null when none is held.
     FT_FaceRec_* Find(std::string_view family) const;
     bool Empty() const;
+    // The file a face held here was read from, or the name its bytes were given.
+    std::string FileOf(const FT_FaceRec_* face) const;
 
     // Where System() looks, best first within each family.
     static const std::vector<std::string>& SystemFontFiles();

@@ -51,6 +51,15 @@ std::vector<char32_t> CodePoints(const std::string& utf8) {
     return points;
 }
 
+// The first font that has the character draws it; with none, the first font's sign for a
+// missing glyph (glyph 0) stands in. fonts is not empty.
+std::pair<FT_FaceRec_*, FT_UInt> GlyphOf(const std::vector<FT_FaceRec_*>& fonts, char32_t point) {
+    for (FT_FaceRec_* font : fonts) {
+        if (const FT_UInt found = FT_Get_Char_Index(font, point); found != 0) return {font, found};
+    }
+    return {fonts.front(), 0};
+}
+
 bool Inked(const FT_Bitmap& bitmap, const unsigned char* row, unsigned x) {
     if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) return (row[x >> 3] >> (7 - (x & 7))) & 1;
     // A font's own grey bitmap at this size: its darker half is the glyph.
@@ -61,6 +70,29 @@ bool Inked(const FT_Bitmap& bitmap, const unsigned char* row, unsigned x) {
 
 MonoTextRenderer::MonoTextRenderer(FontLibrary fonts, int dpi)
     : fonts_(std::move(fonts)), dpi_(dpi > 0 ? dpi : DefaultDpi) {}
+
+void MonoTextRenderer::SetFonts(FontLibrary fonts) {
+    // The kept faces and texts point into the old fonts.
+    inks_.clear();
+    keptRuns_ = 0;
+    faces_.clear();
+    fonts_ = std::move(fonts);
+}
+
+MonoTextRenderer::FontGlyphs MonoTextRenderer::GlyphsOf(const std::vector<StrFontData>& styles) {
+    FontGlyphs glyphs;
+    for (const StrFontData& style : styles) {
+        if (style.Text.empty()) continue;
+        const Face& face = FaceOf(style.FontName, 0);
+        if (face.Fonts.empty()) continue;
+        glyphs[fonts_.FileOf(face.Fonts.front())];
+        for (const char32_t point : CodePoints(Cp932ToUtf8(style.Text))) {
+            const auto [font, index] = GlyphOf(face.Fonts, point);
+            glyphs[fonts_.FileOf(font)].insert(index);
+        }
+    }
+    return glyphs;
+}
 
 bool MonoTextRenderer::Size(FT_FaceRec_* font, int em) {
     if (font->size != nullptr && font->size->metrics.x_ppem == em &&
@@ -140,17 +172,7 @@ MonoTextRenderer::Ink MonoTextRenderer::Rasterize(const Face& face, const AnsiSt
     const int em = face.Em;
     for (const char32_t point : CodePoints(Cp932ToUtf8(text))) {
         if (ink.Advance > MaxAdvance) break;
-        // The first font that has the character draws it; with none, the first font's
-        // sign for a missing glyph stands in.
-        FT_FaceRec_* font = face.Fonts.front();
-        FT_UInt index = 0;
-        for (FT_FaceRec_* candidate : face.Fonts) {
-            if (const FT_UInt found = FT_Get_Char_Index(candidate, point); found != 0) {
-                font = candidate;
-                index = found;
-                break;
-            }
-        }
+        const auto [font, index] = GlyphOf(face.Fonts, point);
         if (!Size(font, em) || FT_Load_Glyph(font, index, FT_LOAD_TARGET_MONO) != 0) continue;
         FT_GlyphSlot slot = font->glyph;
         const std::int64_t pen = ink.Advance;

@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "definition/Model.h"
 #include "scene/Compositor.h"
 #include "text/FontLibrary.h"
 
@@ -22,6 +24,16 @@ class MonoTextRenderer : public TextRenderer {
 public:
     // dpi: the vertical logical resolution that sizes in points are taken at.
     explicit MonoTextRenderer(FontLibrary fonts = FontLibrary::System(), int dpi = DefaultDpi);
+
+    // Draws with other fonts from now on.
+    void SetFonts(FontLibrary fonts);
+
+    // The glyphs the texts of these styles are drawn with, by font file: the first font of
+    // each face, whose cell every text of the face takes, and the glyph of every character
+    // in the font that draws it. Fonts holding only these draw the texts just as the whole
+    // fonts do.
+    using FontGlyphs = std::map<std::string, std::set<unsigned>>;
+    FontGlyphs GlyphsOf(const std::vector<StrFontData>& styles);
 
     int Dpi() const override { return dpi_; }
     void DrawText(Bitmap& layer, int x, int y, const AnsiString& face, int pixelHeight,

@@ -4,7 +4,9 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,9 +31,6 @@ namespace {
 
 // What a call that can fail came to; the page shows Message() for anything but Done.
 enum Outcome { Done = 0, Failed = 1 };
-
-// Where the page puts the fonts of text parts.
-constexpr const char* FontFolder = "/quillon/fonts";
 
 // How many texts a language has (language.txt's fixed order).
 constexpr int LanguageEntries = 77;
@@ -97,10 +96,12 @@ public:
     int Open(const std::string& skinDir, const std::string& definitions,
              const std::string& settings) {
         session_.reset();
-        // The fonts are in place once the page has started.
-        if (!text_) text_ = std::make_unique<MonoTextRenderer>(FontLibrary::FromFolder(FontFolder));
-        session_ = std::make_unique<SkinSession>(SessionPaths{"/quillon/", definitions, settings}, *text_);
+        session_ =
+            std::make_unique<SkinSession>(SessionPaths{"/quillon/", definitions, settings}, text_);
         session_->SetEvents(&changed_);
+        // The first scene is drawn without the record of where its pixels came from, which
+        // doubles what a drawing writes; KeepSources starts it once the scene shows.
+        session_->SetProvenance(false);
         switch (SkinSession::CheckFolder(skinDir)) {
             case FolderState::Ok: break;
             case FolderState::Missing:
@@ -125,11 +126,51 @@ public:
 
     SkinSession* Session() { return session_.get(); }
 
+    // The page gives the fonts of text parts as a skin needs them, each as its bytes under
+    // its file name: first room for them, which the page fills, then the name.
+    std::uint8_t* FontRoom(std::size_t size) {
+        try {
+            pendingFont_.assign(size, 0);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        return pendingFont_.data();
+    }
+    void SetFont(const std::string& name) {
+        fonts_[name] = std::make_shared<const std::vector<unsigned char>>(std::move(pendingFont_));
+        pendingFont_ = {};
+    }
+    void UseFonts() {
+        FontLibrary library;
+        for (const auto& [name, bytes] : fonts_) library.AddBytes(bytes, name);
+        text_.SetFonts(std::move(library));
+    }
+
+    // The font files the loaded skin's text parts are drawn with.
+    std::string FontsUsed() {
+        if (!session_) return "[]";
+        std::string out = "[";
+        for (const auto& [name, glyphs] : text_.GlyphsOf(session_->Model().StrFonts)) {
+            out += (out.size() > 1 ? "," : "") + JsonString(name);
+        }
+        return out + "]";
+    }
+
     // Places the windows from set s and draws the scene, as choosing the set does.
     int ApplySet(int s) {
         if (!Loaded()) return Failed;
         session_->ApplySet(s);
         return DrawOutcome();
+    }
+
+    // Keeps the record of where scene pixels came from, for the zoom line: the scene is
+    // drawn once more with it, to the same pixels, so nothing needs showing again.
+    void KeepSources() {
+        if (!Loaded() || session_->ProvenanceOn()) return;
+        session_->SetProvenance(true);
+        const Rect shown = changed_.Area;
+        session_->RedrawAllWindows();
+        changed_.Area = shown;
     }
 
     int ShowWindow(int w, bool visible) {
@@ -171,19 +212,20 @@ public:
         const Rect area = changedOnly ? Intersect(changed_.Area, whole) : whole;
         changed_.Area = {};
         copied_ = area;
-        rgba_.resize(static_cast<std::size_t>(area.Width()) * area.Height() * 4);
-        std::uint8_t* out = rgba_.data();
+        rgba_.resize(static_cast<std::size_t>(area.Width()) * area.Height());
+        std::uint32_t* out = rgba_.data();
+        // Whole words, which the compiler turns into vector shifts and masks: the bytes
+        // red, green, blue, opaque lie in that order in a little-endian word.
         for (int y = area.Top; y < area.Bottom; ++y) {
-            const std::uint32_t* row = scene.Row(y);
-            for (int x = area.Left; x < area.Right; ++x) {
+            const std::uint32_t* row = scene.Row(y) + area.Left;
+            const int width = area.Width();
+            for (int x = 0; x < width; ++x) {
                 const std::uint32_t p = row[x];
-                *out++ = static_cast<std::uint8_t>(p >> 16);
-                *out++ = static_cast<std::uint8_t>(p >> 8);
-                *out++ = static_cast<std::uint8_t>(p);
-                *out++ = 255;
+                out[x] = (p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16 | 0xFF000000u;
             }
+            out += width;
         }
-        return rgba_.data();
+        return reinterpret_cast<const std::uint8_t*>(rgba_.data());
     }
     const Rect& Copied() const { return copied_; }
     const Bitmap& Scene() const { return session_ ? session_->Scene() : empty_; }
@@ -254,7 +296,9 @@ private:
         return Failed;
     }
 
-    std::unique_ptr<MonoTextRenderer> text_;
+    std::map<std::string, std::shared_ptr<const std::vector<unsigned char>>> fonts_;
+    std::vector<unsigned char> pendingFont_;
+    MonoTextRenderer text_{FontLibrary()};
     ChangedArea changed_;
     std::unique_ptr<SkinSession> session_;
     LanguageFileContent content_;
@@ -263,7 +307,7 @@ private:
     std::string message_;
     bool leftHeld_ = false;
     Bitmap empty_;
-    std::vector<std::uint8_t> rgba_;
+    std::vector<std::uint32_t> rgba_;
     Rect copied_;
 };
 
@@ -301,8 +345,15 @@ EMSCRIPTEN_KEEPALIVE void QuillonSetSceneSize(int width, int height) {
 EMSCRIPTEN_KEEPALIVE void QuillonSetMascot(int on) {
     if (auto* s = Web().Session()) s->SetMascot(on != 0);
 }
+EMSCRIPTEN_KEEPALIVE std::uint8_t* QuillonFontRoom(int size) {
+    return size > 0 ? Web().FontRoom(static_cast<std::size_t>(size)) : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE void QuillonSetFont(const char* name) { Web().SetFont(name); }
+EMSCRIPTEN_KEEPALIVE void QuillonUseFonts() { Web().UseFonts(); }
+EMSCRIPTEN_KEEPALIVE const char* QuillonFontsUsed() { return quillon::Hand(Web().FontsUsed()); }
 EMSCRIPTEN_KEEPALIVE int QuillonSetBackdrop(const char* path) { return Web().SetBackdrop(path); }
 EMSCRIPTEN_KEEPALIVE int QuillonApplySet(int set) { return Web().ApplySet(set); }
+EMSCRIPTEN_KEEPALIVE void QuillonKeepSources() { Web().KeepSources(); }
 EMSCRIPTEN_KEEPALIVE int QuillonShowWindow(int window, int visible) {
     return Web().ShowWindow(window, visible != 0);
 }

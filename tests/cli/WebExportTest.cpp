@@ -6,6 +6,7 @@
 #include "SceneSkin.h"
 #include "cli/CommandLine.h"
 #include "cli/WebExport.h"
+#include "text/FontLibrary.h"
 #include "text/MonoTextRenderer.h"
 
 namespace quillon {
@@ -52,6 +53,7 @@ TEST(WebExport, WritesThePageTheSkinAndItsState) {
     const std::string index = ReadFile(out + "/index.html");
     EXPECT_NE(index.find("<script src=\"skin.js\"></script>"), std::string::npos) << index;
     EXPECT_EQ(ReadFile(out + "/page.js"), "page.js");
+    EXPECT_EQ(ReadFile(out + "/fonts/DejaVuSans.ttf.js"), "a whole font");
     EXPECT_TRUE(fs::is_regular_file(out + "/scene.png"));
     const std::string manifest = ReadFile(out + "/manifest.json");
     for (const char* fact : {"\"set\": \"2\"", "\"mascot\": true", "\"width\": 300",
@@ -63,6 +65,38 @@ TEST(WebExport, WritesThePageTheSkinAndItsState) {
     EXPECT_EQ(Field(script, "definitions"), ReadFile(f.dir / "setting.txt"));
     EXPECT_EQ(Field(script, "\"btn.bmp\""), ReadFile(f.SkinPath() + "/btn.bmp"));
     EXPECT_EQ(ReadFile(out + "/skin/btn.bmp"), ReadFile(f.SkinPath() + "/btn.bmp"));
+}
+
+// The fonts of the skin's text parts travel in skin.js, cut down to the glyphs they draw,
+// and no other font does.
+TEST(WebExport, CarriesTheGlyphsOfItsTextParts) {
+    SceneSkin f;
+    MonoTextRenderer text;
+    WriteWebPage(f.dir.Path());
+    WriteFile(f.dir / "text.txt",
+              ReadFile(f.dir / "setting.txt") + "STRING,2,2,9,Tahoma,Hi羽,0x000000,\n");
+    const std::string out = f.dir / "page";
+    std::ostringstream err;
+    ASSERT_EQ(RunWeb(ParseCommandLine({"--web", f.SkinPath(), "-o", out, "--definitions",
+                                       f.dir / "text.txt"}),
+                     f.ExePath(), text, err),
+              ExitOk)
+        << err.str();
+    const std::string script = ReadFile(out + "/skin.js");
+    for (const std::string name : {"DejaVuSans.ttf", "ipagp.ttf"}) {
+        SCOPED_TRACE(name);
+        const std::string font = Field(script, "\"" + name + "\"");
+        std::string whole;
+        for (const std::string& file : FontLibrary::SystemFontFiles()) {
+            if (file.ends_with("/" + name) && fs::exists(file)) whole = ReadFile(file);
+        }
+        EXPECT_GT(font.size(), 1000u);
+        EXPECT_LT(font.size(), whole.size() / 2);
+        FontLibrary fonts;
+        EXPECT_TRUE(fonts.AddBytes(std::vector<unsigned char>(font.begin(), font.end())));
+    }
+    EXPECT_EQ(script.find("DejaVuSerif"), std::string::npos);
+    EXPECT_EQ(script.find("ipag.ttf"), std::string::npos);
 }
 
 // A failure says its cause, as --render does, and leaves no folder it made.
@@ -95,6 +129,15 @@ TEST(WebExport, FailuresSayTheirCause) {
         EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
         EXPECT_FALSE(fs::exists(out));
     }
+    // The page without its fonts is no page.
+    WriteWebPage(f.dir.Path());
+    fs::remove_all(f.dir / "web/fonts");
+    std::ostringstream err;
+    EXPECT_EQ(RunWeb(ParseCommandLine({"--web", f.SkinPath(), "-o", out}), f.ExePath(), text, err),
+              ExitUnreadable);
+    EXPECT_NE(err.str().find("make web"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(out));
+
     EXPECT_THROW(ParseCommandLine({"--web", f.SkinPath()}), UsageError);
     EXPECT_THROW(ParseCommandLine({"--web", f.SkinPath(), "-o", out, "--json"}), UsageError);
     EXPECT_EQ(ParseCommandLine({"--web", f.SkinPath(), "-o", out, "--set", "noodles"}).Set, 10);

@@ -40,6 +40,7 @@ void WriteWebPage(const std::string& exeDir) {
     for (const char* name : {"page.css", "page.js", "quillon.js", "fonts.js"}) {
         WriteFile(exeDir + "/web/" + name, name);
     }
+    WriteFile(exeDir + "/web/fonts/DejaVuSans.ttf.js", "a whole font");
 }
 
 }  // namespace quillon::test

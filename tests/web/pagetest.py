@@ -115,6 +115,12 @@ class PageTest(unittest.TestCase):
             return [s.width, s.height, btoa(text)];''')
         return s[0], s[1], base64.b64decode(s[2])
 
+    def font_scripts(self):
+        """The font scripts the page has read, as it named them."""
+        return sorted(self.driver.execute_script(
+            'return Array.from(document.scripts, (s) => s.getAttribute("src") || "")'
+            '.filter((s) => s.startsWith("fonts"))'))
+
     def pointer(self, kind, x, y, button=0):
         self.driver.execute_script('quillon.pointer(arguments[0], arguments[1], arguments[2], arguments[3])',
                                    kind, x, y, button)

@@ -38,6 +38,16 @@ class ExportedSample(pagetest.PageTest):
                 self.assertSameScene(self.scene(),
                                      self.desktop_render(set_name, '--mascot', '--set', set_name))
                 self.assertEqual(self.driver.execute_script('return quillon.messages()'), [])
+                # The glyphs of its texts came with the skin: no font is read.
+                self.assertEqual(self.font_scripts(), [])
+
+    def test_zoom_line_says_what_inspect_says(self):
+        self.open_page(self.export('zoom-line', '--mascot'))
+        for point in (SEAL, GRAB, (100, 400)):
+            with self.subTest(point=point):
+                inspected = pagetest.quillon('--inspect', SAMPLE, '%d,%d' % point, '--mascot')
+                self.assertEqual(self.driver.execute_script('return quillon.source(...arguments)', *point),
+                                 inspected.stdout.strip())
 
     def test_apply_set_redraws_as_render(self):
         self.open_page(self.export('sets', '--mascot'))
@@ -119,6 +129,10 @@ class ExportedSample(pagetest.PageTest):
             return quillon.open('sample', files);''', files))
         self.assertEqual(self.driver.execute_script('return quillon.messages()'), [])
         self.assertSameScene(self.scene(), self.desktop_render('after-broken', '--mascot'))
+        # A skin opened in the page reads the whole fonts its texts are drawn with, and only
+        # those: the Latin interface face and the Japanese one.
+        self.assertEqual(self.font_scripts(),
+                         ['fonts.js', 'fonts/DejaVuSans.ttf.js', 'fonts/ipagp.ttf.js'])
 
     def test_findings_carry_their_lines(self):
         skin = self.path('flawed-skin')

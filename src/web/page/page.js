@@ -9,7 +9,6 @@
   const OWN_DEFINITIONS = '/quillon/setting.txt';
   const OWN_LANGUAGES = '/quillon/language.txt';
   const GIVEN_DIR = '/given';
-  const FONT_DIR = '/quillon/fonts';
   // Pictures beyond this size are refused by the core unread, so only their size is kept.
   const MAX_FILE_BYTES = 257 * 1024 * 1024;
   // The files of one skin held by the page at once; a real skin needs a few megabytes.
@@ -24,6 +23,12 @@
   let M = null;
   let call = null;
   let texts = [];
+  // What the module holds of each font, by file name: 'bare' (no glyph outlines), 'part'
+  // (the glyphs of the exported skin) or 'whole'.
+  const fonts = new Map();
+  let fontsChanged = false;
+  // One load at a time: a second waits for the first, which may be waiting for fonts.
+  let loading = Promise.resolve(true);
   const state = {
     files: null,        // Map of relative path -> Uint8Array: the skin folder's files
     name: '',           // the skin folder's name
@@ -32,11 +37,13 @@
     settings: null,     // Uint8Array of an opened settings file, or null
     backdrop: null,     // { name, bytes } of a backdrop picture, or null
     set: 'usual',
+    language: 'English', // the language asked for, shown when the language file has it
     mascot: false,
     width: 848,
     height: 564,
     zoom: 1,
     loaded: false,
+    exported: false,    // the skin shown is the one quillon --web gave the page, with its fonts
     buttons: 0,
     last: null,         // the last scene pixel under the pointer
   };
@@ -54,8 +61,13 @@
       open: c('QuillonOpen', 'number', ['string', 'string', 'string']),
       setSceneSize: c('QuillonSetSceneSize', null, ['number', 'number']),
       setMascot: c('QuillonSetMascot', null, ['number']),
+      useFonts: c('QuillonUseFonts', null, []),
+      fontsUsed: c('QuillonFontsUsed', 'string', []),
+      fontRoom: c('QuillonFontRoom', 'number', ['number']),
+      setFont: c('QuillonSetFont', null, ['string']),
       setBackdrop: c('QuillonSetBackdrop', 'number', ['string']),
       applySet: c('QuillonApplySet', 'number', ['number']),
+      keepSources: c('QuillonKeepSources', null, []),
       showWindow: c('QuillonShowWindow', 'number', ['number', 'number']),
       pointer: c('QuillonPointer', null, ['number', 'number', 'number', 'number']),
       sceneWidth: c('QuillonSceneWidth', 'number', []),
@@ -269,6 +281,70 @@
     $('source-line').textContent = call.source(x, y);
   }
 
+  // ---- fonts ------------------------------------------------------------------------
+
+  // A classic script beside the page: from file:// the page can fetch nothing else.
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = src;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(src));
+      document.head.appendChild(script);
+    });
+  }
+
+  async function gunzip(bytes) {
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
+  // Gives the module fonts, {name: base64}, gzip-compressed when packed.
+  async function giveFonts(given, kind, packed) {
+    const names = Object.keys(given);
+    const bytes = await Promise.all(names.map((name) => (packed ? gunzip(decode(given[name]))
+      : decode(given[name]))));
+    names.forEach((name, i) => {
+      const at = call.fontRoom(bytes[i].length);
+      if (!at) return;
+      M.HEAPU8.set(bytes[i], at);
+      call.setFont(name);
+      fonts.set(name, kind);
+      fontsChanged = true;
+    });
+  }
+
+  function useFonts() {
+    if (fontsChanged) call.useFonts();
+    fontsChanged = false;
+  }
+
+  // Reads scripts beside the page; says which could not be read: without its font, a text
+  // part shows no glyphs, and the rest of the page goes on.
+  async function loadScripts(sources) {
+    const read = await Promise.allSettled(sources.map(loadScript));
+    read.forEach((r, i) => {
+      if (r.status === 'rejected') say(sources[i] + ' cannot be read');
+    });
+  }
+
+  // The whole fonts that the loaded skin's text parts are drawn with, read the first time a
+  // skin needs them. The bare fonts tell which ones those are, having the same character
+  // maps; they are read once, and only for a skin that did not bring its glyphs along.
+  async function wholeFonts() {
+    if (!window.QuillonBareFonts) await loadScripts(['fonts.js']);
+    const bare = Object.entries(window.QuillonBareFonts || {}).filter(([name]) => !fonts.has(name));
+    await giveFonts(Object.fromEntries(bare), 'bare', true);
+    useFonts();
+    const wanted = JSON.parse(call.fontsUsed()).filter((name) => fonts.get(name) !== 'whole');
+    await loadScripts(wanted.map((name) => 'fonts/' + name + '.js'));
+    const whole = window.QuillonFonts || {};
+    const read = wanted.filter((name) => name in whole).map((name) => [name, whole[name]]);
+    await giveFonts(Object.fromEntries(read), 'whole', true);
+    for (const name of wanted) delete whole[name];
+    useFonts();
+  }
+
   // ---- opening a skin ----------------------------------------------------------------
 
   // The files the core may read from a skin: pictures, companion files, a stray file.
@@ -290,8 +366,13 @@
     return null;
   }
 
-  // Writes the skin, loads it and draws the scene; messages say what failed.
   function load() {
+    loading = loading.then(loadNow, loadNow);
+    return loading;
+  }
+
+  // Writes the skin, loads it and draws the scene; messages say what failed.
+  async function loadNow() {
     clearMessages();
     state.loaded = false;
     removeTree(SKIN_DIR);
@@ -314,18 +395,20 @@
     } else {
       call.readLanguages(languages ? SKIN_DIR + '/' + languages : OWN_LANGUAGES);
     }
-    fillLanguages($('language').value);
+    $('skin-name').textContent = state.name;
+    fillLanguages(state.language);
     // Without an opened settings file, the user's sets are those of an empty one.
     const settings = GIVEN_DIR + '/quillon.ini';
     if (state.settings) M.FS.writeFile(settings, state.settings);
-    $('skin-name').textContent = state.name;
-    applyTexts();
     if (!check(call.open(SKIN_DIR, definitions, settings))) {
       blank();
       fillWindows();
       fillFindings();
       return false;
     }
+    // Texts are drawn only once their fonts are in place.
+    if (!state.exported) await wholeFonts();
+    useFonts();
     call.setSceneSize(state.width, state.height);
     if (state.backdrop) {
       const path = GIVEN_DIR + '/' + state.backdrop.name;
@@ -334,12 +417,31 @@
     }
     call.setMascot(state.mascot ? 1 : 0);
     state.loaded = true;
-    fillFindings();
-    const drawn = applySet(state.set);
+    // The file check's findings are said before the scene, as the window asks about them
+    // while it loads; otherwise the scene shows before the panels beside it are filled.
+    const saying = $('file-check').checked;
+    if (saying) fillFindings();
+    const drawn = drawSet(state.set);
+    await shown();
+    // Milliseconds from the page's start to its first scene, for the benchmark.
+    if (window.quillon.firstScene === undefined) window.quillon.firstScene = performance.now();
+    if (!saying) fillFindings();
+    fillWindows();
+    call.keepSources();
     return drawn;
   }
 
-  function applySet(name) {
+  // Until the browser has shown what was drawn: its next frame, or a moment in a tab that
+  // draws no frames while hidden.
+  function shown() {
+    return new Promise((resolve) => {
+      requestAnimationFrame(() => resolve());
+      setTimeout(resolve, 50);
+    });
+  }
+
+  // Places the windows from a set and draws the scene; false when it could not be drawn.
+  function drawSet(name) {
     const set = name in SETS ? SETS[name] : /^[1-9]$/.test(String(name)) ? Number(name) - 1 : -1;
     if (set < 0) throw new Error('applySet takes "usual", "noodles" or "1" to "9"');
     state.set = String(name);
@@ -347,12 +449,17 @@
     if (!state.loaded) return false;
     const drawn = check(call.applySet(set));
     paintAll();
-    fillWindows();
+    return drawn;
+  }
+
+  function applySet(name) {
+    const drawn = drawSet(name);
+    if (state.loaded) fillWindows();
     return drawn;
   }
 
   // files: Map of path -> { bytes } or { size } for a file too large to hold.
-  function openFiles(name, files) {
+  async function openFiles(name, files) {
     let total = 0;
     for (const [path, file] of files) {
       if (file.bytes) total += file.bytes.length;
@@ -391,6 +498,7 @@
       file,
     }));
     state.definitions = state.languages = null;
+    state.exported = false;
     openFiles(top, await readFiles(entries));
   }
 
@@ -421,6 +529,7 @@
       const found = [];
       await walk(folder, '', found);
       state.definitions = state.languages = null;
+      state.exported = false;
       openFiles(folder.name, await readFiles(found));
       return;
     }
@@ -449,6 +558,8 @@
 
   function pointer(kind, x, y, button) {
     if (!(kind in KINDS)) throw new Error('pointer kind is "down", "move" or "up"');
+    // While a skin waits for its fonts, its windows are not drawn yet.
+    if (!state.loaded) return;
     call.pointer(KINDS[kind], Math.floor(x), Math.floor(y), button === 2 ? 2 : 0);
     paintChanged();
     magnify(Math.floor(x), Math.floor(y));
@@ -508,6 +619,7 @@
       if (state.last) magnify(...state.last);
     });
     $('language').addEventListener('change', (event) => {
+      state.language = event.target.value;
       call.setLanguage(event.target.value);
       applyTexts();
       if (state.loaded) fillFindings();
@@ -535,7 +647,7 @@
   }
 
   // quillon --web carries the skin in skin.js, as a page from file:// can fetch nothing.
-  function openExported(exported) {
+  async function openExported(exported) {
     const m = exported.manifest;
     state.set = m.set || 'usual';
     state.mascot = !!m.mascot;
@@ -547,8 +659,7 @@
     state.backdrop = exported.backdrop
       ? { name: exported.backdrop.name, bytes: decode(exported.backdrop.data) } : null;
     $('mascot').checked = state.mascot;
-    if (m.language) $('language').value = m.language;
-    fillLanguages(m.language || 'English');
+    state.language = m.language || 'English';
     const files = new Map();
     for (const [path, data] of Object.entries(exported.files)) {
       const clean = cleanPath(path);
@@ -558,42 +669,47 @@
       const clean = cleanPath(path);
       if (clean) files.set(clean, { size });
     }
+    // The glyphs of the skin's text parts came with it: no whole font is read.
+    await giveFonts(exported.fonts || {}, 'part', false);
+    state.exported = true;
     return openFiles(m.skin || 'skin', files);
   }
 
   // ---- start -------------------------------------------------------------------------
 
-  // The fonts of text parts, gzip-compressed in fonts.js, unpacked where the module's text
-  // renderer reads them.
-  async function installFonts() {
-    makeParents(FONT_DIR + '/');
-    const fonts = Object.entries(window.QuillonFonts || {});
-    const unpacked = await Promise.all(fonts.map(([, data]) => {
-      const stream = new Blob([decode(data)]).stream().pipeThrough(new DecompressionStream('gzip'));
-      return new Response(stream).arrayBuffer();
-    }));
-    fonts.forEach(([name], i) => M.FS.writeFile(FONT_DIR + '/' + name, new Uint8Array(unpacked[i])));
-  }
-
   async function start(module) {
     bind(module);
-    await installFonts();
-    call.readLanguages(OWN_LANGUAGES);
-    const preferred = (navigator.language || '').startsWith('ja') ? 'Japanese' : 'English';
-    fillLanguages(preferred);
     wirePointer();
     wireControls();
     blank();
-    if (window.QuillonExport) openExported(window.QuillonExport);
-    // Milliseconds from the page's start to its first scene, for the benchmark.
-    window.quillon.firstScene = performance.now();
+    // An exported skin reads its languages as it opens.
+    if (window.QuillonExport) {
+      await openExported(window.QuillonExport);
+      return;
+    }
+    state.language = (navigator.language || '').startsWith('ja') ? 'Japanese' : 'English';
+    call.readLanguages(OWN_LANGUAGES);
+    fillLanguages(state.language);
   }
 
   function required() {
     if (!M) throw new Error('quillon is not ready: wait for quillon.ready');
   }
 
-  const ready = QuillonModule().then(start);
+  // The module's code, compiled by quillon.js while the page was read. A browser that
+  // cannot compile it leaves quillon.ready rejected.
+  const compiled = window.QuillonWasm;
+  delete window.QuillonWasm;
+  let failed = null;
+  const failure = new Promise((resolve, reject) => { failed = reject; });
+  const made = QuillonModule({
+    instantiateWasm(imports, receive) {
+      compiled.then((code) => WebAssembly.instantiate(code, imports))
+        .then((instance) => receive(instance), failed);
+      return {};
+    },
+  });
+  const ready = Promise.race([made, failure]).then(start);
 
   window.quillon = {
     ready,
@@ -618,7 +734,8 @@
       required();
       return JSON.parse(call.findings());
     },
-    // Opens a skin given as {path: Uint8Array}; options: definitions (Uint8Array).
+    // Opens a skin given as {path: Uint8Array}; options: definitions (Uint8Array). A
+    // promise of true once the skin is drawn, false when it could not be.
     open(name, files, options) {
       required();
       const map = new Map();
@@ -628,6 +745,7 @@
       }
       state.definitions = options && options.definitions ? new Uint8Array(options.definitions) : null;
       state.languages = null;
+      state.exported = false;
       return openFiles(name, map);
     },
     // The pixel provenance line of scene pixel (x, y).

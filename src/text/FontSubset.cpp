@@ -1,0 +1,180 @@
+#include "text/FontSubset.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace quillon {
+
+namespace {
+
+constexpr std::uint32_t TagOf(const char (&name)[5]) {
+    return std::uint32_t(std::uint8_t(name[0])) << 24 | std::uint32_t(std::uint8_t(name[1])) << 16 |
+           std::uint32_t(std::uint8_t(name[2])) << 8 | std::uint32_t(std::uint8_t(name[3]));
+}
+
+constexpr std::uint32_t TrueTypeVersion = 0x00010000;
+constexpr std::uint32_t AppleTrueTypeVersion = TagOf("true");
+constexpr std::size_t DirectoryStart = 12;
+constexpr std::size_t RecordSize = 16;
+constexpr std::size_t HeadLocFormat = 50;
+constexpr std::size_t MaxpGlyphCount = 4;
+constexpr std::size_t GlyphHeaderSize = 10;
+
+// Flags of a component of a composite glyph.
+constexpr unsigned ArgsAreWords = 0x0001;
+constexpr unsigned HasScale = 0x0008;
+constexpr unsigned MoreComponents = 0x0020;
+constexpr unsigned HasXYScale = 0x0040;
+constexpr unsigned HasTwoByTwo = 0x0080;
+
+struct Bytes {
+    std::string_view Data;
+    bool Has(std::size_t at, std::size_t count) const {
+        return at <= Data.size() && count <= Data.size() - at;
+    }
+    std::uint32_t U16(std::size_t at) const {
+        return std::uint32_t(std::uint8_t(Data[at])) << 8 | std::uint8_t(Data[at + 1]);
+    }
+    std::uint32_t U32(std::size_t at) const { return U16(at) << 16 | U16(at + 2); }
+};
+
+void PutU16(std::string& out, std::uint32_t value) {
+    out += static_cast<char>(value >> 8 & 0xFF);
+    out += static_cast<char>(value & 0xFF);
+}
+
+void PutU32(std::string& out, std::uint32_t value) {
+    PutU16(out, value >> 16);
+    PutU16(out, value & 0xFFFF);
+}
+
+struct Table {
+    std::uint32_t Tag = 0;
+    std::uint32_t CheckSum = 0;
+    std::string_view Data;
+};
+
+std::uint32_t CheckSum(std::string_view table) {
+    std::uint32_t sum = 0;
+    for (std::size_t at = 0; at < table.size(); at += 4) {
+        std::uint32_t word = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            word = word << 8 | (at + k < table.size() ? std::uint8_t(table[at + k]) : 0u);
+        }
+        sum += word;
+    }
+    return sum;
+}
+
+const Table* Find(const std::vector<Table>& tables, std::uint32_t tag) {
+    for (const Table& t : tables) {
+        if (t.Tag == tag) return &t;
+    }
+    return nullptr;
+}
+
+// The glyphs a composite glyph is made of; false when its description runs off its end.
+bool AddComponents(Bytes glyph, std::vector<unsigned>& out) {
+    std::size_t at = GlyphHeaderSize;
+    for (;;) {
+        if (!glyph.Has(at, 4)) return false;
+        const unsigned flags = glyph.U16(at);
+        out.push_back(glyph.U16(at + 2));
+        at += 4 + ((flags & ArgsAreWords) ? 4 : 2);
+        if (flags & HasScale)
+            at += 2;
+        else if (flags & HasXYScale)
+            at += 4;
+        else if (flags & HasTwoByTwo)
+            at += 8;
+        if (!(flags & MoreComponents)) return true;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> KeepGlyphs(std::string_view font, const std::set<unsigned>& glyphs) {
+    const Bytes file{font};
+    if (!file.Has(0, DirectoryStart)) return std::nullopt;
+    const std::uint32_t version = file.U32(0);
+    if (version != TrueTypeVersion && version != AppleTrueTypeVersion) return std::nullopt;
+    const std::size_t tableCount = file.U16(4);
+    if (!file.Has(DirectoryStart, tableCount * RecordSize)) return std::nullopt;
+    std::vector<Table> tables;
+    for (std::size_t i = 0; i < tableCount; ++i) {
+        const std::size_t record = DirectoryStart + i * RecordSize;
+        const std::uint32_t offset = file.U32(record + 8), length = file.U32(record + 12);
+        if (!file.Has(offset, length)) return std::nullopt;
+        tables.push_back({file.U32(record), file.U32(record + 4), font.substr(offset, length)});
+    }
+    const Table* head = Find(tables, TagOf("head"));
+    const Table* maxp = Find(tables, TagOf("maxp"));
+    const Table* loca = Find(tables, TagOf("loca"));
+    const Table* glyf = Find(tables, TagOf("glyf"));
+    if (!head || !maxp || !loca || !glyf || !Bytes{head->Data}.Has(HeadLocFormat, 2) ||
+        !Bytes{maxp->Data}.Has(MaxpGlyphCount, 2)) {
+        return std::nullopt;
+    }
+    const std::uint32_t locFormat = Bytes{head->Data}.U16(HeadLocFormat);
+    if (locFormat > 1) return std::nullopt;
+    const bool wide = locFormat == 1;
+    const std::size_t glyphCount = Bytes{maxp->Data}.U16(MaxpGlyphCount);
+    const Bytes index{loca->Data};
+    if (!index.Has(0, (glyphCount + 1) * (wide ? 4 : 2))) return std::nullopt;
+    std::vector<std::size_t> starts(glyphCount + 1);
+    for (std::size_t g = 0; g <= glyphCount; ++g) {
+        starts[g] = wide ? index.U32(g * 4) : std::size_t{index.U16(g * 2)} * 2;
+        if ((g > 0 && starts[g] < starts[g - 1]) || starts[g] > glyf->Data.size()) {
+            return std::nullopt;
+        }
+    }
+    const auto outline = [&](unsigned g) {
+        return glyf->Data.substr(starts[g], starts[g + 1] - starts[g]);
+    };
+
+    // The glyphs asked for, and every glyph a composite among them is made of.
+    std::vector<bool> kept(glyphCount, false);
+    std::vector<unsigned> pending(glyphs.begin(), glyphs.end());
+    while (!pending.empty()) {
+        const unsigned g = pending.back();
+        pending.pop_back();
+        if (g >= glyphCount || kept[g]) continue;
+        kept[g] = true;
+        const Bytes data{outline(g)};
+        const bool composite = data.Has(0, 2) && (data.U16(0) & 0x8000) != 0;
+        if (composite && !AddComponents(data, pending)) return std::nullopt;
+    }
+
+    std::string outlines, newIndex;
+    for (unsigned g = 0; g <= glyphCount; ++g) {
+        // Kept outlines keep their lengths, so short offsets stay even.
+        if (wide)
+            PutU32(newIndex, static_cast<std::uint32_t>(outlines.size()));
+        else
+            PutU16(newIndex, static_cast<std::uint32_t>(outlines.size() / 2));
+        if (g < glyphCount && kept[g]) outlines += outline(g);
+    }
+
+    // The same directory, each table at its new place and padded to four bytes. The whole
+    // file's checksum in 'head' is left as it was: no reader here checks it.
+    std::string out(font.substr(0, DirectoryStart));
+    std::string data;
+    std::size_t at = DirectoryStart + tables.size() * RecordSize;
+    for (const Table& t : tables) {
+        std::string_view bytes = t.Data;
+        std::uint32_t sum = t.CheckSum;
+        if (&t == glyf || &t == loca) {
+            bytes = &t == glyf ? std::string_view(outlines) : std::string_view(newIndex);
+            sum = CheckSum(bytes);
+        }
+        PutU32(out, t.Tag);
+        PutU32(out, sum);
+        PutU32(out, static_cast<std::uint32_t>(at + data.size()));
+        PutU32(out, static_cast<std::uint32_t>(bytes.size()));
+        data += bytes;
+        data.append((4 - data.size() % 4) % 4, '\0');
+    }
+    return out + data;
+}
+
+}  // namespace quillon

@@ -1,0 +1,18 @@
+#pragma once
+// A TrueType font cut down to some of its glyphs, for a page that must read its fonts
+// before it can draw: the glyphs not kept are left empty, and every table but the glyph
+// outlines and their index is kept byte for byte. Every character therefore still maps to
+// the same glyph with the same advance, so fonts are chosen as before, and a glyph kept is
+// hinted and drawn exactly as from the whole font.
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace quillon {
+
+// The font with only the given glyphs (and the glyphs they are composed of); nothing when
+// the bytes are not a TrueType font with glyph outlines, or are damaged.
+std::optional<std::string> KeepGlyphs(std::string_view font, const std::set<unsigned>& glyphs);
+
+}  // namespace quillon

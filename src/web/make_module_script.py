@@ -1,0 +1,34 @@
+"""Writes the page's quillon.js: the module's script as emscripten makes it, then the module's
+WebAssembly code, zlib-compressed and base64-encoded, which the script at once inflates and
+compiles into the promise window.QuillonWasm while the browser reads the rest of the page (a
+page from file:// can fetch no .wasm file).
+  python3 make_module_script.py OUTPUT.js MODULE.js MODULE.wasm"""
+import base64
+import os
+import sys
+import zlib
+
+out, script, code = sys.argv[1:4]
+with open(script, encoding='utf-8') as f:
+    text = f.read()
+with open(code, 'rb') as f:
+    packed = base64.b64encode(zlib.compress(f.read(), 9)).decode('ascii')
+text += '''
+// The module's code, compiled as it is inflated while the browser reads the rest of the page.
+window.QuillonWasm = (function (base64) {
+  let bytes;
+  if (Uint8Array.fromBase64) {
+    bytes = Uint8Array.fromBase64(base64);
+  } else {
+    const raw = atob(base64);
+    bytes = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+  }
+  const code = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
+  return WebAssembly.compileStreaming(new Response(code, { headers: { 'Content-Type': 'application/wasm' } }));
+})("%s");
+''' % packed
+os.makedirs(os.path.dirname(out), exist_ok=True)
+with open(out + '.new', 'w', encoding='utf-8') as f:
+    f.write(text)
+os.replace(out + '.new', out)
