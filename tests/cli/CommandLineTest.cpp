@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "UsageCases.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <regex>
@@ -21,11 +23,7 @@ namespace {
 using namespace test;
 
 TEST(CommandLine, UsageErrors) {
-    struct Case {
-        std::vector<std::string> args;
-        bool error;
-    };
-    const Case cases[] = {
+    test::ExpectUsage({
         {{}, false},
         {{"skins/Blue"}, false},
         {{"a", "b"}, true},
@@ -43,15 +41,7 @@ TEST(CommandLine, UsageErrors) {
         {{"--frobnicate"}, true},
         {{"--definitions", "d.txt"}, true},
         {{"--check", "s", "--definitions", "d.txt"}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        if (c.error) {
-            EXPECT_THROW(ParseCommandLine(c.args), UsageError);
-        } else {
-            EXPECT_NO_THROW(ParseCommandLine(c.args));
-        }
-    }
+        });
     const CommandLine render =
         ParseCommandLine({"--render", "s", "-o", "x.png", "--set", "3", "--no-mascot"});
     EXPECT_EQ(render.RunMode, CommandLine::Mode::Render);

@@ -1,6 +1,8 @@
 // quillon --diff on copies of the sample skin: the report, the marked picture, the statuses.
 #include <gtest/gtest.h>
 
+#include "UsageCases.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -127,11 +129,7 @@ TEST_F(DiffTest, ABrokenSideIsNamed) {
 }
 
 TEST(DiffCommandLine, Usage) {
-    struct Case {
-        std::vector<std::string> args;
-        bool error;
-    };
-    const Case cases[] = {
+    test::ExpectUsage({
         {{"--diff", "a", "b"}, false},
         {{"--diff", "a", "b", "--json", "--set", "noodles", "--size", "640x480", "--mascot"}, false},
         {{"--diff", "a", "b", "-o", "d.png", "--side-by-side"}, false},
@@ -142,15 +140,7 @@ TEST(DiffCommandLine, Usage) {
         {{"--render", "a", "-o", "x.png", "--side-by-side"}, true},
         {{"--render", "a", "-o", "x.png", "--old-definitions", "o.txt"}, true},
         {{"--diff", "a", "b", "--render", "c", "-o", "x.png"}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        if (c.error) {
-            EXPECT_THROW(ParseCommandLine(c.args), UsageError);
-        } else {
-            EXPECT_NO_THROW(ParseCommandLine(c.args));
-        }
-    }
+        });
     const CommandLine diff = ParseCommandLine({"--diff", "old", "new", "--definitions", "d.txt"});
     EXPECT_EQ(diff.RunMode, CommandLine::Mode::Diff);
     EXPECT_EQ(diff.OldFolder, "old");

@@ -1,6 +1,8 @@
 // --inspect, and the rule that a pixel's named picture pixel is the pixel --render draws.
 #include <gtest/gtest.h>
 
+#include "UsageCases.h"
+
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -195,11 +197,7 @@ TEST(Inspect, LinesLanguagesAndExitStatus) {
 }
 
 TEST(Inspect, Usage) {
-    struct Case {
-        std::vector<std::string> args;
-        bool error;
-    };
-    const Case cases[] = {
+    test::ExpectUsage({
         {{"--inspect", "s", "3,4"}, false},
         {{"--inspect", "s", "0,0", "--json", "--set", "noodles", "--mascot", "--size", "9x9",
           "--backdrop", "b.jpg", "--settings", "i.ini", "--definitions", "d.txt", "--language",
@@ -212,15 +210,7 @@ TEST(Inspect, Usage) {
         {{"--inspect", "s", "1,2", "-o", "x.png"}, true},
         {{"--inspect", "s", "1,2", "--render", "t"}, true},
         {{"--render", "s", "-o", "x.png", "--json"}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        if (c.error) {
-            EXPECT_THROW(ParseCommandLine(c.args), UsageError);
-        } else {
-            EXPECT_NO_THROW(ParseCommandLine(c.args));
-        }
-    }
+        });
     const CommandLine inspect = ParseCommandLine({"--inspect", "s", "12,34"});
     EXPECT_EQ(inspect.RunMode, CommandLine::Mode::Inspect);
     EXPECT_EQ(inspect.SkinFolder, "s");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BmpBuilder.h"
+#include "SceneSkin.h"
 #include "TestSupport.h"
 #include "platform/Profile.h"
 #include "session/SettingsLocation.h"
@@ -20,34 +21,17 @@ namespace {
 
 using test::SolidBmp;
 using test::WriteFile;
+using test::kBlack;
+using test::kBlue;
+using test::kFuchsia;
+using test::kGreen;
+using test::kGrey;
+using test::kRed;
+using test::kWhite;
+using test::kYellow;
 
-constexpr std::uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kYellow = 0xFFFF00,
-                        kRed = 0xFF0000, kWhite = 0xFFFFFF, kBlack = 0x000000,
-                        kFuchsia = 0xFF00FF;
-// 0x808080 as it shows after the 16-bit precision of loading.
-constexpr std::uint32_t kGrey = 0x848284;
-
-
-// Window "A" (in front) 100 by 80 at (10, 10): a blue frame with a button at (10, 10) of 20
-// by 10 (green; hover yellow; pressed red) and a hover-only part at (40, 10) (white; hover
-// black). Window "B" 60 by 60 at (50, 40): grey.
-const char* const kDefinitions =
-    "//Session test\n"
-    "-%skin%\n"
-    "chip,32,8\n"
-    "frame_a,100,80\n"
-    "btn,20,10\nbtn_h,20,10\nbtn_p,20,10\n"
-    "ho,20,10\nho_h,20,10\n"
-    "frame_b,60,60\n"
-    "@chip\n"
-    ".A=100,80,10,10,3\n"
-    ".B=60,60,50,40,1\n"
-    "*A\n"
-    "frame_a,0,0,0,NONFILE,NONFILE,0,0,\n"
-    "btn,10,10,0,btn_h,btn_p,0,0,\n"
-    "ho,40,10,0,ho_h,NONFILE,0,0,\n"
-    "*B\n"
-    "frame_b,0,0,0,NONFILE,NONFILE,0,0,\n";
+// The scene skin's windows and parts (SceneSkin.h), with pictures of this file's own.
+const char* const kDefinitions = test::kSceneDefinitions;
 
 class SessionTest : public testing::Test {
 protected:

@@ -6,24 +6,26 @@
 
 namespace quillon::test {
 
+const char* const kSceneDefinitions =
+    "//Scene test\n"
+    "-%skin%\n"
+    "chip,32,8\n"
+    "frame_a,100,80\n"
+    "btn,20,10\nbtn_h,20,10\nbtn_p,20,10\n"
+    "ho,20,10\nho_h,20,10\n"
+    "frame_b,60,60\n"
+    "@chip\n"
+    ".A=100,80,10,10,3\n"
+    ".B=60,60,50,40,1\n"
+    "*A\n"
+    "frame_a,0,0,0,NONFILE,NONFILE,0,0,\n"
+    "btn,10,10,0,btn_h,btn_p,0,0,\n"
+    "ho,40,10,0,ho_h,NONFILE,0,0,\n"
+    "*B\n"
+    "frame_b,0,0,0,NONFILE,NONFILE,0,0,\n";
+
 void WriteSceneSkin(const std::string& programDir, const std::string& skinDir) {
-    WriteFile(programDir + "/setting.txt",
-              "//Scene test\n"
-              "-%skin%\n"
-              "chip,32,8\n"
-              "frame_a,100,80\n"
-              "btn,20,10\nbtn_h,20,10\nbtn_p,20,10\n"
-              "ho,20,10\nho_h,20,10\n"
-              "frame_b,60,60\n"
-              "@chip\n"
-              ".A=100,80,10,10,3\n"
-              ".B=60,60,50,40,1\n"
-              "*A\n"
-              "frame_a,0,0,0,NONFILE,NONFILE,0,0,\n"
-              "btn,10,10,0,btn_h,btn_p,0,0,\n"
-              "ho,40,10,0,ho_h,NONFILE,0,0,\n"
-              "*B\n"
-              "frame_b,0,0,0,NONFILE,NONFILE,0,0,\n");
+    WriteFile(programDir + "/setting.txt", kSceneDefinitions);
     WriteFile(skinDir + "/chip.bmp", SolidBmp(32, 8, 0x336699));
     WriteFile(skinDir + "/frame_a.bmp", SolidBmp(100, 80, kBlue, 24, kFuchsia, 5));
     WriteFile(skinDir + "/btn.bmp", SolidBmp(20, 10, kGreen));

@@ -12,6 +12,8 @@ namespace quillon::test {
 // (40, 10) (white; hover black), and a fuchsia top-left corner of 5 by 5. Window "B" 60 by
 // 60 at (50, 40): a grey frame. The definitions go to programDir/setting.txt, the pictures
 // to skinDir.
+// Its definitions.
+extern const char* const kSceneDefinitions;
 void WriteSceneSkin(const std::string& programDir, const std::string& skinDir);
 
 // The page as make web leaves it beside the program, reduced to what the export handles.
