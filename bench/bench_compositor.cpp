@@ -9,11 +9,11 @@
 #include <random>
 #include <vector>
 
+#include "QuietHost.h"
 #include "definition/Model.h"
 #include "definition/SkinModel.h"
 #include "platform/Bitmap.h"
 #include "platform/Draw.h"
-#include "QuietHost.h"
 #include "scene/Compositor.h"
 
 namespace quillon {
@@ -22,7 +22,6 @@ namespace {
 constexpr int SceneW = 1024, SceneH = 768;
 constexpr int WindowCount = 40;
 constexpr Pixel Fuchsia = ColorToPixel(clFuchsia);
-
 
 std::int64_t Area(Rect r, int w, int h) {
     const std::int64_t cw = std::min(r.Right, w) - std::max(r.Left, 0);

@@ -47,8 +47,7 @@ std::string MakeJpeg(int width, int height) {
     desc.Height = height;
     desc.Quality = 90;
     desc.Sample = [](int x, int y) {
-        return std::vector<std::uint8_t>{static_cast<std::uint8_t>(x),
-                                         static_cast<std::uint8_t>(y),
+        return std::vector<std::uint8_t>{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
                                          static_cast<std::uint8_t>((x * y) >> 6)};
     };
     return quillon::test::EncodeJpeg(desc);
@@ -98,8 +97,8 @@ void LibjpegToRgb(benchmark::State& state) {
 // 2400 x 2400 is within the pixels-per-byte rule, so it is decoded until its scans have
 // passed over too many pixels.
 void RefuseBomb(benchmark::State& state, bool jpeg, int side) {
-    const std::string file = jpeg ? quillon::test::ScanBombJpeg(side, side, 500)
-                                  : quillon::test::RleBombBmp(side, side);
+    const std::string file =
+        jpeg ? quillon::test::ScanBombJpeg(side, side, 500) : quillon::test::RleBombBmp(side, side);
     for (auto _ : state) {
         try {
             auto b = jpeg ? quillon::DecodeJpeg(AsBytes(file)) : quillon::DecodeBmp(AsBytes(file));

@@ -49,8 +49,7 @@ BENCHMARK(BM_FullLoad)->Unit(benchmark::kMillisecond);
 // One picture rewritten between reloads. With the change named, as the window's watcher
 // names it, only that picture is decoded and only its window drawn; without, every file
 // is looked at again.
-void ReloadAfterOneChangedPicture(benchmark::State& state, const SyntheticSkin& skin,
-                                  bool named) {
+void ReloadAfterOneChangedPicture(benchmark::State& state, const SyntheticSkin& skin, bool named) {
     NoText text;
     SkinSession session(skin.Paths(), text);
     LoadInto(session, skin, 9);

@@ -4,7 +4,6 @@
 // without (/0) and with (/1) provenance, the record of where every scene pixel came from.
 #include <benchmark/benchmark.h>
 
-
 #include <cstring>
 #include <vector>
 
@@ -92,8 +91,8 @@ void BM_DragStep(benchmark::State& state) {
     big.Left = 200;
     big.Top = 80;
     big.Visible = true;
-    big.Parts.push_back(Data{static_cast<int>(s.Model.SkinFiles.size() - 1), 0, 0, 0, NONFILE,
-                             NONFILE, 0, 0});
+    big.Parts.push_back(
+        Data{static_cast<int>(s.Model.SkinFiles.size() - 1), 0, 0, 0, NONFILE, NONFILE, 0, 0});
     big.PartLines.push_back(1);
     windows.push_back(big);
     auto bitmap = std::make_unique<Bitmap>(300, 400, ColorToPixel(clFuchsia));
@@ -135,7 +134,11 @@ void BM_DragSampleDialog(benchmark::State& state) {
     s.Session.PointerUp(there ? 385 : 344, there ? 273 : 246, false);
     s.Session.ApplySet(9);
 }
-BENCHMARK(BM_DragSampleDialog)->ArgName("provenance")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragSampleDialog)
+    ->ArgName("provenance")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_DragStepFloor(benchmark::State& state) {
     const std::size_t bytes = 2 * 300 * 400 * 4;

@@ -22,8 +22,8 @@ std::string SettingsText() {
 }
 
 void WriteClosingKeys(ProfileFile& ini) {
-    const char* const keys[] = {"Top", "Left", "Width", "Height", "OpenDir1", "OpenDir2", "Text",
-                                "Check", "ZTop", "ZLeft", "ZWidth", "ZHeight", "Language"};
+    const char* const keys[] = {"Top",   "Left", "Width", "Height", "OpenDir1", "OpenDir2", "Text",
+                                "Check", "ZTop", "ZLeft", "ZWidth", "ZHeight",  "Language"};
     int value = 0;
     for (const char* key : keys) ini.WriteInteger("Main", key, ++value);
 }

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,8 +13,8 @@
 #include <vector>
 
 #include "BmpBuilder.h"
-#include "JpegFloor.h"
 #include "JpegBuilder.h"
+#include "JpegFloor.h"
 #include "definition/SkinModel.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
@@ -74,7 +73,10 @@ struct SyntheticSkin {
         for (int i = 0; i < 600; ++i) {
             // Typical interface pieces: mostly small, every tenth a large panel.
             int w = side(random), h = side(random);
-            if (i % 10 == 0) { w = 300; h = 200; }
+            if (i % 10 == 0) {
+                w = 300;
+                h = 200;
+            }
             std::string name = "p";
             name += std::to_string(i);
             std::string bytes;

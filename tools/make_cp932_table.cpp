@@ -28,10 +28,9 @@ long Decode(iconv_t cd, const std::string& bytes) {
 
 // The CP932 bytes of one code point, or empty.
 std::string Encode(iconv_t cd, unsigned cp) {
-    const unsigned char in32[4] = {static_cast<unsigned char>(cp >> 24),
-                                   static_cast<unsigned char>(cp >> 16),
-                                   static_cast<unsigned char>(cp >> 8),
-                                   static_cast<unsigned char>(cp)};
+    const unsigned char in32[4] = {
+        static_cast<unsigned char>(cp >> 24), static_cast<unsigned char>(cp >> 16),
+        static_cast<unsigned char>(cp >> 8), static_cast<unsigned char>(cp)};
     char out[8];
     char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(in32));
     std::size_t inLeft = 4, outLeft = sizeof out;
@@ -50,7 +49,8 @@ int main(int argc, char** argv) {
     }
     iconv_t toUnicode = iconv_open("UTF-32BE", "CP932");
     iconv_t fromUnicode = iconv_open("CP932", "UTF-32BE");
-    if (toUnicode == reinterpret_cast<iconv_t>(-1) || fromUnicode == reinterpret_cast<iconv_t>(-1)) {
+    if (toUnicode == reinterpret_cast<iconv_t>(-1) ||
+        fromUnicode == reinterpret_cast<iconv_t>(-1)) {
         std::fprintf(stderr, "make_cp932_table: this iconv has no CP932\n");
         return 1;
     }
@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
         if (cp < 0) {
             bool lead = false;
             for (int t = 0x40; t <= 0xFC && !lead; ++t) {
-                lead = Decode(toUnicode, std::string{static_cast<char>(b), static_cast<char>(t)}) >= 0;
+                lead =
+                    Decode(toUnicode, std::string{static_cast<char>(b), static_cast<char>(t)}) >= 0;
             }
             cp = lead ? 0xFFFF : 0xFFFE;
         }
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
     for (int lead = 0x80; lead <= 0xFF; ++lead) {
         std::fprintf(out, "%s\n{", lead > 0x80 ? "," : "");
         for (int t = 0x40; t <= 0xFF; ++t) {
-            const long cp = Decode(toUnicode, std::string{static_cast<char>(lead), static_cast<char>(t)});
+            const long cp =
+                Decode(toUnicode, std::string{static_cast<char>(lead), static_cast<char>(t)});
             std::fprintf(out, "%s%ld", t > 0x40 ? "," : "", cp < 0 ? 0L : cp);
         }
         std::fprintf(out, "}");

@@ -18,7 +18,6 @@ using NoText = NoTextRenderer;
 
 namespace fs = std::filesystem;
 
-
 inline void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }

@@ -29,9 +29,9 @@ std::string TempFolder() {
 // tabs and vertical tabs (part of a name, even at its ends), and double-byte characters
 // whose second byte is "]" or "\".
 std::string Name(FuzzedDataProvider& in) {
-    static const char* const pieces[] = {"a", "B", "z", "Set", "main", "1", " ", "_",
-                                         "\x83\x5D", "\x95\x5C", "\x81\x40", "=", ";", "[",
-                                         "\t", "\v"};
+    static const char* const pieces[] = {"a", "B", "z",        "Set",      "main",     "1",
+                                         " ", "_", "\x83\x5D", "\x95\x5C", "\x81\x40", "=",
+                                         ";", "[", "\t",       "\v"};
     constexpr int last = static_cast<int>(std::size(pieces)) - 1;
     std::string out;
     const int count = in.ConsumeIntegralInRange(1, 5);

@@ -2,12 +2,11 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QStringList>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,7 +59,8 @@ int RunWindow(const CommandLine& command, int argc, char** argv) {
 
     QString skinFolder = QString::fromStdString(command.SkinFolder);
     if (!skinFolder.isEmpty() && !QFileInfo(skinFolder).isDir()) {
-        std::cerr << "quillon: " << command.SkinFolder << ": not a folder; starting without a skin\n";
+        std::cerr << "quillon: " << command.SkinFolder
+                  << ": not a folder; starting without a skin\n";
         skinFolder.clear();
     }
     try {
@@ -70,9 +70,7 @@ int RunWindow(const CommandLine& command, int argc, char** argv) {
         form.show();
         if (!skinFolder.isEmpty()) {
             // Made absolute as the system resolves it: Qt would fold a ".." after a link.
-            form.Guard([&] {
-                form.OpenSkinFolder(SystemAbsolutePath(command.SkinFolder));
-            });
+            form.Guard([&] { form.OpenSkinFolder(SystemAbsolutePath(command.SkinFolder)); });
         }
         return app.exec();
     } catch (const std::exception& e) {

@@ -108,7 +108,8 @@ namespace {
 // compositor draw the parts after it too.
 bool StatesStayInCrop(const SkinModel& model, const SheetButton& button) {
     const vWindow& window = model.WindowList[static_cast<std::size_t>(button.Window)];
-    if (!IsMode(window.Parts[static_cast<std::size_t>(button.Part)].Mode, PartMode::Picture)) return false;
+    if (!IsMode(window.Parts[static_cast<std::size_t>(button.Part)].Mode, PartMode::Picture))
+        return false;
     for (const Data& part : window.Parts) {
         if (part.Param2 == BUFFEREXPORT) return false;
     }

@@ -89,8 +89,8 @@ void ParsePoint(const std::string& text, CommandLine& command) {
     const int x = comma == std::string::npos ? -1 : StrToIntDef(text.substr(0, comma), -1);
     const int y = comma == std::string::npos ? -1 : StrToIntDef(text.substr(comma + 1), -1);
     if (x < 0 || y < 0) {
-        throw UsageError{"--inspect takes a scene pixel X,Y of two numbers from 0, not \"" +
-                         text + "\""};
+        throw UsageError{"--inspect takes a scene pixel X,Y of two numbers from 0, not \"" + text +
+                         "\""};
     }
     command.InspectX = x;
     command.InspectY = y;
@@ -121,7 +121,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (a == "--render" || a == "--check" || a == "--inspect" || a == "--sheet" ||
                    a == "--web") {
             if (command.RunMode != CommandLine::Mode::Window) {
-                throw UsageError{"--render, --inspect, --check, --sheet, --diff and --web cannot be combined"};
+                throw UsageError{
+                    "--render, --inspect, --check, --sheet, --diff and --web cannot be combined"};
             }
             command.RunMode = a == "--render"    ? CommandLine::Mode::Render
                               : a == "--inspect" ? CommandLine::Mode::Inspect
@@ -132,7 +133,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             if (command.RunMode == CommandLine::Mode::Inspect) ParsePoint(value(), command);
         } else if (a == "--diff") {
             if (command.RunMode != CommandLine::Mode::Window) {
-                throw UsageError{"--render, --inspect, --check, --sheet and --diff cannot be combined"};
+                throw UsageError{
+                    "--render, --inspect, --check, --sheet and --diff cannot be combined"};
             }
             command.RunMode = CommandLine::Mode::Diff;
             command.OldFolder = value();
@@ -210,8 +212,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         throw UsageError{"--columns goes with --sheet"};
     }
     if (!composes && renderOptions) {
-        throw UsageError{"--set, --mascot, --no-mascot, --backdrop and --size go with --render, "
-                         "--inspect, --diff or --web"};
+        throw UsageError{
+            "--set, --mascot, --no-mascot, --backdrop and --size go with --render, "
+            "--inspect, --diff or --web"};
     }
     if (command.RunMode != Mode::Check && command.RunMode != Mode::Inspect &&
         command.RunMode != Mode::Diff && command.Json) {
@@ -227,12 +230,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& arguments) {
-    static const std::set<std::string> withValue = {
-        "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qmljsdebugger",
-        "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-session", "-display",
-        "-geometry", "-style", "-stylesheet", "-name", "-title", "-visual"};
-    static const std::set<std::string> alone = {"-reverse", "-widgetcount", "-nograb",
-                                                "-dograb", "-sync"};
+    static const std::set<std::string> withValue = {"-platform",      "-platformpluginpath",
+                                                    "-platformtheme", "-plugin",
+                                                    "-qmljsdebugger", "-qwindowgeometry",
+                                                    "-qwindowicon",   "-qwindowtitle",
+                                                    "-session",       "-display",
+                                                    "-geometry",      "-style",
+                                                    "-stylesheet",    "-name",
+                                                    "-title",         "-visual"};
+    static const std::set<std::string> alone = {"-reverse", "-widgetcount", "-nograb", "-dograb",
+                                                "-sync"};
     std::vector<std::string> own;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];

@@ -28,7 +28,7 @@ struct CommandLine {
     std::optional<int> Width, Height;
     bool Json = false;
     int InspectX = 0, InspectY = 0;  // --inspect: the scene pixel
-    int Columns = 1;  // --sheet: buttons a row
+    int Columns = 1;                 // --sheet: buttons a row
     // --diff: SkinFolder is the new side; the old side's folder, each side's own
     // definitions (Definitions where empty), and the sheet of old, new and marks.
     std::string OldFolder;

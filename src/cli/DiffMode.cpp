@@ -27,8 +27,8 @@ std::string Box(const Rect& r) {
 std::string JsonBox(const Rect& r) {
     if (r.Empty()) return "null";
     return "{\"x\": " + std::to_string(r.Left) + ", \"y\": " + std::to_string(r.Top) +
-           ", \"width\": " + std::to_string(r.Width()) + ", \"height\": " +
-           std::to_string(r.Height()) + "}";
+           ", \"width\": " + std::to_string(r.Width()) +
+           ", \"height\": " + std::to_string(r.Height()) + "}";
 }
 
 std::string JsonNumber(std::int64_t n, bool known) { return known ? std::to_string(n) : "null"; }
@@ -49,22 +49,26 @@ std::string Declares(const LineDiff& line) {
 void PrintDiffLines(const SkinDiff& diff, const std::string& oldDefinitions,
                     const std::string& newDefinitions, std::ostream& out) {
     if (diff.ScenePixels > 0) {
-        out << "scene\t" << diff.Width << "x" << diff.Height << "\tchanged\tpixels="
-            << diff.ScenePixels << " box=" << Box(diff.SceneBox) << '\n';
+        out << "scene\t" << diff.Width << "x" << diff.Height
+            << "\tchanged\tpixels=" << diff.ScenePixels << " box=" << Box(diff.SceneBox) << '\n';
     }
     for (const WindowDiff& w : diff.Windows) {
         out << "window\t" << w.Name << '\t' << DiffChangeName(w.What) << "\tpixels=" << w.Pixels
             << " box=" << Box(w.Box);
-        if (w.NewLine > 0) out << " line=" << FileLine(newDefinitions, w.NewLine);
-        else if (w.OldLine > 0) out << " line=" << FileLine(oldDefinitions, w.OldLine);
+        if (w.NewLine > 0)
+            out << " line=" << FileLine(newDefinitions, w.NewLine);
+        else if (w.OldLine > 0)
+            out << " line=" << FileLine(oldDefinitions, w.OldLine);
         out << '\n';
     }
     for (const PictureDiff& p : diff.Pictures) {
         out << "picture\t" << p.File << '\t' << DiffChangeName(p.What) << '\t';
         if (p.Pixels >= 0) out << "pixels=" << p.Pixels << ' ';
         if (!p.Used) out << "unused ";
-        if (p.NewLine > 0) out << "line=" << FileLine(newDefinitions, p.NewLine);
-        else if (p.OldLine > 0) out << "line=" << FileLine(oldDefinitions, p.OldLine);
+        if (p.NewLine > 0)
+            out << "line=" << FileLine(newDefinitions, p.NewLine);
+        else if (p.OldLine > 0)
+            out << "line=" << FileLine(oldDefinitions, p.OldLine);
         out << '\n';
     }
     for (const LineDiff& l : diff.Lines) {
@@ -88,9 +92,10 @@ void PrintDiffJson(const SkinDiff& diff, const std::string& oldDefinitions,
     const char* separator = "\n  ";
     for (const WindowDiff& w : diff.Windows) {
         out << separator << "{\"name\": " << JsonString(w.Name)
-            << ", \"change\": " << JsonString(DiffChangeName(w.What)) << ", \"pixels\": " << w.Pixels
-            << ", \"box\": " << JsonBox(w.Box) << ", \"oldLine\": " << JsonLine(w.OldLine)
-            << ", \"newLine\": " << JsonLine(w.NewLine) << "}";
+            << ", \"change\": " << JsonString(DiffChangeName(w.What))
+            << ", \"pixels\": " << w.Pixels << ", \"box\": " << JsonBox(w.Box)
+            << ", \"oldLine\": " << JsonLine(w.OldLine) << ", \"newLine\": " << JsonLine(w.NewLine)
+            << "}";
         separator = ",\n  ";
     }
     out << "],\n \"pictures\": [";
@@ -99,16 +104,17 @@ void PrintDiffJson(const SkinDiff& diff, const std::string& oldDefinitions,
         out << separator << "{\"file\": " << JsonString(p.File)
             << ", \"change\": " << JsonString(DiffChangeName(p.What))
             << ", \"pixels\": " << JsonNumber(p.Pixels, p.Pixels >= 0)
-            << ", \"used\": " << (p.Used ? "true" : "false") << ", \"oldLine\": " << JsonLine(p.OldLine)
-            << ", \"newLine\": " << JsonLine(p.NewLine) << "}";
+            << ", \"used\": " << (p.Used ? "true" : "false")
+            << ", \"oldLine\": " << JsonLine(p.OldLine) << ", \"newLine\": " << JsonLine(p.NewLine)
+            << "}";
         separator = ",\n  ";
     }
     out << "],\n \"lines\": [";
     separator = "\n  ";
     auto side = [](int line, const AnsiString& text) {
         if (line <= 0) return std::string("null");
-        return "{\"line\": " + std::to_string(line) + ", \"text\": " +
-               JsonString(Cp932ToUtf8(text)) + "}";
+        return "{\"line\": " + std::to_string(line) +
+               ", \"text\": " + JsonString(Cp932ToUtf8(text)) + "}";
     };
     for (const LineDiff& l : diff.Lines) {
         out << separator << "{\"change\": " << JsonString(DiffChangeName(l.What))
@@ -116,8 +122,8 @@ void PrintDiffJson(const SkinDiff& diff, const std::string& oldDefinitions,
             << ", \"window\": " << (l.Window.empty() ? "null" : JsonString(l.Window))
             << ", \"part\": " << JsonNumber(l.Part, l.Part >= 0)
             << ", \"picture\": " << (l.Picture.empty() ? "null" : JsonString(l.Picture))
-            << ", \"old\": " << side(l.OldLine, l.OldText) << ", \"new\": " << side(l.NewLine, l.NewText)
-            << "}";
+            << ", \"old\": " << side(l.OldLine, l.OldText)
+            << ", \"new\": " << side(l.NewLine, l.NewText) << "}";
         separator = ",\n  ";
     }
     out << "]}\n";
@@ -189,7 +195,8 @@ int RunDiff(const CommandLine& command, const std::string& executablePath, TextR
         std::string why;
         if (!WritePng(command.SideBySide ? SideBySide(before, now, marks) : marks, command.Output,
                       why)) {
-            newSide.Say(newSide.Texts()[MoreText::PictureUnwritable], command.Output + " (" + why + ")");
+            newSide.Say(newSide.Texts()[MoreText::PictureUnwritable],
+                        command.Output + " (" + why + ")");
             return ExitUnreadable;
         }
     }

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "cli/ButtonSheet.h"
+#include "definition/Messages.h"
 #include "layout/LayoutSetFile.h"
 #include "layout/LayoutSets.h"
-#include "definition/Messages.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -29,7 +29,6 @@
 namespace quillon {
 
 namespace {
-
 
 // The messages of the language the command asks for: a section of language.txt beside
 // the program, English unless another is named. Without the file, the designed texts.
@@ -65,16 +64,15 @@ std::optional<Messages> CommandMessages(const CommandLine& command, const Progra
 // One headless run: the messages, the session, and the steps up to a loaded skin.
 class HeadlessRun {
 public:
-    HeadlessRun(const CommandLine& command, const std::string& executablePath,
-                TextRenderer& text, std::ostream& err)
+    HeadlessRun(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+                std::ostream& err)
         : command_(command),
           err_(err),
           program_(executablePath),
           session_(SessionPaths{program_.Folder,
                                 command.Definitions.empty() ? program_.Definitions()
                                                             : command.Definitions,
-                                command.Settings.empty() ? program_.Settings()
-                                                         : command.Settings},
+                                command.Settings.empty() ? program_.Settings() : command.Settings},
                    text) {}
 
     SkinSession& Session() { return session_; }
@@ -176,8 +174,8 @@ void PrintLines(const std::vector<Finding>& findings, const std::string& definit
     for (const Finding& f : findings) {
         std::string facts = FindingFacts(f);
         if (f.Line > 0) facts += " line=" + FindingPlace(f, definitions);
-        out << EscapeForTerminal(FindingFileName(f)) << '\t' << FindingKindName(f.Problem)
-            << '\t' << EscapeForTerminal(facts) << '\n';
+        out << EscapeForTerminal(FindingFileName(f)) << '\t' << FindingKindName(f.Problem) << '\t'
+            << EscapeForTerminal(facts) << '\n';
     }
 }
 
@@ -226,29 +224,34 @@ int ComposeScene(const CommandLine& command, HeadlessRun& run) {
 
 const char* SourceKindName(PixelSource::Kind kind) {
     switch (kind) {
-        case PixelSource::Kind::None: return "none";
-        case PixelSource::Kind::Backdrop: return "backdrop";
-        case PixelSource::Kind::Picture: return "picture";
-        case PixelSource::Kind::Fill: return "fill";
-        case PixelSource::Kind::Text: return "text";
+        case PixelSource::Kind::None:
+            return "none";
+        case PixelSource::Kind::Backdrop:
+            return "backdrop";
+        case PixelSource::Kind::Picture:
+            return "picture";
+        case PixelSource::Kind::Fill:
+            return "fill";
+        case PixelSource::Kind::Text:
+            return "text";
     }
     return "none";
 }
 
 void PrintSourceJson(const PixelSource& s, int x, int y, const std::string& definitions,
                      std::ostream& out) {
-    out << "{\"x\": " << x << ", \"y\": " << y << ", \"kind\": " << JsonString(SourceKindName(s.What))
-        << ", \"window\": " << s.Window << ", \"windowName\": " << JsonString(s.WindowName)
-        << ", \"part\": " << s.Part << ", \"definitions\": " << JsonString(definitions)
-        << ", \"line\": " << s.Line << ", \"mode\": " << s.Mode
-        << ", \"file\": " << JsonString(s.File) << ", \"pictureX\": " << s.PictureX
-        << ", \"pictureY\": " << s.PictureY << ", \"colour\": " << JsonString(HexColour(s.Colour))
-        << ", \"partRect\": ";
+    out << "{\"x\": " << x << ", \"y\": " << y
+        << ", \"kind\": " << JsonString(SourceKindName(s.What)) << ", \"window\": " << s.Window
+        << ", \"windowName\": " << JsonString(s.WindowName) << ", \"part\": " << s.Part
+        << ", \"definitions\": " << JsonString(definitions) << ", \"line\": " << s.Line
+        << ", \"mode\": " << s.Mode << ", \"file\": " << JsonString(s.File)
+        << ", \"pictureX\": " << s.PictureX << ", \"pictureY\": " << s.PictureY
+        << ", \"colour\": " << JsonString(HexColour(s.Colour)) << ", \"partRect\": ";
     if (s.PartRect.Empty()) {
         out << "null";
     } else {
-        out << "[" << s.PartRect.Left << ", " << s.PartRect.Top << ", " << s.PartRect.Right
-            << ", " << s.PartRect.Bottom << "]";
+        out << "[" << s.PartRect.Left << ", " << s.PartRect.Top << ", " << s.PartRect.Right << ", "
+            << s.PartRect.Bottom << "]";
     }
     out << "}\n";
 }
@@ -270,8 +273,8 @@ int RunRender(const CommandLine& command, const std::string& executablePath, Tex
     return WriteScene(run, command.Output);
 }
 
-int RunInspect(const CommandLine& command, const std::string& executablePath,
-               TextRenderer& text, std::ostream& out, std::ostream& err) {
+int RunInspect(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+               std::ostream& out, std::ostream& err) {
     HeadlessRun run(command, executablePath, text, err);
     if (const int status = ComposeScene(command, run); status != ExitOk) return status;
     const SkinSession& session = run.Session();
@@ -288,7 +291,8 @@ int RunInspect(const CommandLine& command, const std::string& executablePath,
     if (command.Json) {
         PrintSourceJson(source, x, y, definitions, out);
     } else {
-        out << EscapeForTerminal(SourceLine(source, run.Texts(), session.Model().SkinDir, definitions))
+        out << EscapeForTerminal(
+                   SourceLine(source, run.Texts(), session.Model().SkinDir, definitions))
             << '\n';
     }
     return ExitOk;
@@ -316,8 +320,8 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
     return findings.empty() ? ExitOk : ExitFindings;
 }
 
-int RunSheet(const CommandLine& command, const std::string& executablePath,
-             MonoTextRenderer& text, std::ostream& err) {
+int RunSheet(const CommandLine& command, const std::string& executablePath, MonoTextRenderer& text,
+             std::ostream& err) {
     HeadlessRun run(command, executablePath, text, err);
     bool usage = false;
     if (!run.Load(usage)) return LoadFailureStatus(usage);

@@ -20,19 +20,19 @@ struct Messages;
 int RunRender(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
               std::ostream& err);
 // Composes the scene as RunRender does and prints where one of its pixels came from.
-int RunInspect(const CommandLine& command, const std::string& executablePath,
-               TextRenderer& text, std::ostream& out, std::ostream& err);
+int RunInspect(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+               std::ostream& out, std::ostream& err);
 int RunCheck(const CommandLine& command, const std::string& executablePath, std::ostream& out,
              std::ostream& err);
 // Draws every button of the skin in its three states on one sheet and writes it as PNG.
-int RunSheet(const CommandLine& command, const std::string& executablePath,
-             MonoTextRenderer& text, std::ostream& err);
+int RunSheet(const CommandLine& command, const std::string& executablePath, MonoTextRenderer& text,
+             std::ostream& err);
 
 // One skin composed as --render composes it, for a mode that goes on with its scene.
 class ComposedSkin {
 public:
-    ComposedSkin(const CommandLine& command, const std::string& executablePath,
-                 TextRenderer& text, std::ostream& err);
+    ComposedSkin(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
+                 std::ostream& err);
     ~ComposedSkin();
     // ExitOk, or the status of what failed, said on err.
     int Compose();
@@ -53,6 +53,5 @@ private:
 // Writes a picture as PNG, replacing an existing file only by a complete one; says why
 // it could not in why.
 bool WritePng(const Bitmap& picture, const std::string& path, std::string& why);
-
 
 }  // namespace quillon

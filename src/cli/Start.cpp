@@ -23,10 +23,14 @@ int RunHeadless(const CommandLine& command) {
     switch (command.RunMode) {
         case CommandLine::Mode::Inspect:
             return RunInspect(command, program, text, std::cout, std::cerr);
-        case CommandLine::Mode::Sheet: return RunSheet(command, program, text, std::cerr);
-        case CommandLine::Mode::Diff: return RunDiff(command, program, text, std::cout, std::cerr);
-        case CommandLine::Mode::Web: return RunWeb(command, program, text, std::cerr);
-        default: return RunRender(command, program, text, std::cerr);
+        case CommandLine::Mode::Sheet:
+            return RunSheet(command, program, text, std::cerr);
+        case CommandLine::Mode::Diff:
+            return RunDiff(command, program, text, std::cout, std::cerr);
+        case CommandLine::Mode::Web:
+            return RunWeb(command, program, text, std::cerr);
+        default:
+            return RunRender(command, program, text, std::cerr);
     }
 }
 
@@ -41,10 +45,16 @@ std::optional<int> RunUnlessWindow(int argc, char** argv, CommandLine& command) 
         return ExitUsage;
     }
     switch (command.RunMode) {
-        case CommandLine::Mode::Help: std::cout << UsageText; return ExitOk;
-        case CommandLine::Mode::Version: std::cout << VersionText; return ExitOk;
-        case CommandLine::Mode::Window: return std::nullopt;
-        default: return RunHeadless(command);
+        case CommandLine::Mode::Help:
+            std::cout << UsageText;
+            return ExitOk;
+        case CommandLine::Mode::Version:
+            std::cout << VersionText;
+            return ExitOk;
+        case CommandLine::Mode::Window:
+            return std::nullopt;
+        default:
+            return RunHeadless(command);
     }
 }
 

@@ -16,8 +16,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/InputFile.h"
-#include "platform/TextEscape.h"
 #include "platform/Paths.h"
+#include "platform/TextEscape.h"
 #include "session/LanguageTexts.h"
 #include "session/ProgramFiles.h"
 #include "session/SettingsLocation.h"
@@ -62,7 +62,11 @@ bool SkinFileWanted(const std::string& name) {
 bool ValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
-        const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        const std::size_t n = b < 0x80         ? 1
+                              : (b >> 5) == 6  ? 2
+                              : (b >> 4) == 14 ? 3
+                              : (b >> 3) == 30 ? 4
+                                               : 0;
         if (n == 0 || i + n > text.size()) return false;
         for (std::size_t k = 1; k < n; ++k) {
             if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -136,7 +140,7 @@ std::string LayoutSetSections(const std::string& ini) {
 }
 
 struct SkinFiles {
-    std::map<std::string, std::string> Bytes;   // relative path -> content
+    std::map<std::string, std::string> Bytes;    // relative path -> content
     std::map<std::string, std::uint64_t> Sizes;  // relative path -> size, too large to carry
 };
 
@@ -311,21 +315,25 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
         }
     }
 
-    const std::string skinName = LastPathComponent(
-        command.SkinFolder.size() > 1 && command.SkinFolder.back() == '/'
-            ? command.SkinFolder.substr(0, command.SkinFolder.size() - 1)
-            : command.SkinFolder);
+    const std::string skinName =
+        LastPathComponent(command.SkinFolder.size() > 1 && command.SkinFolder.back() == '/'
+                              ? command.SkinFolder.substr(0, command.SkinFolder.size() - 1)
+                              : command.SkinFolder);
     const std::string backdropName =
-        command.Backdrop.empty() ? std::string() : "backdrop" +
-            (Lower(command.Backdrop).ends_with(".jpeg") ? std::string(".jpeg") : std::string(".jpg"));
-    std::string manifest = "{\"skin\": " + JsonString(ValidUtf8(skinName) ? skinName : "skin") +
-                           ", \"set\": " + JsonString(SetName(command.Set)) +
-                           ", \"mascot\": " + (command.Mascot ? "true" : "false") +
-                           ", \"width\": " + std::to_string(command.Width.value_or(DefaultSceneWidth)) +
-                           ", \"height\": " + std::to_string(command.Height.value_or(DefaultSceneHeight)) +
-                           ", \"language\": " + JsonString(command.Language.empty() ? DefaultLanguage : command.Language) +
-                           ", \"backdrop\": " + (backdropName.empty() ? "null" : JsonString(backdropName)) +
-                           ", \"files\": [";
+        command.Backdrop.empty()
+            ? std::string()
+            : "backdrop" + (Lower(command.Backdrop).ends_with(".jpeg") ? std::string(".jpeg")
+                                                                       : std::string(".jpg"));
+    std::string manifest =
+        "{\"skin\": " + JsonString(ValidUtf8(skinName) ? skinName : "skin") +
+        ", \"set\": " + JsonString(SetName(command.Set)) +
+        ", \"mascot\": " + (command.Mascot ? "true" : "false") +
+        ", \"width\": " + std::to_string(command.Width.value_or(DefaultSceneWidth)) +
+        ", \"height\": " + std::to_string(command.Height.value_or(DefaultSceneHeight)) +
+        ", \"language\": " +
+        JsonString(command.Language.empty() ? DefaultLanguage : command.Language) +
+        ", \"backdrop\": " + (backdropName.empty() ? "null" : JsonString(backdropName)) +
+        ", \"files\": [";
     std::string files;
     bool first = true;
     for (const auto& [path, bytes] : skin->Bytes) {
@@ -343,9 +351,13 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
     };
     const std::string script =
         "// The skin of this page, written by quillon --web.\nwindow.QuillonExport = {\n"
-        "manifest: " + manifest + ",\ndefinitions: " + optional(definitions) +
+        "manifest: " +
+        manifest + ",\ndefinitions: " + optional(definitions) +
         ",\nlanguages: " + optional(languages) + ",\nsettings: " + optional(settings) +
-        ",\nbackdrop: " + (backdropName.empty() ? "null" : "{name: " + JsonString(backdropName) + ", data: \"" + Base64(backdrop) + "\"}") +
+        ",\nbackdrop: " +
+        (backdropName.empty()
+             ? "null"
+             : "{name: " + JsonString(backdropName) + ", data: \"" + Base64(backdrop) + "\"}") +
         ",\nsizes: {" + sizes + "},\nfonts: " + skinFonts + ",\nfiles: {\n" + files + "\n}};\n";
 
     std::string& index = page["index.html"];
@@ -361,7 +373,8 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
     for (const auto& [path, bytes] : skin->Bytes) {
         if (!Write(out / "skin" / path, bytes, err)) return ExitUnreadable;
     }
-    if (!Write(out / "manifest.json", manifest + "\n", err) || !Write(out / "skin.js", script, err)) {
+    if (!Write(out / "manifest.json", manifest + "\n", err) ||
+        !Write(out / "skin.js", script, err)) {
         return ExitUnreadable;
     }
     return ExitOk;

@@ -37,8 +37,10 @@ int SwapOuterBytes(int rgb) {
 class Reader {
 public:
     Reader(SkinModel& model, std::vector<ShowMenuEntry>& menu) : model_(model), menu_(menu) {
-        fileIndex_ = {{"NONFILE", NONFILE}, {"BUFFEREXPORT", BUFFEREXPORT},
-                      {"STRING", STRING},   {"STRING2", STRING2}};
+        fileIndex_ = {{"NONFILE", NONFILE},
+                      {"BUFFEREXPORT", BUFFEREXPORT},
+                      {"STRING", STRING},
+                      {"STRING2", STRING2}};
     }
 
     void ReadLine(AnsiString line, int number) {
@@ -52,13 +54,19 @@ public:
                 model_.FolderLines.push_back(line_);
                 ++folder_;
                 return;
-            case '.': return ReadDotLine(line);
-            case '*': return ReadPartSectionLine(line);
-            case '@': return ReadColorChipLine(line);
-            default: break;
+            case '.':
+                return ReadDotLine(line);
+            case '*':
+                return ReadPartSectionLine(line);
+            case '@':
+                return ReadColorChipLine(line);
+            default:
+                break;
         }
-        if (section_ == Section::Folder) ReadFileLine(line);
-        else if (section_ == Section::Parts) ReadPartLine(line);
+        if (section_ == Section::Folder)
+            ReadFileLine(line);
+        else if (section_ == Section::Parts)
+            ReadPartLine(line);
     }
 
 private:
@@ -195,7 +203,8 @@ private:
                 part.Param1 = LookUpFile(fifth);
             }
             const std::string_view sixth = TakeField(fields);
-            part.Param2 = IsMode(part.Mode, PartMode::ChipPixel) ? EvalExpression(sixth) : LookUpFile(sixth);
+            part.Param2 =
+                IsMode(part.Mode, PartMode::ChipPixel) ? EvalExpression(sixth) : LookUpFile(sixth);
             part.Right = EvalExpression(TakeField(fields));
             part.Bottom = EvalExpression(TakeField(fields));
         }
@@ -283,20 +292,22 @@ AnsiString DefinitionErrorMessage(const DefinitionReadResult& result, const Mess
         return messages[Message::DefinitionsError] + "\n" + messages[Message::NoColorChip];
     }
     if (result.Result == DefinitionReadResult::Outcome::WindowsTooLarge) {
-        return messages[Message::DefinitionsError] + "\n" + std::to_string(result.LineIndex + 1) + messages[Message::LineSuffix] + "\n" +
-               messages[MoreText::WindowsTooLarge] + " (" + QuotedCp932Line(result.WindowName) +
-               " " + std::to_string(result.Width) + "x" + std::to_string(result.Height) +
-               ", " + std::to_string(result.Pixels) + " > " + std::to_string(result.Budget) + ")";
+        return messages[Message::DefinitionsError] + "\n" + std::to_string(result.LineIndex + 1) +
+               messages[Message::LineSuffix] + "\n" + messages[MoreText::WindowsTooLarge] + " (" +
+               QuotedCp932Line(result.WindowName) + " " + std::to_string(result.Width) + "x" +
+               std::to_string(result.Height) + ", " + std::to_string(result.Pixels) + " > " +
+               std::to_string(result.Budget) + ")";
     }
     // The line comes from whoever wrote the file: a long one would flood the message.
-    return messages[Message::DefinitionsError] + "\n" + std::to_string(result.LineIndex + 1) + messages[Message::LineSuffix] +
-           "\n" + QuotedCp932Line(result.RawLine);
+    return messages[Message::DefinitionsError] + "\n" + std::to_string(result.LineIndex + 1) +
+           messages[Message::LineSuffix] + "\n" + QuotedCp932Line(result.RawLine);
 }
 
 std::uint64_t WindowPixels(const SkinModel& model) {
     std::uint64_t pixels = 0;
     for (const vWindow& window : model.WindowList) {
-        pixels += static_cast<std::uint64_t>(window.Width) * static_cast<std::uint64_t>(window.Height);
+        pixels +=
+            static_cast<std::uint64_t>(window.Width) * static_cast<std::uint64_t>(window.Height);
     }
     return pixels;
 }
@@ -304,7 +315,8 @@ std::uint64_t WindowPixels(const SkinModel& model) {
 DefinitionReadResult CheckWindowBudget(const SkinModel& model, std::uint64_t budget) {
     std::uint64_t pixels = 0;
     for (const vWindow& window : model.WindowList) {
-        pixels += static_cast<std::uint64_t>(window.Width) * static_cast<std::uint64_t>(window.Height);
+        pixels +=
+            static_cast<std::uint64_t>(window.Width) * static_cast<std::uint64_t>(window.Height);
         if (pixels <= budget) continue;
         DefinitionReadResult result;
         result.Result = DefinitionReadResult::Outcome::WindowsTooLarge;

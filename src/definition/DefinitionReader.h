@@ -28,8 +28,8 @@ struct ShowMenuEntry {
 struct DefinitionReadResult {
     enum class Outcome { Ok, LineError, NoColorChip, WindowsTooLarge };
     Outcome Result = Outcome::Ok;
-    int LineIndex = -1;   // from 0, for a line error and the window past the budget
-    AnsiString RawLine;   // the line as read, for a line error
+    int LineIndex = -1;  // from 0, for a line error and the window past the budget
+    AnsiString RawLine;  // the line as read, for a line error
     // WindowsTooLarge: the window's name and size, the pixels of the windows up to it and
     // the budget they passed.
     AnsiString WindowName;

@@ -34,9 +34,12 @@ int Apply(char op, int a, int b) {
         return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
     };
     switch (op) {
-        case '*': return wrap(static_cast<std::int64_t>(a) * b);
-        case '+': return wrap(static_cast<std::int64_t>(a) + b);
-        case '-': return wrap(static_cast<std::int64_t>(a) - b);
+        case '*':
+            return wrap(static_cast<std::int64_t>(a) * b);
+        case '+':
+            return wrap(static_cast<std::int64_t>(a) + b);
+        case '-':
+            return wrap(static_cast<std::int64_t>(a) - b);
         default:
             // The processor refuses INT_MIN / -1 as it refuses a division by zero.
             if (b == 0 || (a == INT_MIN && b == -1)) throw ArithmeticError("Division by zero");

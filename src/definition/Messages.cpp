@@ -82,6 +82,8 @@ Messages Messages::Designed() {
     return messages;
 }
 
-AnsiString UnknownModeMessage(const Messages& m) { return m[Message::DefinitionsError] + m[Message::YouRewroteIt] + "\n" + m[Message::ModeRange]; }
+AnsiString UnknownModeMessage(const Messages& m) {
+    return m[Message::DefinitionsError] + m[Message::YouRewroteIt] + "\n" + m[Message::ModeRange];
+}
 
 }  // namespace quillon

@@ -11,23 +11,23 @@ constexpr int MessageCount = 17;
 
 // The designed message table's entries, numbered as the language file numbers them.
 enum class Message : int {
-    ChooseSkinFolder = 0,        // the folder dialog's prompt
-    TextCaption = 1,             // the text input box: its caption,
-    TextPrompt = 2,              // and its prompt
-    CannotSaveThere = 3,         // saving into a set of the definitions
-    DefinitionsError = 4,        // "setting.txt error", the start of a reader's message
-    LineSuffix = 5,              // after a line number
-    NoColorChip = 6,             // no colour chip named with "@"
-    YouRewroteIt = 7,            // after the reader's or a drawing's error
-    ModeRange = 8,               // a part mode beyond the known ones
-    PictureUnopenable = 9,       // the file check: a picture that cannot be opened,
-    FileUnopenable = 10,         // a file that cannot be opened,
-    GoOnChecking = 11,           // the question that ends every report,
-    WrongDepth = 12,             // colours other than 8 or 24 bits,
-    WrongSize = 13,              // another size than declared,
-    StrayThumbs = 14,            // a Thumbs.db,
-    DeleteBeforeHandingOut = 15, // and what to do about it
-    LoadFailed = 16,             // the load failed somewhere unforeseen
+    ChooseSkinFolder = 0,         // the folder dialog's prompt
+    TextCaption = 1,              // the text input box: its caption,
+    TextPrompt = 2,               // and its prompt
+    CannotSaveThere = 3,          // saving into a set of the definitions
+    DefinitionsError = 4,         // "setting.txt error", the start of a reader's message
+    LineSuffix = 5,               // after a line number
+    NoColorChip = 6,              // no colour chip named with "@"
+    YouRewroteIt = 7,             // after the reader's or a drawing's error
+    ModeRange = 8,                // a part mode beyond the known ones
+    PictureUnopenable = 9,        // the file check: a picture that cannot be opened,
+    FileUnopenable = 10,          // a file that cannot be opened,
+    GoOnChecking = 11,            // the question that ends every report,
+    WrongDepth = 12,              // colours other than 8 or 24 bits,
+    WrongSize = 13,               // another size than declared,
+    StrayThumbs = 14,             // a Thumbs.db,
+    DeleteBeforeHandingOut = 15,  // and what to do about it
+    LoadFailed = 16,              // the load failed somewhere unforeseen
 };
 
 // Texts that came after the designed table; a language file numbers them on from its last

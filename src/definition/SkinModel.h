@@ -1,7 +1,7 @@
 #pragma once
 // The model of the definition and the loaded skin, owned by the skin session: the
-// containers and the scene state that every subsystem works on. It holds no Qt object, so that reading,
-// loading and composing run without a window.
+// containers and the scene state that every subsystem works on. It holds no Qt object, so that
+// reading, loading and composing run without a window.
 #include <array>
 #include <list>
 #include <map>

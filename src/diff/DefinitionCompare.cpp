@@ -2,8 +2,8 @@
 // which the reader drops as well, and each changed line is told by what it declares.
 #include <deque>
 #include <map>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 
 #include "definition/LineHelpers.h"
 #include "diff/LineMatch.h"
@@ -18,8 +18,8 @@ namespace {
 // A line that says something, with its number from 1.
 struct Significant {
     int Number = 0;
-    AnsiString Text;  // as written
-    AnsiString Plain; // without comment and blanks
+    AnsiString Text;   // as written
+    AnsiString Plain;  // without comment and blanks
 };
 
 std::vector<Significant> SignificantLines(const std::vector<AnsiString>& lines) {
@@ -45,11 +45,16 @@ struct Meaning {
     // name nothing the kind alone pairs them.
     std::string Key() const {
         switch (Kind) {
-            case LineDiff::Kind::Window: return "w" + Window;
-            case LineDiff::Kind::Part: return "p" + std::to_string(Part) + ":" + Window;
-            case LineDiff::Kind::Parts: return "s" + Window;
-            case LineDiff::Kind::File: return "f" + Picture;
-            default: return "k" + std::to_string(static_cast<int>(Kind));
+            case LineDiff::Kind::Window:
+                return "w" + Window;
+            case LineDiff::Kind::Part:
+                return "p" + std::to_string(Part) + ":" + Window;
+            case LineDiff::Kind::Parts:
+                return "s" + Window;
+            case LineDiff::Kind::File:
+                return "f" + Picture;
+            default:
+                return "k" + std::to_string(static_cast<int>(Kind));
         }
     }
 };
@@ -80,10 +85,14 @@ public:
     Meaning Of(const Significant& line) const {
         if (auto found = lines_.find(line.Number); found != lines_.end()) return found->second;
         switch (line.Plain[0]) {
-            case '*': return Meaning(LineDiff::Kind::Parts, line.Plain.substr(1));
-            case '@': return Meaning(LineDiff::Kind::Chip);
-            case '.': return Meaning(LineDiff::Kind::Menu);
-            default: return Meaning();
+            case '*':
+                return Meaning(LineDiff::Kind::Parts, line.Plain.substr(1));
+            case '@':
+                return Meaning(LineDiff::Kind::Chip);
+            case '.':
+                return Meaning(LineDiff::Kind::Menu);
+            default:
+                return Meaning();
         }
     }
 
@@ -134,15 +143,15 @@ void DescribeHunk(const std::vector<Significant>& a, int a0, int a1,
         const std::size_t k = same->second.front();
         same->second.pop_front();
         paired[k] = true;
-        out.push_back(Describe(DiffChange::Changed, &before,
-                               &b[static_cast<std::size_t>(b0) + k], added[k]));
+        out.push_back(
+            Describe(DiffChange::Changed, &before, &b[static_cast<std::size_t>(b0) + k], added[k]));
     }
     out.insert(out.end(), removed.begin(), removed.end());
     for (int j = b0; j < b1; ++j) {
         const auto k = static_cast<std::size_t>(j - b0);
         if (!paired[k]) {
-            out.push_back(Describe(DiffChange::Added, nullptr, &b[static_cast<std::size_t>(j)],
-                                   added[k]));
+            out.push_back(
+                Describe(DiffChange::Added, nullptr, &b[static_cast<std::size_t>(j)], added[k]));
         }
     }
 }
@@ -159,7 +168,8 @@ void CompareDefinitionLines(const SkinSession& oldSide, const std::vector<AnsiSt
     auto keys = [&](const std::vector<Significant>& lines) {
         std::vector<std::uint64_t> k;
         k.reserve(lines.size());
-        for (const Significant& line : lines) k.push_back(numbers.emplace(line.Plain, numbers.size()).first->second);
+        for (const Significant& line : lines)
+            k.push_back(numbers.emplace(line.Plain, numbers.size()).first->second);
         return k;
     };
     const std::vector<std::uint64_t> ka = keys(a);

@@ -67,8 +67,7 @@ bool Search(const Span& s, int maxEdits, std::vector<std::pair<int, int>>& kept,
 }  // namespace
 
 std::vector<std::pair<int, int>> MatchLines(const std::vector<std::uint64_t>& a,
-                                            const std::vector<std::uint64_t>& b,
-                                            int maxEdits) {
+                                            const std::vector<std::uint64_t>& b, int maxEdits) {
     const int n = static_cast<int>(a.size());
     const int m = static_cast<int>(b.size());
     std::vector<std::pair<int, int>> kept;

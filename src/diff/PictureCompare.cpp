@@ -18,8 +18,8 @@ namespace quillon {
 namespace {
 
 struct PictureEntry {
-    std::string Shown;  // relative to the skin folder
-    std::string Path;   // as found on disk
+    std::string Shown;                // relative to the skin folder
+    std::string Path;                 // as found on disk
     const Bitmap* Picture = nullptr;  // declared and loaded; null otherwise
     bool Used = true;
     int Line = 0;

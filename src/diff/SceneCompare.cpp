@@ -163,13 +163,15 @@ void CompareScenes(SkinSession& oldSide, SkinSession& newSide, SkinDiff& diff) {
     for (const WindowPair& pair : pairs) {
         if (pair.Pixels == 0) continue;
         const SkinModel& model = pair.New >= 0 ? newSide.Model() : oldSide.Model();
-        const vWindow& w = model.WindowList[static_cast<std::size_t>(pair.New >= 0 ? pair.New : pair.Old)];
+        const vWindow& w =
+            model.WindowList[static_cast<std::size_t>(pair.New >= 0 ? pair.New : pair.Old)];
         WindowDiff window;
         window.Name = Cp932ToUtf8(w.Name);
         window.What = pair.What;
         window.Pixels = pair.Pixels;
         window.Box = pair.Box;
-        if (pair.Old >= 0) window.OldLine = oldSide.Model().WindowList[static_cast<std::size_t>(pair.Old)].Line;
+        if (pair.Old >= 0)
+            window.OldLine = oldSide.Model().WindowList[static_cast<std::size_t>(pair.Old)].Line;
         if (pair.New >= 0) window.NewLine = w.Line;
         diff.Windows.push_back(std::move(window));
     }

@@ -26,8 +26,8 @@ struct WindowDiff {
     std::string Name;  // UTF-8
     DiffChange What = DiffChange::Changed;
     std::int64_t Pixels = 0;
-    Rect Box;          // the changed pixels' bounds on the scene
-    int OldLine = 0;   // the window's definition line on each side; 0 where it has none
+    Rect Box;         // the changed pixels' bounds on the scene
+    int OldLine = 0;  // the window's definition line on each side; 0 where it has none
     int NewLine = 0;
 };
 
@@ -53,9 +53,9 @@ struct LineDiff {
     // What the line declares.
     enum class Kind { Window, Part, Parts, Folder, File, Chip, Menu, Other };
     Kind Declares = Kind::Other;
-    std::string Window;  // UTF-8; a window line, a part line or a parts heading
-    int Part = -1;       // a part line: the part's index in its window
-    std::string Picture; // a file line: the name as declared (UTF-8)
+    std::string Window;   // UTF-8; a window line, a part line or a parts heading
+    int Part = -1;        // a part line: the part's index in its window
+    std::string Picture;  // a file line: the name as declared (UTF-8)
 };
 
 const char* LineKindName(LineDiff::Kind kind);

@@ -120,7 +120,8 @@ bool WriteStream(const std::string& path, bool fifo, std::string_view bytes, std
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     // A reader that goes away must end the write with EPIPE, not end the program.
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &previous);
     bool ok = WriteAll(fd, bytes);
@@ -141,7 +142,8 @@ bool ProcessRuns(long pid) {
 bool IsTemplateTail(std::string_view tail) {
     if (tail.size() != 6) return false;
     for (char c : tail) {
-        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool alnum =
+            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         if (!alnum) return false;
     }
     return true;

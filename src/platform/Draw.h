@@ -32,8 +32,7 @@ void StretchCopy(Bitmap& dst, const Bitmap& src, Rect srcRect, int factor, Pixel
 void FillRect(Bitmap& dst, SourcePlane* dstTags, Rect r, Pixel value, SourceTag tag);
 void CopyRect(Bitmap& dst, SourcePlane* dstTags, int dstX, int dstY, const Bitmap& src,
               Rect srcRect, TagSource tags);
-void DrawBitmap(Bitmap& dst, SourcePlane* dstTags, int x, int y, const Bitmap& src,
-                TagSource tags);
+void DrawBitmap(Bitmap& dst, SourcePlane* dstTags, int x, int y, const Bitmap& src, TagSource tags);
 void DrawKeyed(Bitmap& dst, SourcePlane* dstTags, int x, int y, const Bitmap& src, Pixel key,
                TagSource tags);
 // Only srcRect of the source, its top-left corner at (dstX, dstY): what lies under one

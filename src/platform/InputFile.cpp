@@ -32,9 +32,9 @@ FileProblem ProblemOf(int err) {
 }
 
 FileReadError Failure(const std::string& path, const char* what, int err) {
-    return FileReadError("Cannot " + std::string(what) + " file \"" + path +
-                             "\": " + std::strerror(err),
-                         ProblemOf(err));
+    return FileReadError(
+        "Cannot " + std::string(what) + " file \"" + path + "\": " + std::strerror(err),
+        ProblemOf(err));
 }
 
 FileReadError NotRegular(const std::string& path) {

@@ -69,7 +69,8 @@ std::size_t ReadFileInto(const std::string& path, std::vector<std::uint8_t>& buf
 
 enum class TextEncoding {
     Cp932,      // the bytes as they are (the settings file)
-    Definition  // CP932, or UTF-8 transcoded to CP932 when plainly UTF-8 (setting.txt, language.txt)
+    Definition  // CP932, or UTF-8 transcoded to CP932 when plainly UTF-8 (setting.txt,
+                // language.txt)
 };
 
 // Throws FileReadError when the file is missing, unreadable, or larger than

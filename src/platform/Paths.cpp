@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/CodePage.h"
@@ -327,7 +327,8 @@ const std::vector<CaseInsensitiveLookup::Entry>& CaseInsensitiveLookup::Listing(
         while (const dirent* entry = ::readdir(d)) {
             std::string_view name(entry->d_name);
             if (name == "." || name == "..") continue;
-            entries.push_back({std::string(name), IsUtf8(name) ? std::string() : Cp932ToUtf8(name)});
+            entries.push_back(
+                {std::string(name), IsUtf8(name) ? std::string() : Cp932ToUtf8(name)});
         }
         ::closedir(d);
     }

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-
 #include <optional>
 #include <utility>
 
@@ -72,8 +71,7 @@ ParsedLine Parse(std::string_view line) {
             i += IsCp932LeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
         }
         parsed.kind = ParsedLine::Section;
-        parsed.name =
-            TrimName(text.substr(1, close == std::string_view::npos ? close : close - 1));
+        parsed.name = TrimName(text.substr(1, close == std::string_view::npos ? close : close - 1));
         return parsed;
     }
     // "=" is never the second byte of a double-byte character, so a byte search is safe.
@@ -199,7 +197,8 @@ std::vector<AnsiString> ProfileFile::Lines() const {
 std::optional<AnsiString> ProfileFile::Find(std::string_view section, std::string_view key) const {
     const Location loc = Locate(text_, section, key);
     if (!loc.entry) return std::nullopt;
-    const std::string_view line = std::string_view(text_).substr(*loc.entry, loc.entryEnd - *loc.entry);
+    const std::string_view line =
+        std::string_view(text_).substr(*loc.entry, loc.entryEnd - *loc.entry);
     return AnsiString(Unquote(Parse(line).value));
 }
 
@@ -239,7 +238,8 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
         const std::string updated = std::string(Parse(line).name) + "=" + std::string(value);
         text_.replace(*loc.entry, loc.entryEnd - *loc.entry, updated);
     } else if (loc.header) {
-        text_.insert(loc.afterLastEntry, std::string(TrimName(key)) + "=" + std::string(value) + "\n");
+        text_.insert(loc.afterLastEntry,
+                     std::string(TrimName(key)) + "=" + std::string(value) + "\n");
     } else {
         // A new section follows the last line directly, as Windows appends it.
         text_ += "[" + std::string(TrimName(section)) + "]\n" + std::string(TrimName(key)) + "=" +
@@ -284,9 +284,9 @@ void ProfileFile::WriteBool(std::string_view section, std::string_view key, bool
 
 void ProfileFile::Save() const {
     if (ReadFailed()) {
-        throw ProfileWriteError("The settings file \"" + path_ +
-                                "\" is not written, so that what it holds is kept: " +
-                                readFailure_);
+        throw ProfileWriteError(
+            "The settings file \"" + path_ +
+            "\" is not written, so that what it holds is kept: " + readFailure_);
     }
     struct stat st {};
     // The mode bits, not access(): the superuser may write anything, but a file marked
@@ -298,7 +298,8 @@ void ProfileFile::Save() const {
     // Written with CR LF, as the Windows profile functions write, so the file can go
     // back and forth between the two systems. A file the next start would refuse to read
     // is never written: the one there keeps the settings.
-    const std::size_t lineCount = static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n'));
+    const std::size_t lineCount =
+        static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n'));
     const std::uint64_t size = text_.size() + lineCount;
     if (size > MaxTextFileBytes) {
         throw ProfileWriteError("Cannot write the settings file \"" + path_ + "\": it would have " +

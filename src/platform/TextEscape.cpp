@@ -18,10 +18,17 @@ void AppendHexEscape(std::string& out, unsigned char c) {
 // Control characters as C escapes; false when c is none.
 bool AppendControlEscape(std::string& out, unsigned char c) {
     switch (c) {
-        case '\t': out += "\\t"; return true;
-        case '\n': out += "\\n"; return true;
-        case '\r': out += "\\r"; return true;
-        default: break;
+        case '\t':
+            out += "\\t";
+            return true;
+        case '\n':
+            out += "\\n";
+            return true;
+        case '\r':
+            out += "\\r";
+            return true;
+        default:
+            break;
     }
     if (c < 0x20 || c == 0x7F) {
         AppendHexEscape(out, c);
@@ -117,11 +124,21 @@ std::string JsonString(std::string_view text) {
             continue;
         }
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 // "<" too, so that the literal may stand inside an HTML script.
                 if (c < 0x20 || c == 0x7F || c == '<') {

@@ -27,9 +27,9 @@ private:
 
 }  // namespace
 
-void TextRenderer::DrawTextMarked(Bitmap& layer, SourcePlane& marks, SourceTag mark, int x,
-                                  int y, const AnsiString& face, int pixelHeight,
-                                  const AnsiString& text, Color color) {
+void TextRenderer::DrawTextMarked(Bitmap& layer, SourcePlane& marks, SourceTag mark, int x, int y,
+                                  const AnsiString& face, int pixelHeight, const AnsiString& text,
+                                  Color color) {
     // Glyph pixels have exactly the text colour, so its complement marks the rest.
     const Pixel key = ColorToPixel(~color & 0xFFFFFF);
     Bitmap scratch(layer.Width(), layer.Height(), key);

@@ -126,7 +126,9 @@ void Compositor::FillPart(const Data& p, Bitmap& b) {
         }
     } else {
         const Pixel x = ChipPixel(p.Param1, p.Param2);
-        c = IsMode(p.Mode, PartMode::ChipPixel) ? ((x >> 16) & 0xFF) | (x & 0xFF00) | ((x & 0xFF) << 16) : x;
+        c = IsMode(p.Mode, PartMode::ChipPixel)
+                ? ((x >> 16) & 0xFF) | (x & 0xFF00) | ((x & 0xFF) << 16)
+                : x;
     }
     FillRect(b, tags_, Rect{p.X, p.Y, p.Right, p.Bottom}, ColorToPixel(c), partTag_);
 }
@@ -153,8 +155,8 @@ void Compositor::DrawTextPart(const vWindow&, const Data& p, Bitmap& b) {
     // The renderer touches glyph pixels only, so the text goes straight into the bitmap;
     // with provenance kept, it marks the pixels it wrote.
     if (tags_ != nullptr) {
-        text_.DrawTextMarked(b, *tags_, partTag_, p.X, p.Y, style.FontName, pixelHeight,
-                             style.Text, color);
+        text_.DrawTextMarked(b, *tags_, partTag_, p.X, p.Y, style.FontName, pixelHeight, style.Text,
+                             color);
     } else {
         text_.DrawText(b, p.X, p.Y, style.FontName, pixelHeight, style.Text, color);
     }

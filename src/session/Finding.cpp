@@ -11,24 +11,36 @@ namespace quillon {
 
 const char* FindingKindName(Finding::Kind kind) {
     switch (kind) {
-        case Finding::Kind::Unreadable: return "unreadable";
-        case Finding::Kind::Depth: return "depth";
-        case Finding::Kind::Size: return "size";
-        case Finding::Kind::Stray: return "stray";
-        case Finding::Kind::Damaged: return "damaged";
-        case Finding::Kind::Unused: return "unused";
-        case Finding::Kind::Clipped: return "clipped";
-        case Finding::Kind::ShortLine: return "short-line";
+        case Finding::Kind::Unreadable:
+            return "unreadable";
+        case Finding::Kind::Depth:
+            return "depth";
+        case Finding::Kind::Size:
+            return "size";
+        case Finding::Kind::Stray:
+            return "stray";
+        case Finding::Kind::Damaged:
+            return "damaged";
+        case Finding::Kind::Unused:
+            return "unused";
+        case Finding::Kind::Clipped:
+            return "clipped";
+        case Finding::Kind::ShortLine:
+            return "short-line";
     }
     return "unknown";
 }
 
 std::string FindingFileName(const Finding& finding) {
     switch (finding.Problem) {
-        case Finding::Kind::Stray: return "Thumbs.db";
-        case Finding::Kind::Unused: return LastPathComponent(finding.Path);
-        case Finding::Kind::ShortLine: return Cp932ToUtf8(finding.Window);
-        default: return Cp932ToUtf8(finding.File.Name);
+        case Finding::Kind::Stray:
+            return "Thumbs.db";
+        case Finding::Kind::Unused:
+            return LastPathComponent(finding.Path);
+        case Finding::Kind::ShortLine:
+            return Cp932ToUtf8(finding.Window);
+        default:
+            return Cp932ToUtf8(finding.File.Name);
     }
 }
 
@@ -39,7 +51,9 @@ std::string FindingPlace(const Finding& finding, const std::string& definitionsN
 std::string FindingFacts(const Finding& f) {
     std::string facts;
     switch (f.Problem) {
-        case Finding::Kind::Depth: facts = "bpp=" + std::to_string(f.Bpp); break;
+        case Finding::Kind::Depth:
+            facts = "bpp=" + std::to_string(f.Bpp);
+            break;
         case Finding::Kind::Size:
             facts = "actual=" + std::to_string(f.Width) + 'x' + std::to_string(f.Height) +
                     " expected=" + std::to_string(f.File.Width) + 'x' +
@@ -50,14 +64,16 @@ std::string FindingFacts(const Finding& f) {
                     std::to_string(f.File.Height) + " reason=" + LoadFailureText(f.Reason);
             break;
         case Finding::Kind::Stray:
-        case Finding::Kind::Unused: facts = "path=" + f.Path; break;
+        case Finding::Kind::Unused:
+            facts = "path=" + f.Path;
+            break;
         case Finding::Kind::Damaged:
             facts = "actual=" + std::to_string(f.Width) + 'x' + std::to_string(f.Height);
             break;
         case Finding::Kind::Clipped:
             facts = "window=" + Cp932ToUtf8(f.Window) + " left=" + std::to_string(f.ClipLeft) +
-                    " top=" + std::to_string(f.ClipTop) + " right=" +
-                    std::to_string(f.ClipRight) + " bottom=" + std::to_string(f.ClipBottom);
+                    " top=" + std::to_string(f.ClipTop) + " right=" + std::to_string(f.ClipRight) +
+                    " bottom=" + std::to_string(f.ClipBottom);
             break;
         case Finding::Kind::ShortLine: {
             facts = "window=" + Cp932ToUtf8(f.Window) + " missing=";
@@ -73,7 +89,9 @@ std::string FindingFacts(const Finding& f) {
 std::string FindingJsonMembers(const Finding& f) {
     std::ostringstream out;
     switch (f.Problem) {
-        case Finding::Kind::Depth: out << ", \"bpp\": " << f.Bpp; break;
+        case Finding::Kind::Depth:
+            out << ", \"bpp\": " << f.Bpp;
+            break;
         case Finding::Kind::Size:
             out << ", \"width\": " << f.Width << ", \"height\": " << f.Height;
             [[fallthrough]];
@@ -85,7 +103,9 @@ std::string FindingJsonMembers(const Finding& f) {
             }
             break;
         case Finding::Kind::Stray:
-        case Finding::Kind::Unused: out << ", " << JsonMember("path", f.Path); break;
+        case Finding::Kind::Unused:
+            out << ", " << JsonMember("path", f.Path);
+            break;
         case Finding::Kind::Damaged:
             out << ", \"width\": " << f.Width << ", \"height\": " << f.Height;
             break;

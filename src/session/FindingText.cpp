@@ -27,14 +27,22 @@ AnsiString Lines(std::initializer_list<AnsiString> lines) {
 
 const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind) {
     switch (kind) {
-        case Finding::Kind::Unreadable: return texts[Message::PictureUnopenable];
-        case Finding::Kind::Depth: return texts[Message::WrongDepth];
-        case Finding::Kind::Size: return texts[Message::WrongSize];
-        case Finding::Kind::Stray: return texts[Message::StrayThumbs];
-        case Finding::Kind::Damaged: return texts[MoreText::PictureDamaged];
-        case Finding::Kind::Unused: return texts[MoreText::PictureUnused];
-        case Finding::Kind::Clipped: return texts[MoreText::PartClipped];
-        case Finding::Kind::ShortLine: return texts[MoreText::WindowLineShort];
+        case Finding::Kind::Unreadable:
+            return texts[Message::PictureUnopenable];
+        case Finding::Kind::Depth:
+            return texts[Message::WrongDepth];
+        case Finding::Kind::Size:
+            return texts[Message::WrongSize];
+        case Finding::Kind::Stray:
+            return texts[Message::StrayThumbs];
+        case Finding::Kind::Damaged:
+            return texts[MoreText::PictureDamaged];
+        case Finding::Kind::Unused:
+            return texts[MoreText::PictureUnused];
+        case Finding::Kind::Clipped:
+            return texts[MoreText::PartClipped];
+        case Finding::Kind::ShortLine:
+            return texts[MoreText::WindowLineShort];
     }
     return texts[Message::PictureUnopenable];
 }
@@ -42,19 +50,27 @@ const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind) {
 AnsiString FindingMessage(const Finding& finding, const Messages& texts) {
     const FileNameSize& file = finding.File;
     switch (finding.Problem) {
-        case Finding::Kind::Unreadable: return Lines({texts[Message::PictureUnopenable], file.Name, texts[Message::GoOnChecking]});
-        case Finding::Kind::Depth: return Lines({texts[Message::WrongDepth], file.Name, texts[Message::GoOnChecking]});
+        case Finding::Kind::Unreadable:
+            return Lines(
+                {texts[Message::PictureUnopenable], file.Name, texts[Message::GoOnChecking]});
+        case Finding::Kind::Depth:
+            return Lines({texts[Message::WrongDepth], file.Name, texts[Message::GoOnChecking]});
         case Finding::Kind::Size: {
-            const AnsiString size = " W=" + std::to_string(file.Width) + "dot H=" +
-                                    std::to_string(file.Height) + "dot";
-            return Lines({texts[Message::WrongSize], file.Name, size, texts[Message::GoOnChecking]});
+            const AnsiString size =
+                " W=" + std::to_string(file.Width) + "dot H=" + std::to_string(file.Height) + "dot";
+            return Lines(
+                {texts[Message::WrongSize], file.Name, size, texts[Message::GoOnChecking]});
         }
-        case Finding::Kind::Stray: return Lines({texts[Message::StrayThumbs], texts[Message::DeleteBeforeHandingOut], "", texts[Message::GoOnChecking]});
+        case Finding::Kind::Stray:
+            return Lines({texts[Message::StrayThumbs], texts[Message::DeleteBeforeHandingOut], "",
+                          texts[Message::GoOnChecking]});
         case Finding::Kind::Damaged:
-            return Lines({texts[MoreText::PictureDamaged], file.Name, texts[Message::GoOnChecking]});
+            return Lines(
+                {texts[MoreText::PictureDamaged], file.Name, texts[Message::GoOnChecking]});
         case Finding::Kind::Unused:
         case Finding::Kind::Clipped:
-        case Finding::Kind::ShortLine: break;
+        case Finding::Kind::ShortLine:
+            break;
     }
     return {};
 }

@@ -124,7 +124,8 @@ std::vector<Finding> ClippedParts(const SkinModel& model) {
             finding.ClipTop = beyond(-y);
             finding.ClipRight = beyond(x + picture->Width() - window.Width);
             finding.ClipBottom = beyond(y + picture->Height() - window.Height);
-            if (!finding.ClipLeft && !finding.ClipTop && !finding.ClipRight && !finding.ClipBottom) {
+            if (!finding.ClipLeft && !finding.ClipTop && !finding.ClipRight &&
+                !finding.ClipBottom) {
                 continue;
             }
             finding.Problem = Finding::Kind::Clipped;

@@ -48,8 +48,7 @@ std::string SettingsFileLocationFor(const std::string& executablePath, ProgramFo
     // their own starts from those. Only a regular file is taken, and an own file never
     // gets replaced.
     if (!std::filesystem::exists(own, ec) && std::filesystem::is_regular_file(beside, ec)) {
-        std::filesystem::copy_file(beside, own, std::filesystem::copy_options::skip_existing,
-                                   ec);
+        std::filesystem::copy_file(beside, own, std::filesystem::copy_options::skip_existing, ec);
     }
     return own;
 }

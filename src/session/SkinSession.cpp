@@ -2,8 +2,8 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <list>
@@ -69,7 +69,7 @@ std::vector<Finding> LoadFindingsOf(const FileNameSize& file, int findings, cons
 constexpr long long kRacyNanoseconds = 50'000'000;
 
 long long NowNanoseconds() {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
@@ -103,7 +103,10 @@ class SkinSession::RecordingSource : public PictureSource, public SkinLoadHost {
 public:
     RecordingSource(const SkinModel& model, std::vector<PictureRecord>& records,
                     const KeptPictures* kept, SessionEvents& events)
-        : model_(model), records_(records), kept_(kept), events_(events),
+        : model_(model),
+          records_(records),
+          kept_(kept),
+          events_(events),
           lines_(DeclaredFileLines(model)) {}
 
     void Load(SkinFile& slot, const std::string& path, const FileNameSize& file,
@@ -188,12 +191,15 @@ public:
         if (session_.busy_) throw SessionBusy();
         session_.busy_ = true;
         switch (settle) {
-            case Settle::All: session_.SettleTags(); break;
+            case Settle::All:
+                session_.SettleTags();
+                break;
             case Settle::DragOnly:
                 SettleDragTags(session_.model_, session_.scene_, session_.drag_,
                                &session_.sources_);
                 break;
-            case Settle::None: break;
+            case Settle::None:
+                break;
         }
     }
     ~Operation() { session_.busy_ = false; }
@@ -442,8 +448,8 @@ std::optional<ReloadResult> SkinSession::ReloadChangedPictures(
         } catch (const LoadFindings& findings) {
             record.Loaded = true;
             record.Findings = findings.Value;
-            record.Found = LoadFindingsOf(record.File, findings.Value, next.File.Bitmap.get(),
-                                          record.Line);
+            record.Found =
+                LoadFindingsOf(record.File, findings.Value, next.File.Bitmap.get(), record.Line);
         } catch (const BMPFileError& e) {
             if (before.Loaded || record.Declared) {
                 // Most likely caught half written: the last good scene stays.
@@ -491,7 +497,8 @@ std::optional<ReloadResult> SkinSession::ReloadChangedPictures(
         if (std::none_of(window.Parts.begin(), window.Parts.end(), shows)) continue;
         ++result.Redrawn;
         DrawWindowNow(static_cast<int>(w), AllParts, true, StateAll);
-        if (window.Visible) area = area.Empty() ? WindowRect(window) : Bounding(area, WindowRect(window));
+        if (window.Visible)
+            area = area.Empty() ? WindowRect(window) : Bounding(area, WindowRect(window));
     }
     compositor_->RecomposeArea(area);
     return result;
@@ -606,7 +613,8 @@ ReloadResult SkinSession::ReloadEverything(int checkedSet) {
 std::uint64_t SkinSession::PixelBudgetLeft() const {
     std::uint64_t used = WindowPixels(model_);
     for (const SkinFile& file : model_.SkinFiles) {
-        if (file.Bitmap) used += static_cast<std::uint64_t>(file.Bitmap->Width()) * file.Bitmap->Height();
+        if (file.Bitmap)
+            used += static_cast<std::uint64_t>(file.Bitmap->Width()) * file.Bitmap->Height();
     }
     return used < SkinPixelBudget ? SkinPixelBudget - used : 0;
 }
@@ -633,7 +641,8 @@ std::vector<WatchedFolder> SkinSession::WatchedFolders() const {
         for (const std::string& folder : PictureFolders(model_)) add(folder).Pictures = true;
         // The skin folder and its basic_interface folder are looked at for a stray file.
         add(model_.SkinDir).Pictures = true;
-        if (CheckFolder(model_.SkinBasicDir) == FolderState::Ok) add(model_.SkinBasicDir).Pictures = true;
+        if (CheckFolder(model_.SkinBasicDir) == FolderState::Ok)
+            add(model_.SkinBasicDir).Pictures = true;
     }
     for (const PictureRecord& picture : pictures_) {
         if (picture.Path.empty()) continue;
@@ -680,8 +689,8 @@ void SkinSession::Unload() {
 void SkinSession::SetProvenance(bool on) {
     sources_.On = on;
     // The scene's plane is made only while it is kept: a scene is the largest plane.
-    if (on && (sources_.Scene.Width() != scene_.Width() ||
-               sources_.Scene.Height() != scene_.Height())) {
+    if (on &&
+        (sources_.Scene.Width() != scene_.Width() || sources_.Scene.Height() != scene_.Height())) {
         sources_.Scene.SetSize(scene_.Width(), scene_.Height());
     }
 }

@@ -10,10 +10,14 @@ namespace {
 // The picture index that a part's slot shows.
 int PictureOfSlot(const Data& p, PictureSlot slot) {
     switch (slot) {
-        case PictureSlot::Image: return p.Image;
-        case PictureSlot::Hover: return p.Param1;
-        case PictureSlot::Pressed: return p.Param2;
-        case PictureSlot::Drawn: break;
+        case PictureSlot::Image:
+            return p.Image;
+        case PictureSlot::Hover:
+            return p.Param1;
+        case PictureSlot::Pressed:
+            return p.Param2;
+        case PictureSlot::Drawn:
+            break;
     }
     return NONFILE;
 }
@@ -65,7 +69,8 @@ PixelSource SkinSession::SourceAt(int x, int y) const {
             source.What = PixelSource::Kind::Text;
         } else {
             source.What = PixelSource::Kind::Fill;
-            source.PartRect = Intersect(Offset({p.X, p.Y, p.Right, p.Bottom}, w.Left, w.Top), window);
+            source.PartRect =
+                Intersect(Offset({p.X, p.Y, p.Right, p.Bottom}, w.Left, w.Top), window);
         }
         return source;
     }

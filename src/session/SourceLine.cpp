@@ -13,16 +13,13 @@ constexpr const char* Separator = " \u00B7 ";
 
 std::string Word(const Messages& texts, MoreText t) { return Cp932ToUtf8(texts[t]); }
 
-std::string Point(int x, int y) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-}
+std::string Point(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
 }  // namespace
 
 std::string HexColour(Color c) {
     char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF,
-                  (c >> 16) & 0xFF);
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
     return text;
 }
 
@@ -33,8 +30,8 @@ std::string ShownPath(const std::string& file, const std::string& skinDir) {
     return file;
 }
 
-std::string SourceLine(const PixelSource& source, const Messages& texts,
-                       const std::string& skinDir, const std::string& definitionsName) {
+std::string SourceLine(const PixelSource& source, const Messages& texts, const std::string& skinDir,
+                       const std::string& definitionsName) {
     std::string line;
     switch (source.What) {
         case PixelSource::Kind::Backdrop:
@@ -50,11 +47,11 @@ std::string SourceLine(const PixelSource& source, const Messages& texts,
         case PixelSource::Kind::Fill:
         case PixelSource::Kind::Text:
             line = source.WindowName + Separator + Word(texts, MoreText::SourcePart) + " " +
-                   std::to_string(source.Part) + " (" + FileLine(definitionsName, source.Line) + ")" +
-                   Separator;
+                   std::to_string(source.Part) + " (" + FileLine(definitionsName, source.Line) +
+                   ")" + Separator;
             if (source.What == PixelSource::Kind::Picture) {
-                line += ShownPath(source.File, skinDir) + " " +
-                        Point(source.PictureX, source.PictureY);
+                line +=
+                    ShownPath(source.File, skinDir) + " " + Point(source.PictureX, source.PictureY);
             } else {
                 line += Word(texts, source.What == PixelSource::Kind::Fill ? MoreText::SourceFill
                                                                            : MoreText::SourceText);

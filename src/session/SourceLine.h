@@ -15,7 +15,7 @@ std::string HexColour(Color c);
 std::string ShownPath(const std::string& file, const std::string& skinDir);
 
 // definitionsName names the definition file (its last path component) beside line numbers.
-std::string SourceLine(const PixelSource& source, const Messages& texts,
-                       const std::string& skinDir, const std::string& definitionsName);
+std::string SourceLine(const PixelSource& source, const Messages& texts, const std::string& skinDir,
+                       const std::string& definitionsName);
 
 }  // namespace quillon

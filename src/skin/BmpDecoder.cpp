@@ -227,8 +227,7 @@ std::unique_ptr<Bitmap> DecodeUncompressed(const Fields& file, const Layout& lay
     // that padding was cut short: it shows whole, but it is not the file its author made.
     const std::uint64_t length = stride * (layout.Height - 1) + (rowBits + 7) / 8;
     if (damaged && file.Size() - layout.PixelOffset < stride * layout.Height) *damaged = true;
-    return DecodeRows({file.At(layout.PixelOffset, length), stride, layout.TopDown}, file,
-                      layout);
+    return DecodeRows({file.At(layout.PixelOffset, length), stride, layout.TopDown}, file, layout);
 }
 
 std::unique_ptr<Bitmap> DecodeRunLength(std::span<const std::uint8_t> bytes, const Fields& file,

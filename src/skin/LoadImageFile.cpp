@@ -13,11 +13,16 @@ namespace {
 
 LoadFailure FailureOf(FileProblem problem) {
     switch (problem) {
-        case FileProblem::Missing: return LoadFailure::Missing;
-        case FileProblem::NotRegularFile: return LoadFailure::NotRegularFile;
-        case FileProblem::TooLarge: return LoadFailure::TooLarge;
-        case FileProblem::NameUnreachable: return LoadFailure::NameUnreachable;
-        default: return LoadFailure::CannotRead;
+        case FileProblem::Missing:
+            return LoadFailure::Missing;
+        case FileProblem::NotRegularFile:
+            return LoadFailure::NotRegularFile;
+        case FileProblem::TooLarge:
+            return LoadFailure::TooLarge;
+        case FileProblem::NameUnreachable:
+            return LoadFailure::NameUnreachable;
+        default:
+            return LoadFailure::CannotRead;
     }
 }
 
@@ -35,8 +40,8 @@ std::size_t ReadPictureBytes(const std::string& path, bool jpeg, std::uint64_t p
     if (jpeg) {
         CheckJpegHead({buffer.data(), filled}, size, pixelsLeft);
     } else {
-        wanted = static_cast<std::size_t>(std::min<std::uint64_t>(
-            size, BmpBytesUsed({buffer.data(), filled}, size, pixelsLeft)));
+        wanted = static_cast<std::size_t>(
+            std::min<std::uint64_t>(size, BmpBytesUsed({buffer.data(), filled}, size, pixelsLeft)));
     }
     if (buffer.size() < wanted) buffer.resize(wanted);
     if (wanted > filled) filled += file.Read(buffer.data() + filled, wanted - filled);
@@ -113,8 +118,8 @@ void LoadImageFile(SkinFile& slot, const std::string& path, int expectedWidth, i
     std::unique_ptr<Bitmap> picture;
     bool damaged = false;
     try {
-        picture = ReadPicture(file, jpeg, lookup,
-                              budget ? budget->Left : MaxPicturePixels, damaged);
+        picture =
+            ReadPicture(file, jpeg, lookup, budget ? budget->Left : MaxPicturePixels, damaged);
     } catch (const BMPFileError&) {
         throw;
     } catch (const std::bad_alloc&) {

@@ -80,8 +80,7 @@ std::unique_ptr<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes,
 // DecodeBmp would, when the header claims a picture over the limits for a file of
 // fileSize bytes and a load with pixelsLeft, so that such a file is not read at all.
 constexpr std::size_t BmpHeadBytes = 14 + 124;
-std::uint64_t BmpBytesUsed(std::span<const std::uint8_t> head,
-                           std::uint64_t fileSize = UINT64_MAX,
+std::uint64_t BmpBytesUsed(std::span<const std::uint8_t> head, std::uint64_t fileSize = UINT64_MAX,
                            std::uint64_t pixelsLeft = MaxPicturePixels);
 
 // The same check for a JPEG file from its first bytes (JpegHeadBytes of them, or the whole
@@ -107,8 +106,7 @@ struct PixelBudget {
 // Windows bitmap read from path + ".bmp". When lookup is given, the file is found through
 // it without regard to case; when budget is given, the picture must fit in it and takes
 // its pixels from it. Throws BMPFileError, or LoadFindings after a complete load.
-void LoadImageFile(SkinFile& slot, const std::string& path, int expectedWidth,
-                   int expectedHeight, CaseInsensitiveLookup* lookup = nullptr,
-                   PixelBudget* budget = nullptr);
+void LoadImageFile(SkinFile& slot, const std::string& path, int expectedWidth, int expectedHeight,
+                   CaseInsensitiveLookup* lookup = nullptr, PixelBudget* budget = nullptr);
 
 }  // namespace quillon

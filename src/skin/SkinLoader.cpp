@@ -67,8 +67,8 @@ void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLooku
     const int last = LastFolderWithFiles(model);
     for (int folder = 0; folder <= last; ++folder) {
         if (static_cast<std::size_t>(folder) < model.FolderList.size()) {
-            ResolveFolderTemplate(model.FolderList[static_cast<std::size_t>(folder)],
-                                  model.SkinDir, model.ExeDir, working);
+            ResolveFolderTemplate(model.FolderList[static_cast<std::size_t>(folder)], model.SkinDir,
+                                  model.ExeDir, working);
         }
         auto files = model.FileLists.find(folder);
         if (files == model.FileLists.end()) continue;

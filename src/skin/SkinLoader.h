@@ -47,8 +47,7 @@ void ResolveFolderTemplate(const AnsiString& folderTemplate, const std::string& 
 // pictures together may take at most pixelBudget pixels. Pictures come from source when
 // one is given.
 void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLookup& lookup,
-                      std::uint64_t pixelBudget = SkinPixelBudget,
-                      PictureSource* source = nullptr);
+                      std::uint64_t pixelBudget = SkinPixelBudget, PictureSource* source = nullptr);
 
 // The folder each folder section of the definitions reads its files from (ending in "/"),
 // in section order, as LoadSkinPictures resolves them.

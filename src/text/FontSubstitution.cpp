@@ -16,7 +16,8 @@ constexpr const char* Mono = "DejaVu Sans Mono";
 
 std::string WithoutBlanks(std::string face) {
     for (const std::string_view blank : {std::string_view(" "), std::string_view("\u3000")}) {
-        for (std::size_t at; (at = face.find(blank)) != std::string::npos;) face.erase(at, blank.size());
+        for (std::size_t at; (at = face.find(blank)) != std::string::npos;)
+            face.erase(at, blank.size());
     }
     return face;
 }

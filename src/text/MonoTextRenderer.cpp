@@ -119,7 +119,8 @@ const MonoTextRenderer::Face& MonoTextRenderer::FaceOf(const AnsiString& face, i
     Face made;
     for (const std::string& family : FontFamiliesFor(Cp932ToUtf8(face))) {
         FT_FaceRec_* font = fonts_.Find(family);
-        if (font != nullptr && std::find(made.Fonts.begin(), made.Fonts.end(), font) == made.Fonts.end()) {
+        if (font != nullptr &&
+            std::find(made.Fonts.begin(), made.Fonts.end(), font) == made.Fonts.end()) {
             made.Fonts.push_back(font);
         }
     }
@@ -191,7 +192,8 @@ MonoTextRenderer::Ink MonoTextRenderer::Rasterize(const Face& face, const AnsiSt
         for (unsigned row = 0; row < bitmap.rows; ++row) {
             const std::int64_t y = glyphTop + row;
             if (y < top || y >= bottom) continue;
-            const unsigned char* bits = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+            const unsigned char* bits =
+                bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
             for (unsigned x = 0; x < bitmap.width;) {
                 if (!Inked(bitmap, bits, x)) {
                     ++x;

@@ -5,11 +5,10 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/CodePage.h"
 #include "ui/QtText.h"
-
-#include <algorithm>
 
 namespace quillon {
 
@@ -88,8 +87,8 @@ void TCheckReport::SelectFinding(const QString& key) {
 }
 
 std::optional<QPoint> PlaceBeside(const QRect& main, const QSize& size, const QRect& room) {
-    const int top = std::clamp(main.top(), room.top(),
-                               std::max(room.top(), room.bottom() + 1 - size.height()));
+    const int top =
+        std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
     if (main.right() + 1 + size.width() <= room.right() + 1) return QPoint(main.right() + 1, top);
     if (main.left() - size.width() >= room.left()) return QPoint(main.left() - size.width(), top);
     return std::nullopt;
@@ -124,9 +123,7 @@ void TCheckReport::ShowFindings(const std::vector<Finding>& findings, const Mess
         Table->setItem(row, KindColumn,
                        Cell(QString::fromStdString(FindingKindLine(texts, f.Problem))));
         Table->setItem(row, FileColumn, Cell(QString::fromStdString(FindingFileName(f))));
-        auto* line = new LineItem(
-            QString::fromStdString(FindingPlace(f, definitions)),
-            f.Line);
+        auto* line = new LineItem(QString::fromStdString(FindingPlace(f, definitions)), f.Line);
         line->setFlags(line->flags() & ~Qt::ItemIsEditable);
         Table->setItem(row, LineColumn, line);
         Table->setItem(row, FactsColumn, Cell(QString::fromStdString(FindingFacts(f))));

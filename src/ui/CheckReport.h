@@ -21,7 +21,6 @@ namespace quillon {
 // else to its left, at its top as far as the screen allows; none when neither side has room.
 std::optional<QPoint> PlaceBeside(const QRect& main, const QSize& size, const QRect& room);
 
-
 class TCheckReport : public QDialog {
     Q_OBJECT
 public:

@@ -16,7 +16,8 @@ void TQuillonForm::R1Click() { LoadSkin(); }
 
 void TQuillonForm::SelectSkinFolder(int slot) {
     AnsiString& remembered = slot == 1 ? RememberedDir1 : RememberedDir2;
-    std::optional<std::string> chosen = DialogSeam().BrowseFolder(texts_[Message::ChooseSkinFolder], remembered);
+    std::optional<std::string> chosen =
+        DialogSeam().BrowseFolder(texts_[Message::ChooseSkinFolder], remembered);
     if (!chosen) return;
     remembered = *chosen;
     ApplySkinFolder(*chosen);

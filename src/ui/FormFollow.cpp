@@ -52,10 +52,9 @@ void TQuillonForm::CreateFollower() {
     watcher_ = new SkinWatcher(this);
     reloadTimer_ = new QTimer(this);
     reloadTimer_->setSingleShot(true);
-    connect(watcher_, &SkinWatcher::Changed, this,
-            [this](const QStringList& paths, bool everything) {
-                SkinFilesChanged(paths, everything);
-            });
+    connect(
+        watcher_, &SkinWatcher::Changed, this,
+        [this](const QStringList& paths, bool everything) { SkinFilesChanged(paths, everything); });
     connect(watcher_, &SkinWatcher::WatchesRanOut, this, [this] {
         if (notice_.What == FollowNotice::Kind::None) {
             FollowNotice notice;
@@ -144,9 +143,12 @@ QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
     const QString definitions = PathToQString(definitionsName);
     const QString sep = QStringLiteral(": ");
     // "file:line: " before what is said of that line.
-    auto Place = [&](int line) { return PathToQString(FileLineMessage(definitionsName, line, "")); };
+    auto Place = [&](int line) {
+        return PathToQString(FileLineMessage(definitionsName, line, ""));
+    };
     switch (notice.What) {
-        case FollowNotice::Kind::None: return {};
+        case FollowNotice::Kind::None:
+            return {};
         case FollowNotice::Kind::DefinitionsUnreadable:
             return OneLine(texts_[MoreText::DefinitionsUnreadable]) + sep +
                    QString::fromStdString(notice.Detail);
@@ -163,15 +165,17 @@ QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
         case FollowNotice::Kind::Findings: {
             const Finding& first = notice.First;
             const QString name = QString::fromStdString(FindingFileName(first));
-            QString text = QStringLiteral("%1 %2").arg(notice.Count).arg(
-                OneLine(texts_[MoreText::FindingsCount]));
+            QString text = QStringLiteral("%1 %2")
+                               .arg(notice.Count)
+                               .arg(OneLine(texts_[MoreText::FindingsCount]));
             text += sep;
             if (first.Line > 0) text += Place(first.Line);
             return text + OneLine(FindingKindText(texts_, first.Problem)) + sep + name;
         }
         case FollowNotice::Kind::FolderGone:
             return OneLine(texts_[MoreText::FolderGone]) + sep + PathToQString(notice.Detail);
-        case FollowNotice::Kind::WatchesRanOut: return OneLine(texts_[MoreText::WatchesRanOut]);
+        case FollowNotice::Kind::WatchesRanOut:
+            return OneLine(texts_[MoreText::WatchesRanOut]);
     }
     return {};
 }
@@ -216,7 +220,8 @@ void TQuillonForm::LiveReload() {
     if (ZoomForm) ZoomForm->RefreshFromScene();
     FollowNotice notice;
     switch (result.Result) {
-        case ReloadResult::Outcome::Reloaded: break;
+        case ReloadResult::Outcome::Reloaded:
+            break;
         case ReloadResult::Outcome::DefinitionsUnreadable:
             notice.What = FollowNotice::Kind::DefinitionsUnreadable;
             notice.Detail = result.Detail;

@@ -9,8 +9,8 @@ namespace quillon {
 
 void TQuillonForm::EditPictureAt(int x, int y) {
     const PixelSource source = ShownSession().SourceAt(x, y);
-    const bool picture = source.What == PixelSource::Kind::Picture ||
-                         source.What == PixelSource::Kind::Backdrop;
+    const bool picture =
+        source.What == PixelSource::Kind::Picture || source.What == PixelSource::Kind::Backdrop;
     if (!picture || source.File.empty()) {
         dialogs_->ShowMessage(texts_[MoreText::NoPicture]);
         return;
@@ -29,8 +29,8 @@ void TQuillonForm::NameEditedPicture() {
     QString caption = ToQString(texts_[MoreText::EditPicture]);
     const QPoint at = RestingPointer();
     const PixelSource source = ShownSession().SourceAt(at.x(), at.y());
-    const bool picture = source.What == PixelSource::Kind::Picture ||
-                         source.What == PixelSource::Kind::Backdrop;
+    const bool picture =
+        source.What == PixelSource::Kind::Picture || source.What == PixelSource::Kind::Backdrop;
     if (picture && !source.File.empty()) {
         // "&&": the name is shown as it is, not as a menu accelerator.
         caption += QStringLiteral(": ") +

@@ -2,10 +2,10 @@
 #include <QFileInfo>
 
 #include "platform/LineList.h"
-#include "ui/HandlerGuard.h"
-#include "ui/QtText.h"
 #include "session/LanguageFile.h"
 #include "session/LanguageTexts.h"
+#include "ui/HandlerGuard.h"
+#include "ui/QtText.h"
 #include "ui/QuillonForm.h"
 #include "ui/ZoomForm.h"
 

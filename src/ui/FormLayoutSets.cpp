@@ -38,9 +38,14 @@ void TQuillonForm::S2Click() {
     const int s = CheckedSet();
     if (s < 0) return;
     switch (session_->SaveSet(s)) {
-        case SaveSetResult::DefinitionSet: DialogSeam().ShowMessage(texts_[Message::CannotSaveThere]); break;
-        case SaveSetResult::WriteFailed: DialogSeam().ShowMessage(IniWriteError); break;
-        case SaveSetResult::Saved: break;
+        case SaveSetResult::DefinitionSet:
+            DialogSeam().ShowMessage(texts_[Message::CannotSaveThere]);
+            break;
+        case SaveSetResult::WriteFailed:
+            DialogSeam().ShowMessage(IniWriteError);
+            break;
+        case SaveSetResult::Saved:
+            break;
     }
 }
 

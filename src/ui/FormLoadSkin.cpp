@@ -58,7 +58,8 @@ void TQuillonForm::LoadSkin() {
         case LoadResult::Outcome::NoColorChip:
             DialogSeam().ShowMessage(texts_[Message::LoadFailed]);
             return;
-        case LoadResult::Outcome::Loaded: break;
+        case LoadResult::Outcome::Loaded:
+            break;
     }
     EnableSkinCommands();
     ApplyCheckedSet();

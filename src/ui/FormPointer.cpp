@@ -15,7 +15,8 @@ void TQuillonForm::NotePointer(int x, int y) {
 }
 
 void TQuillonForm::PointerLeft() {
-    if (lastPointer_ && pointerOnScene_ && pointerClock_.elapsed() - lastPointerMove_ >= RestMilliseconds) {
+    if (lastPointer_ && pointerOnScene_ &&
+        pointerClock_.elapsed() - lastPointerMove_ >= RestMilliseconds) {
         restPointer_ = lastPointer_;
     }
     pointerOnScene_ = false;
@@ -67,8 +68,7 @@ void TQuillonForm::ImageBackMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModi
     MagnifyAt(x, y);
 }
 
-void TQuillonForm::ImageBackMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
-                                    int y) {
+void TQuillonForm::ImageBackMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
     if (comparison_) {
         comparison_->PointerUp(x, y, button == Qt::RightButton);
     } else {

@@ -9,9 +9,12 @@ namespace {
 
 ColumnMenu::Break MenuBreak(ShowMenuEntry::Break b) {
     switch (b) {
-        case ShowMenuEntry::Break::Column: return ColumnMenu::Break::Column;
-        case ShowMenuEntry::Break::ColumnWithBar: return ColumnMenu::Break::ColumnWithBar;
-        default: return ColumnMenu::Break::None;
+        case ShowMenuEntry::Break::Column:
+            return ColumnMenu::Break::Column;
+        case ShowMenuEntry::Break::ColumnWithBar:
+            return ColumnMenu::Break::ColumnWithBar;
+        default:
+            return ColumnMenu::Break::None;
     }
 }
 
@@ -32,8 +35,8 @@ void TQuillonForm::RebuildShowMenu() {
     ShowItems->Clear();
     for (const ShowMenuEntry& entry : session_->ShowMenu()) {
         const bool separator = entry.ItemKind == ShowMenuEntry::Kind::Separator;
-        QAction* item = ShowItems->AddItem(ToQString(entry.Caption), MenuBreak(entry.ItemBreak),
-                                           separator);
+        QAction* item =
+            ShowItems->AddItem(ToQString(entry.Caption), MenuBreak(entry.ItemBreak), separator);
         if (separator) continue;
         item->setChecked(entry.Checked);
         item->setData(entry.Tag);

@@ -7,9 +7,7 @@
 
 namespace quillon {
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-}
+TImage::TImage(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent, false); }
 
 void TImage::Show(const Bitmap* bitmap) {
     shown_ = bitmap ? bitmap : &Picture;

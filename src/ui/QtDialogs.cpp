@@ -1,8 +1,6 @@
 #include "ui/QtDialogs.h"
 
 #include <QDesktopServices>
-#include <QUrl>
-
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,6 +8,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
 #include "ui/QtText.h"
 

@@ -6,27 +6,27 @@
 #include <QLayout>
 #include <QPalette>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "definition/DefinitionReader.h"
 #include "diff/Comparison.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
-#include "definition/DefinitionReader.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "session/ProgramFiles.h"
 #include "session/SettingsLocation.h"
 #include "text/MonoTextRenderer.h"
-#include "ui/QtText.h"
 #include "ui/Application.h"
 #include "ui/DefaultFolders.h"
 #include "ui/HandlerGuard.h"
 #include "ui/QtDialogs.h"
+#include "ui/QtText.h"
 #include "ui/ZoomForm.h"
 
 namespace quillon {
@@ -73,9 +73,8 @@ int TQuillonForm::Tag(const QAction* item) { return item ? item->data().toInt() 
 TQuillonForm::TQuillonForm(FormEnvironment environment) : program_(environment.ExecutablePath) {
     // Step 1: the form from its design.
     settingsPath_ = program_.Settings();
-    dialogs_ = environment.DialogSeam
-                   ? environment.DialogSeam
-                   : std::make_shared<QtDialogs>(this, &texts_.ApplicationTitle);
+    dialogs_ = environment.DialogSeam ? environment.DialogSeam
+                                      : std::make_shared<QtDialogs>(this, &texts_.ApplicationTitle);
     if (auto* app = dynamic_cast<TApplication*>(QCoreApplication::instance())) {
         app->SetExceptionDialogs(dialogs_.get());
     }
@@ -273,9 +272,13 @@ void TQuillonForm::CreateMenus() {
     for (QAction* item : S1->actions()) addAction(item);
 
     const std::pair<QAction*, const char*> names[] = {
-        {Open1, "Open1"}, {W1, "W1"}, {N1, "N1"},   {Exit1, "Exit1"},   {H1, "H1"},
-        {N256C1, "N256C1"}, {M2, "M2"}, {H2, "H2"}, {Follow1, "Follow1"}, {EditPicture1, "EditPicture1"}, {Z1, "Z1"},
-        {R1, "R1"}, {Report1, "Report1"}};
+        {Open1, "Open1"},     {W1, "W1"},
+        {N1, "N1"},           {Exit1, "Exit1"},
+        {H1, "H1"},           {N256C1, "N256C1"},
+        {M2, "M2"},           {H2, "H2"},
+        {Follow1, "Follow1"}, {EditPicture1, "EditPicture1"},
+        {Z1, "Z1"},           {R1, "R1"},
+        {Report1, "Report1"}};
     for (const auto& [item, name] : names) item->setObjectName(QString::fromLatin1(name));
 }
 
@@ -399,8 +402,8 @@ void TQuillonForm::SetClientSize(int width, int height) {
     // A stored size beyond the screen comes from a damaged file or another machine; the
     // designed size is always allowed.
     if (const QScreen* shown = screen()) {
-        const QSize limit = shown->availableSize().expandedTo(
-            QSize(kDesignClientWidth, kDesignClientHeight));
+        const QSize limit =
+            shown->availableSize().expandedTo(QSize(kDesignClientWidth, kDesignClientHeight));
         width = std::min(width, limit.width());
         height = std::min(height, limit.height());
     }
@@ -424,8 +427,7 @@ void TQuillonForm::PlaceControls() {
     Label1->move(w - kLabelWidth, h - 12);
     // Two whole lines of the display text, growing upwards from the designed bottom edge:
     // the designed height holds two lines of the designed font only.
-    const int displayHeight =
-        std::max(kDisplayTextHeight, 2 * Label2->fontMetrics().lineSpacing());
+    const int displayHeight = std::max(kDisplayTextHeight, 2 * Label2->fontMetrics().lineSpacing());
     Label2->setGeometry(w - kLabelWidth, h - kDisplayTextBottom - displayHeight, kLabelWidth,
                         displayHeight);
     ImageBack->setGeometry(0, 0, w, h);
@@ -450,8 +452,8 @@ QString PlainCaption(QString caption) {
 
 void TQuillonForm::ShowEmptyHint() {
     QString hint = ToQString(texts_[MoreText::EmptyStart]);
-    hint.replace(QStringLiteral("%1"),
-                 PlainCaption(File1->title()) + QStringLiteral(" > ") + PlainCaption(Open1->text()));
+    hint.replace(QStringLiteral("%1"), PlainCaption(File1->title()) + QStringLiteral(" > ") +
+                                           PlainCaption(Open1->text()));
     EmptyHint->setText(hint);
 }
 
@@ -468,8 +470,8 @@ void TQuillonForm::N256C1Click() {
 }
 
 void TQuillonForm::H2Click() {
-    std::optional<AnsiString> text =
-        dialogs_->InputBox(texts_[Message::TextCaption], texts_[Message::TextPrompt], FromQString(Label2->text()));
+    std::optional<AnsiString> text = dialogs_->InputBox(
+        texts_[Message::TextCaption], texts_[Message::TextPrompt], FromQString(Label2->text()));
     if (text) Label2->setText(ToQString(*text));
 }
 

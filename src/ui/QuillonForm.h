@@ -9,8 +9,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "definition/Messages.h"
@@ -22,9 +23,6 @@
 #include "ui/ColumnMenu.h"
 #include "ui/ImageControl.h"
 #include "ui/ZoomHost.h"
-
-#include <QElapsedTimer>
-#include <set>
 
 class QProgressBar;
 class QTimer;
@@ -45,10 +43,10 @@ struct FollowNotice {
         DefinitionsUnreadable,  // Detail: why
         BrokenLine,             // Line, Detail: the line as read
         NoColorChip,
-        PictureUnreadable,      // Detail: the picture's path
-        Undrawable,             // Line: the part's line
-        Findings,               // Count, and the first finding
-        FolderGone,             // Detail: the skin folder
+        PictureUnreadable,  // Detail: the picture's path
+        Undrawable,         // Line: the part's line
+        Findings,           // Count, and the first finding
+        FolderGone,         // Detail: the skin folder
         WatchesRanOut
     };
     Kind What = Kind::None;

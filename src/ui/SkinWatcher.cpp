@@ -18,8 +18,8 @@ namespace quillon {
 namespace {
 
 constexpr std::uint32_t kFolderEvents = IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE |
-                                        IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                        IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+                                        IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                        IN_MOVE_SELF | IN_ONLYDIR;
 // The folder itself went or was replaced: what it held is no longer what was read.
 constexpr std::uint32_t kFolderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 constexpr int kPollMilliseconds = 2000;
@@ -131,8 +131,8 @@ void SkinWatcher::Drop(Entry& entry) {
 void SkinWatcher::Sync(Entry& entry) {
     struct stat st {};
     const bool exists = ::stat(entry.Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    const bool same = exists && entry.Wd >= 0 && st.st_dev == entry.Device &&
-                      st.st_ino == entry.Inode;
+    const bool same =
+        exists && entry.Wd >= 0 && st.st_dev == entry.Device && st.st_ino == entry.Inode;
     if (same) return;
     Drop(entry);
     if (!exists) {
@@ -142,8 +142,8 @@ void SkinWatcher::Sync(Entry& entry) {
     entry.Device = st.st_dev;
     entry.Inode = st.st_ino;
     const bool allowed = limit_ < 0 || static_cast<int>(users_.size()) < limit_;
-    const int wd = fd_ >= 0 && allowed ? ::inotify_add_watch(fd_, entry.Path.c_str(), kFolderEvents)
-                                       : -1;
+    const int wd =
+        fd_ >= 0 && allowed ? ::inotify_add_watch(fd_, entry.Path.c_str(), kFolderEvents) : -1;
     if (wd < 0) {
         // No watch left (or none to be had): the slow timer looks instead.
         if (!entry.Polled) entry.Seen = Look(entry);
@@ -221,9 +221,8 @@ std::map<std::string, std::string> SkinWatcher::Look(const Entry& entry) const {
                 const std::string name = item->d_name;
                 if (entry.Children.contains(name)) {
                     const std::string path = entry.Path + name;
-                    seen["/" + name] = ::stat(path.c_str(), &st) == 0
-                                           ? std::to_string(st.st_ino)
-                                           : std::string();
+                    seen["/" + name] =
+                        ::stat(path.c_str(), &st) == 0 ? std::to_string(st.st_ino) : std::string();
                 } else if (entry.Pictures && !entry.Names.contains(name) &&
                            IsPictureFileName(name)) {
                     seen[name] = "listed";

@@ -63,8 +63,8 @@ QString TSourceLine::ShownText(int width) const {
 void TSourceLine::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = contentsRect();
-    style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter, palette(),
-                          isEnabled(), ShownText(area.width()), foregroundRole());
+    style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
+                          ShownText(area.width()), foregroundRole());
 }
 
 }  // namespace quillon

@@ -9,12 +9,12 @@
 #include <algorithm>
 
 #include "definition/Messages.h"
-#include "session/LanguageTexts.h"
 #include "platform/CodePage.h"
 #include "platform/Draw.h"
 #include "platform/Profile.h"
-#include "ui/HandlerGuard.h"
 #include "scene/Magnifier.h"
+#include "session/LanguageTexts.h"
+#include "ui/HandlerGuard.h"
 
 namespace quillon {
 
@@ -92,8 +92,8 @@ void TZoomForm::setVisible(bool visible) {
         everShown_ = true;
         // The frame's size may first be known now that the window is on screen.
         if (outerGeometry_.isValid()) ApplyOuterGeometry();
-        awaitingFrame_ = QGuiApplication::platformName() == QLatin1String("xcb") &&
-                         Frame().isNull();
+        awaitingFrame_ =
+            QGuiApplication::platformName() == QLatin1String("xcb") && Frame().isNull();
         // The view shows at once, not at the first move of the pointer.
         host_->Guard([this] { MagnifyAroundPointer(); });
     }
@@ -130,9 +130,7 @@ void TZoomForm::TakeFrame() {
     });
 }
 
-QRect TZoomForm::OuterGeometry() const {
-    return awaitingFrame_ ? outerGeometry_ : frameGeometry();
-}
+QRect TZoomForm::OuterGeometry() const { return awaitingFrame_ ? outerGeometry_ : frameGeometry(); }
 
 void TZoomForm::RefreshFromScene() {
     if (isVisible()) MagnifyAroundPointer();
@@ -241,9 +239,9 @@ void TZoomForm::ShowSource(int x, int y, const MagnifierView& view) {
         const long long v = (static_cast<long long>(scene) - origin) * view.Factor;
         return static_cast<int>(std::clamp<long long>(v, -1, 1 << 20));
     };
-    Image1->SetOutline(QRect(QPoint(toView(r.Left, view.Left), toView(r.Top, view.Top)),
-                             QPoint(toView(r.Right, view.Left) - 1,
-                                    toView(r.Bottom, view.Top) - 1)));
+    Image1->SetOutline(
+        QRect(QPoint(toView(r.Left, view.Left), toView(r.Top, view.Top)),
+              QPoint(toView(r.Right, view.Left) - 1, toView(r.Bottom, view.Top) - 1)));
 }
 
 void TZoomForm::SetStayOnTop(bool on) {

@@ -97,8 +97,9 @@ int TakeUtf8(const unsigned char* in, std::size_t left, std::uint32_t& cp) {
 // The CP932 code of a code point from 0x80, or 0 for none.
 std::uint32_t Cp932Code(std::uint32_t cp) {
     const auto* end = std::end(kEncode);
-    const auto* at = std::lower_bound(std::begin(kEncode), end, cp,
-                                      [](const std::uint32_t(&e)[2], std::uint32_t c) { return e[0] < c; });
+    const auto* at =
+        std::lower_bound(std::begin(kEncode), end, cp,
+                         [](const std::uint32_t(&e)[2], std::uint32_t c) { return e[0] < c; });
     return at != end && (*at)[0] == cp ? (*at)[1] : 0;
 }
 
@@ -136,8 +137,8 @@ std::size_t iconv(iconv_t cd, char** in, std::size_t* inLeft, char** out, std::s
     while (*inLeft > 0) {
         const auto* src = reinterpret_cast<const unsigned char*>(*in);
         std::uint32_t cp = 0;
-        const int n = way == Direction::ToUtf8 ? TakeCp932(src, *inLeft, cp)
-                                               : TakeUtf8(src, *inLeft, cp);
+        const int n =
+            way == Direction::ToUtf8 ? TakeCp932(src, *inLeft, cp) : TakeUtf8(src, *inLeft, cp);
         if (n <= 0) {
             errno = n == 0 ? EINVAL : EILSEQ;
             return static_cast<std::size_t>(-1);

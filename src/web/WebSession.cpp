@@ -14,9 +14,9 @@
 #include "definition/Messages.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
-#include "platform/TextEscape.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
+#include "platform/TextEscape.h"
 #include "scene/Backdrop.h"
 #include "scene/SceneMath.h"
 #include "session/FindingText.h"
@@ -88,7 +88,8 @@ public:
         const AnsiString name = Utf8ToCp932(language_);
         std::string out = "[";
         for (int entry = 0; entry < LanguageEntries; ++entry) {
-            out += (entry > 0 ? "," : "") + JsonString(Utf8(LanguageText(content_.Table, name, entry)));
+            out += (entry > 0 ? "," : "") +
+                   JsonString(Utf8(LanguageText(content_.Table, name, entry)));
         }
         return out + "]";
     }
@@ -103,10 +104,13 @@ public:
         // doubles what a drawing writes; KeepSources starts it once the scene shows.
         session_->SetProvenance(false);
         switch (SkinSession::CheckFolder(skinDir)) {
-            case FolderState::Ok: break;
+            case FolderState::Ok:
+                break;
             case FolderState::Missing:
-            case FolderState::NotAFolder: return Fail(texts_[MoreText::FolderMissing]);
-            case FolderState::Unreadable: return Fail(texts_[MoreText::FolderUnreadable]);
+            case FolderState::NotAFolder:
+                return Fail(texts_[MoreText::FolderMissing]);
+            case FolderState::Unreadable:
+                return Fail(texts_[MoreText::FolderUnreadable]);
         }
         session_->SetSkinFolder(skinDir);
         LoadResult result;
@@ -118,8 +122,10 @@ public:
         switch (result.Result) {
             case LoadResult::Outcome::DefinitionError:
                 return Fail(DefinitionErrorMessage(result.Definitions, texts_));
-            case LoadResult::Outcome::NoColorChip: return Fail(texts_[Message::LoadFailed]);
-            case LoadResult::Outcome::Loaded: break;
+            case LoadResult::Outcome::NoColorChip:
+                return Fail(texts_[Message::LoadFailed]);
+            case LoadResult::Outcome::Loaded:
+                break;
         }
         return Done;
     }
@@ -197,7 +203,9 @@ public:
                 if (!right) leftHeld_ = true;
                 session_->PointerDown(x, y, right);
                 break;
-            case 1: session_->PointerMove(x, y, leftHeld_); break;
+            case 1:
+                session_->PointerMove(x, y, leftHeld_);
+                break;
             default:
                 if (!right) leftHeld_ = false;
                 session_->PointerUp(x, y, right);
@@ -239,10 +247,10 @@ public:
             out += first ? "" : ",";
             first = false;
             const std::string kind = FindingKindLine(texts_, f.Problem);
-            out += "{\"problem\":" + JsonString(FindingKindName(f.Problem)) + ",\"kind\":" + JsonString(kind) +
-                   ",\"file\":" + JsonString(FindingFileName(f)) + ",\"line\":" + std::to_string(f.Line) +
-                   ",\"place\":" +
-                   JsonString(FindingPlace(f, definitions)) +
+            out += "{\"problem\":" + JsonString(FindingKindName(f.Problem)) +
+                   ",\"kind\":" + JsonString(kind) + ",\"file\":" + JsonString(FindingFileName(f)) +
+                   ",\"line\":" + std::to_string(f.Line) +
+                   ",\"place\":" + JsonString(FindingPlace(f, definitions)) +
                    ",\"facts\":" + JsonString(FindingFacts(f)) +
                    ",\"message\":" + JsonString(Utf8(FindingMessage(f, texts_))) + "}";
         }
@@ -268,10 +276,10 @@ public:
             const bool visible = window && e.Tag >= 0 &&
                                  static_cast<std::size_t>(e.Tag) < windows.size() &&
                                  windows[static_cast<std::size_t>(e.Tag)].Visible;
-            out += "{\"name\":" + JsonString(Utf8(e.Caption)) + ",\"window\":" +
-                   std::to_string(window ? e.Tag : -1) + ",\"visible\":" +
-                   (visible ? "true" : "false") + ",\"break\":" +
-                   std::to_string(static_cast<int>(e.ItemBreak)) + "}";
+            out += "{\"name\":" + JsonString(Utf8(e.Caption)) +
+                   ",\"window\":" + std::to_string(window ? e.Tag : -1) +
+                   ",\"visible\":" + (visible ? "true" : "false") +
+                   ",\"break\":" + std::to_string(static_cast<int>(e.ItemBreak)) + "}";
         }
         return out + "]";
     }
@@ -286,8 +294,9 @@ private:
     int DrawOutcome() {
         if (session_->DrawErrors().empty()) return Done;
         const DrawError& error = session_->DrawErrors().front();
-        return Fail(UnknownModeMessage(texts_),
-                    UndrawablePlace(texts_, error, LastPathComponent(session_->Paths().Definitions)));
+        return Fail(
+            UnknownModeMessage(texts_),
+            UndrawablePlace(texts_, error, LastPathComponent(session_->Paths().Definitions)));
     }
 
     int Fail(const AnsiString& text, const std::string& detail = {}) {

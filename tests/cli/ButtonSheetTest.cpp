@@ -166,9 +166,8 @@ TEST(ButtonSheet, KeyColouredPixelsAreTransparent) {
     ASSERT_EQ(RunSheetOn(f, {}, err), ExitOk) << err.str();
     const Bitmap sheet = ReadPng(f.dir / "sheet.png", true);
     LoadedSkin skin(f);
-    const SheetLayout layout =
-        SheetLayoutOf(SheetButtons(skin.session.Model(), "setting.txt"), 1,
-                      SheetHeadingsOf(Messages::Designed()), skin.text);
+    const SheetLayout layout = SheetLayoutOf(SheetButtons(skin.session.Model(), "setting.txt"), 1,
+                                             SheetHeadingsOf(Messages::Designed()), skin.text);
     const auto opacity = [&](int row, int s, int x, int y) {
         return sheet.At(layout.TileLeft(row, s) + x, layout.TileTop(row) + y) >> 24;
     };
@@ -202,11 +201,11 @@ TEST(ButtonSheet, HeadingsInTheInterfaceLanguage) {
     LoadedSkin skin(f);
     const std::vector<SheetButton> buttons = SheetButtons(skin.session.Model(), "setting.txt");
     for (const Bitmap* sheet : {&english, &japanese}) {
-        const SheetLayout layout = SheetLayoutOf(
-            buttons, 1,
-            SheetHeadingsOf(sheet == &english ? LanguageMessagesFor(f, "English")
-                                              : LanguageMessagesFor(f, "Japanese")),
-            skin.text);
+        const SheetLayout layout =
+            SheetLayoutOf(buttons, 1,
+                          SheetHeadingsOf(sheet == &english ? LanguageMessagesFor(f, "English")
+                                                            : LanguageMessagesFor(f, "Japanese")),
+                          skin.text);
         ASSERT_EQ(static_cast<std::uint64_t>(sheet->Width()), layout.Width);
         for (int s = 0; s < 3; ++s) {
             int dark = 0;
@@ -235,9 +234,8 @@ TEST(ButtonSheet, EachRowIsAsHighAsItsTallestTile) {
         std::vector<int> RowHeights;
     };
     const std::vector<int> tiles = {10, 30, 12};
-    const Case cases[] = {{"one a row", 1, {10, 30, 12}},
-                          {"two a row", 2, {30, 12}},
-                          {"all in one row", 3, {30}}};
+    const Case cases[] = {
+        {"one a row", 1, {10, 30, 12}}, {"two a row", 2, {30, 12}}, {"all in one row", 3, {30}}};
     MonoTextRenderer text;
     const SheetHeadings headings = SheetHeadingsOf(Messages::Designed());
     const Pixel colours[] = {0x112233, 0x445566, 0x778899};
@@ -277,8 +275,8 @@ TEST(ButtonSheet, ColumnsAndTheSameSheetEachTime) {
     std::ostringstream err;
     ASSERT_EQ(RunSheetOn(f, {"--columns", "2"}, err), ExitOk) << err.str();
     const Bitmap wide = ReadPng(f.dir / "sheet.png");
-    EXPECT_EQ(wide.Height(), SheetCellGap + SheetHeadingsHeight + SheetLabelHeight + TileHeight +
-                                 SheetCellGap);
+    EXPECT_EQ(wide.Height(),
+              SheetCellGap + SheetHeadingsHeight + SheetLabelHeight + TileHeight + SheetCellGap);
     const std::string first = ReadFile(f.dir / "sheet.png");
     ASSERT_EQ(RunSheetOn(f, {"--columns", "2"}, err), ExitOk);
     EXPECT_EQ(ReadFile(f.dir / "sheet.png"), first);
@@ -289,12 +287,11 @@ TEST(ButtonSheet, ASkinWithoutButtonsSaysSoAndWritesNothing) {
     WriteFile(f.dir / "setting.txt",
               "//T\n-%skin%\nchip,32,8\nframe_a,100,80\nbtn,20,10\n@chip\n.A=100,80,10,10,3\n"
               "*A\nframe_a,0,0,0,NONFILE,NONFILE,0,0,\nbtn,10,10,0,NONFILE,NONFILE,0,0,\n");
-    WriteFile(f.dir / "language.txt",
-              ReadFile(test::SourcePath("data/language.txt")));
+    WriteFile(f.dir / "language.txt", ReadFile(test::SourcePath("data/language.txt")));
     std::ostringstream err;
     EXPECT_EQ(RunSheetOn(f, {}, err), ExitFindings);
-    EXPECT_EQ(err.str(), "quillon: The skin has no button to draw on a sheet: " + f.SkinPath() +
-                             "\n");
+    EXPECT_EQ(err.str(),
+              "quillon: The skin has no button to draw on a sheet: " + f.SkinPath() + "\n");
     EXPECT_FALSE(std::filesystem::exists(f.dir / "sheet.png"));
     // Failures to load end as --render's do.
     EXPECT_EQ(RunSheetOn(f, {"--language", "Klingon"}, err), ExitUsage);

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "UsageCases.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
 
-#include "PngReader.h"
 #include "BmpBuilder.h"
+#include "PngReader.h"
 #include "SceneSkin.h"
+#include "UsageCases.h"
 #include "cli/CommandLine.h"
 #include "cli/DiffMode.h"
 #include "cli/HeadlessModes.h"
@@ -41,7 +40,7 @@ TEST(CommandLine, UsageErrors) {
         {{"--frobnicate"}, true},
         {{"--definitions", "d.txt"}, true},
         {{"--check", "s", "--definitions", "d.txt"}, false},
-        });
+    });
     const CommandLine render =
         ParseCommandLine({"--render", "s", "-o", "x.png", "--set", "3", "--no-mascot"});
     EXPECT_EQ(render.RunMode, CommandLine::Mode::Render);
@@ -98,25 +97,34 @@ TEST(Render, FailuresSayTheirCauseAndWriteNoPicture) {
     };
     const std::string out = f.dir / "out.png";
     const Case cases[] = {
-        {"missing folder", {"--render", f.dir / "no/such", "-o", out},
-         "The skin folder does not exist: ", "スキンのフォルダがありません: "},
-        {"a file for a folder", {"--render", f.dir / "setting.txt", "-o", out},
-         "The skin folder is not a folder: ", "スキンのフォルダとして指定されたものはフォルダではありません: "},
+        {"missing folder",
+         {"--render", f.dir / "no/such", "-o", out},
+         "The skin folder does not exist: ",
+         "スキンのフォルダがありません: "},
+        {"a file for a folder",
+         {"--render", f.dir / "setting.txt", "-o", out},
+         "The skin folder is not a folder: ",
+         "スキンのフォルダとして指定されたものはフォルダではありません: "},
         {"missing definitions",
          {"--render", f.SkinPath(), "-o", out, "--definitions", f.dir / "missing.txt"},
-         "The definitions cannot be read: ", "定義ファイルが読めません: "},
+         "The definitions cannot be read: ",
+         "定義ファイルが読めません: "},
         {"broken definition line",
          {"--render", f.SkinPath(), "-o", out, "--definitions", f.dir / "broken.txt"},
          "broken.txt error: 5: this line is wrong: .A=1,2,3",
          "broken.txtｴﾗｰ: 5行目: .A=1,2,3"},
         {"a part of mode 12",
          {"--render", f.SkinPath(), "-o", out, "--definitions", f.dir / "mode12.txt"},
-         "The mode must be 0 to 8: window Chat, mode12.txt:7", "ﾓｰﾄﾞは0～8よ: ウィンドウ Chat, mode12.txt:7"},
+         "The mode must be 0 to 8: window Chat, mode12.txt:7",
+         "ﾓｰﾄﾞは0～8よ: ウィンドウ Chat, mode12.txt:7"},
         {"unreadable backdrop",
          {"--render", f.SkinPath(), "-o", out, "--backdrop", f.dir / "none.jpg"},
-         "The backdrop picture cannot be read: ", "背景の画像が読めません: "},
-        {"unwritable picture", {"--render", f.SkinPath(), "-o", f.dir / "no/such/out.png"},
-         "The picture cannot be written: ", "画像を書き込めません: "},
+         "The backdrop picture cannot be read: ",
+         "背景の画像が読めません: "},
+        {"unwritable picture",
+         {"--render", f.SkinPath(), "-o", f.dir / "no/such/out.png"},
+         "The picture cannot be written: ",
+         "画像を書き込めません: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,10 +142,10 @@ TEST(Render, FailuresSayTheirCauseAndWriteNoPicture) {
     }
     // A language the file does not have is wrong usage.
     std::ostringstream err;
-    EXPECT_EQ(RunRender(ParseCommandLine({"--render", f.SkinPath(), "-o", out, "--language",
-                                          "Klingon"}),
-                        f.ExePath(), text, err),
-              ExitUsage);
+    EXPECT_EQ(
+        RunRender(ParseCommandLine({"--render", f.SkinPath(), "-o", out, "--language", "Klingon"}),
+                  f.ExePath(), text, err),
+        ExitUsage);
 }
 
 // A failed write leaves the picture that was there whole, and no temporary file.
@@ -185,8 +193,9 @@ TEST(Check, LinesAndExitStatus) {
               "big\tsize\tactual=12x10 expected=10x10 line=setting.txt:7\n"
               "bad\tdepth\tbpp=4 line=setting.txt:8\n"
               "bad\tsize\tactual=12x10 expected=10x10 line=setting.txt:8\n"
-              "Thumbs.db\tstray\tpath=" + f.SkinPath() + "/basic_interface/THUMBS.DB\n" +
-                  unused + "A\tshort-line\twindow=A missing=left,top,flags line=setting.txt:11\n");
+              "Thumbs.db\tstray\tpath=" +
+                  f.SkinPath() + "/basic_interface/THUMBS.DB\n" + unused +
+                  "A\tshort-line\twindow=A missing=left,top,flags line=setting.txt:11\n");
 
     std::ostringstream json;
     command = ParseCommandLine({"--check", f.SkinPath(), "--json"});
@@ -204,9 +213,9 @@ TEST(Check, LinesAndExitStatus) {
     EXPECT_EQ(none.str(), "");
     WriteFile(sound.dir / "setting.txt", "//T\n.A=1,2,3\n");
     std::ostringstream broken;
-    EXPECT_EQ(RunCheck(ParseCommandLine({"--check", sound.SkinPath()}), sound.ExePath(), none,
-                       broken),
-              ExitUnreadable);
+    EXPECT_EQ(
+        RunCheck(ParseCommandLine({"--check", sound.SkinPath()}), sound.ExePath(), none, broken),
+        ExitUnreadable);
     EXPECT_NE(broken.str().find("2行目"), std::string::npos);
 
     // A part of a mode no drawing can show, and a folder that is not there: status 2.
@@ -218,9 +227,9 @@ TEST(Check, LinesAndExitStatus) {
               ExitUnreadable);
     EXPECT_NE(undrawable.str().find("setting.txt:7"), std::string::npos) << undrawable.str();
     std::ostringstream missing;
-    EXPECT_EQ(RunCheck(ParseCommandLine({"--check", sound.dir / "gone"}), sound.ExePath(), none,
-                       missing),
-              ExitUnreadable);
+    EXPECT_EQ(
+        RunCheck(ParseCommandLine({"--check", sound.dir / "gone"}), sound.ExePath(), none, missing),
+        ExitUnreadable);
     EXPECT_EQ(none.str(), "");
 }
 
@@ -237,9 +246,9 @@ TEST(Check, AShortWindowLineIsAFinding) {
     EXPECT_EQ(out.str(), "B\tshort-line\twindow=B missing=left,top,flags line=setting.txt:13\n");
     EXPECT_EQ(err.str(), "");
     std::ostringstream json;
-    EXPECT_EQ(RunCheck(ParseCommandLine({"--check", f.SkinPath(), "--json"}), f.ExePath(), json,
-                       err),
-              ExitFindings);
+    EXPECT_EQ(
+        RunCheck(ParseCommandLine({"--check", f.SkinPath(), "--json"}), f.ExePath(), json, err),
+        ExitFindings);
     EXPECT_EQ(json.str(),
               "[\n {\"name\": \"B\", \"problem\": \"short-line\", \"window\": \"B\", "
               "\"missing\": [\"left\", \"top\", \"flags\"], \"file\": \"setting.txt\", "
@@ -268,14 +277,20 @@ TEST(CommandLine, MessagesNameTheDefinitionFileRead) {
         MonoTextRenderer text;
         std::ostringstream out;
         switch (command.RunMode) {
-            case CommandLine::Mode::Render: return RunRender(command, f.ExePath(), text, err);
-            case CommandLine::Mode::Check: return RunCheck(command, f.ExePath(), out, err);
+            case CommandLine::Mode::Render:
+                return RunRender(command, f.ExePath(), text, err);
+            case CommandLine::Mode::Check:
+                return RunCheck(command, f.ExePath(), out, err);
             case CommandLine::Mode::Inspect:
                 return RunInspect(command, f.ExePath(), text, out, err);
-            case CommandLine::Mode::Sheet: return RunSheet(command, f.ExePath(), text, err);
-            case CommandLine::Mode::Web: return RunWeb(command, f.ExePath(), text, err);
-            case CommandLine::Mode::Diff: return RunDiff(command, f.ExePath(), text, out, err);
-            default: return -1;
+            case CommandLine::Mode::Sheet:
+                return RunSheet(command, f.ExePath(), text, err);
+            case CommandLine::Mode::Web:
+                return RunWeb(command, f.ExePath(), text, err);
+            case CommandLine::Mode::Diff:
+                return RunDiff(command, f.ExePath(), text, out, err);
+            default:
+                return -1;
         }
     };
     const struct {
@@ -335,8 +350,7 @@ TEST(CommandLine, HelpAndManualPageAgree) {
         return found;
     };
     const std::set<std::string> help = options(UsageText);
-    const std::set<std::string> manual = options(
-        ReadFile(SourcePath("data/quillon.1")));
+    const std::set<std::string> manual = options(ReadFile(SourcePath("data/quillon.1")));
     EXPECT_EQ(help, manual);
     EXPECT_TRUE(help.contains("--language"));
     EXPECT_TRUE(help.contains("--settings"));

@@ -1,8 +1,6 @@
 // quillon --diff on copies of the sample skin: the report, the marked picture, the statuses.
 #include <gtest/gtest.h>
 
-#include "UsageCases.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -10,6 +8,7 @@
 
 #include "PngReader.h"
 #include "TestSupport.h"
+#include "UsageCases.h"
 #include "cli/CommandLine.h"
 #include "cli/DiffMode.h"
 #include "diff/DiffMarks.h"
@@ -21,7 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadFile;
 using test::WriteFile;
-
 
 // The program beside the shipped definitions, and three copies of the sample skin: A as
 // shipped, B with status_frame.bmp negated, C the same as A.
@@ -81,9 +79,10 @@ TEST_F(DiffTest, NamesThePictureTheWindowsAndTheLine) {
                    "--json", "-o", dir / "sheet.png", "--side-by-side"}),
               ExitFindings);
     EXPECT_NE(out.str().find("\"same\": false"), std::string::npos);
-    EXPECT_NE(out.str().find("{\"file\": \"status_frame.bmp\", \"change\": \"changed\", "
-                             "\"pixels\": 24640, \"used\": true, \"oldLine\": 35, \"newLine\": 35}"),
-              std::string::npos)
+    EXPECT_NE(
+        out.str().find("{\"file\": \"status_frame.bmp\", \"change\": \"changed\", "
+                       "\"pixels\": 24640, \"used\": true, \"oldLine\": 35, \"newLine\": 35}"),
+        std::string::npos)
         << out.str();
     EXPECT_EQ(test::ReadPng(dir / "sheet.png").Width(), 3 * 848 + 2 * SheetGap);
 }
@@ -131,7 +130,8 @@ TEST_F(DiffTest, ABrokenSideIsNamed) {
 TEST(DiffCommandLine, Usage) {
     test::ExpectUsage({
         {{"--diff", "a", "b"}, false},
-        {{"--diff", "a", "b", "--json", "--set", "noodles", "--size", "640x480", "--mascot"}, false},
+        {{"--diff", "a", "b", "--json", "--set", "noodles", "--size", "640x480", "--mascot"},
+         false},
         {{"--diff", "a", "b", "-o", "d.png", "--side-by-side"}, false},
         {{"--diff", "a", "b", "--old-definitions", "o.txt", "--new-definitions", "n.txt"}, false},
         {{"--diff", "a"}, true},
@@ -140,7 +140,7 @@ TEST(DiffCommandLine, Usage) {
         {{"--render", "a", "-o", "x.png", "--side-by-side"}, true},
         {{"--render", "a", "-o", "x.png", "--old-definitions", "o.txt"}, true},
         {{"--diff", "a", "b", "--render", "c", "-o", "x.png"}, true},
-        });
+    });
     const CommandLine diff = ParseCommandLine({"--diff", "old", "new", "--definitions", "d.txt"});
     EXPECT_EQ(diff.RunMode, CommandLine::Mode::Diff);
     EXPECT_EQ(diff.OldFolder, "old");

@@ -1,12 +1,12 @@
 // The program itself in its modes without window: they start no Qt platform, so they work
 // under a QT_QPA_PLATFORM that names no plugin and without any display.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "PngReader.h"
 #include "TestSupport.h"
@@ -16,8 +16,7 @@ namespace {
 
 using namespace test;
 
-const std::filesystem::path kData =
-    std::filesystem::path(test::SourcePath("data"));
+const std::filesystem::path kData = std::filesystem::path(test::SourcePath("data"));
 
 // Runs the program with arguments under an environment that no Qt platform can start in,
 // with Qt asked to say every plugin it loads; returns the exit status.
@@ -41,8 +40,10 @@ TEST(HeadlessProgram, ModesRunWithoutAnyQtPlatform) {
         int Status;
     };
     const Case cases[] = {
-        {"render", "--render " + skin + " --mascot -o " + Quoted(dir / "scene.png") + definitions, 0},
-        {"render without text", "--render " + skin + " -o " + Quoted(dir / "plain.png") + definitions, 0},
+        {"render", "--render " + skin + " --mascot -o " + Quoted(dir / "scene.png") + definitions,
+         0},
+        {"render without text",
+         "--render " + skin + " -o " + Quoted(dir / "plain.png") + definitions, 0},
         {"inspect", "--inspect " + skin + " 20,430 --mascot" + definitions, 0},
         {"check", "--check " + skin + definitions, 0},
         {"sheet", "--sheet " + skin + " -o " + Quoted(dir / "sheet.png") + definitions, 0},
@@ -65,13 +66,13 @@ TEST(HeadlessProgram, ModesRunWithoutAnyQtPlatform) {
     EXPECT_GT(ReadPng(dir / "sheet.png").Width(), 0);
 }
 
-
 // The output of a shell command, with its standard error.
 std::string Output(const std::string& command) {
     std::string out;
     if (FILE* pipe = ::popen(("(" + command + ") 2>&1").c_str(), "r")) {
         char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
         ::pclose(pipe);
     }
     return out;

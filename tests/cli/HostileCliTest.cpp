@@ -2,8 +2,8 @@
 // settings and skin folders that cannot be read, file names that would forge report lines,
 // definitions and sheets beyond the memory a load may take. Each case runs the real program
 // in a child process, under an address-space limit where memory is the point.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -125,26 +125,34 @@ TEST(HostileCli, OutputsReplaceOnlyRegularFiles) {
         std::string reason;  // in the one line of a failure
     };
     const Case cases[] = {
-        {"link", [&](const std::string& p) {
+        {"link",
+         [&](const std::string& p) {
              test::WriteFile(dir / "target.png", "old");
              fs::create_symlink("target.png", p);
              return true;
-         }, 0, fs::file_type::symlink, "target.png", ""},
-        {"dangling", [&](const std::string& p) {
+         },
+         0, fs::file_type::symlink, "target.png", ""},
+        {"dangling",
+         [&](const std::string& p) {
              fs::create_symlink("made.png", p);
              return true;
-         }, 0, fs::file_type::symlink, "made.png", ""},
+         },
+         0, fs::file_type::symlink, "made.png", ""},
         {"fifo", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, 2,
          fs::file_type::fifo, "", "a FIFO that no program reads"},
         {"folder", [](const std::string& p) { return fs::create_directory(p); }, 2,
          fs::file_type::directory, "", std::strerror(EISDIR)},
-        {"null", [](const std::string& p) {
+        {"null",
+         [](const std::string& p) {
              fs::create_symlink("/dev/null", p);
              return true;
-         }, 0, fs::file_type::symlink, "", ""},
-        {"full", [](const std::string& p) {
+         },
+         0, fs::file_type::symlink, "", ""},
+        {"full",
+         [](const std::string& p) {
              return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
-         }, 2, fs::file_type::character, "", std::strerror(ENOSPC)},
+         },
+         2, fs::file_type::character, "", std::strerror(ENOSPC)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +186,8 @@ TEST(HostileCli, SavedSetsNeedASettingsFileThatCanBeRead) {
         {"missing", [](const std::string&) {}},
         {"folder", [](const std::string& p) { fs::create_directory(p); }},
         {"fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }},
-        {"unreadable", [](const std::string& p) {
+        {"unreadable",
+         [](const std::string& p) {
              test::WriteFile(p, "[Set1]\r\nChat=0,0,1\r\n");
              fs::permissions(p, fs::perms::none);
          }},
@@ -188,14 +197,18 @@ TEST(HostileCli, SavedSetsNeedASettingsFileThatCanBeRead) {
         const std::string settings = dir / c.name;
         c.make(settings);
         fs::permissions(dir.Path(), fs::perms::all);
-        const Result r = Quillon({"--render", kSample, "-o", out, "--set", "1", "--settings", settings}, AsUser());
+        const Result r = Quillon(
+            {"--render", kSample, "-o", out, "--set", "1", "--settings", settings}, AsUser());
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_EQ(r.ErrLines(), 1) << r.err;
         EXPECT_NE(r.err.find("layout sets"), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(out));
     }
     // The sets of the definitions need no settings file.
-    EXPECT_EQ(Quillon({"--render", kSample, "-o", out, "--set", "noodles", "--settings", dir / "missing"}).status, 0);
+    EXPECT_EQ(
+        Quillon({"--render", kSample, "-o", out, "--set", "noodles", "--settings", dir / "missing"})
+            .status,
+        0);
 }
 
 // A copy of the sample skin, whose files a test may change.
@@ -214,8 +227,8 @@ TEST(HostileCli, SkinFoldersAreTakenAsTheSystemTakesThem) {
     // Only the folder the system opens has its basic_interface folder.
     fs::remove_all(dir / "skins/sample/basic_interface");
 
-    const Result relative = Quillon({"--render", "../skins/sample", "-o", dir / "relative.png"},
-                                In(dir / "skins"));
+    const Result relative =
+        Quillon({"--render", "../skins/sample", "-o", dir / "relative.png"}, In(dir / "skins"));
     const Result absolute = Quillon({"--render", dir / "skins/sample", "-o", dir / "absolute.png"});
     EXPECT_EQ(relative.status, 0) << relative.err;
     EXPECT_EQ(test::ReadFile(dir / "relative.png"), test::ReadFile(dir / "absolute.png"));
@@ -261,7 +274,8 @@ TEST(HostileCli, CheckOutputOfStrangeNamesStaysItsOwn) {
     EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 2) << text.out;
     EXPECT_EQ(text.out.find('\x1b'), std::string::npos);
     EXPECT_TRUE(IsUtf8(text.out));
-    EXPECT_NE(text.out.find(EscapeForTerminal(forged) + "\tunused\t"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(EscapeForTerminal(forged) + "\tunused\t"), std::string::npos)
+        << text.out;
 
     const Result json = Quillon({"--check", skin, "--json"});
     EXPECT_EQ(json.status, 1);
@@ -285,7 +299,8 @@ TEST(HostileCli, CheckOutputOfStrangeNamesStaysItsOwn) {
 TEST(HostileCli, MemoryStaysWithinTheLoadBudget) {
     if (test::AddressSanitized) GTEST_SKIP() << "address space limits do not work with ASan";
     test::TempDir dir;
-    const std::string setting = test::ReadFile(std::string(QUILLON_SOURCE_DIR) + "/data/setting.txt");
+    const std::string setting =
+        test::ReadFile(std::string(QUILLON_SOURCE_DIR) + "/data/setting.txt");
     const std::size_t menu = setting.find("\n.-----") + 1;
     auto withWindows = [&](const std::string& name, const std::string& windows) {
         test::WriteFile(dir / name, setting.substr(0, menu) + windows + setting.substr(menu));
@@ -306,7 +321,8 @@ TEST(HostileCli, MemoryStaysWithinTheLoadBudget) {
     for (int i = 0; i < 20; ++i) sheet += "big, 0, 0, 0, big, big, 0, 0\n";
     test::WriteFile(dir / "sheet.txt", sheet);
 
-    test::WriteFile(dir / "empty.txt", setting + std::string((64u << 20) - setting.size() - 16, '\n'));
+    test::WriteFile(dir / "empty.txt",
+                    setting + std::string((64u << 20) - setting.size() - 16, '\n'));
     test::WriteFile(dir / "lf.ini", "[Set1]\n" + std::string(50'000'000, '\n'));
 
     const struct {
@@ -315,21 +331,30 @@ TEST(HostileCli, MemoryStaysWithinTheLoadBudget) {
         int status;
         std::string says;
     } cases[] = {
-        {"a window of the largest side, checked", {"--check", kSample, "--definitions", huge}, 2,
+        {"a window of the largest side, checked",
+         {"--check", kSample, "--definitions", huge},
+         2,
          "The windows are too large (Huge 16384x16384"},
         {"a window of the largest side, drawn",
-         {"--render", kSample, "-o", dir / "huge.png", "--definitions", huge}, 2,
+         {"--render", kSample, "-o", dir / "huge.png", "--definitions", huge},
+         2,
          "The windows are too large"},
-        {"twenty such windows", {"--check", kSample, "--definitions", many}, 2,
+        {"twenty such windows",
+         {"--check", kSample, "--definitions", many},
+         2,
          "The windows are too large (Huge0"},
         {"a sheet of twenty big buttons",
-         {"--sheet", skin, "--definitions", dir / "sheet.txt", "-o", dir / "sheet.png"}, 2,
+         {"--sheet", skin, "--definitions", dir / "sheet.txt", "-o", dir / "sheet.png"},
+         2,
          "The button sheet is too large"},
-        {"64 MiB of empty definition lines", {"--check", kSample, "--definitions", dir / "empty.txt"},
-         0, ""},
+        {"64 MiB of empty definition lines",
+         {"--check", kSample, "--definitions", dir / "empty.txt"},
+         0,
+         ""},
         {"50 MB of empty settings lines",
          {"--render", kSample, "-o", dir / "lf.png", "--set", "1", "--settings", dir / "lf.ini"},
-         0, ""},
+         0,
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,8 +369,10 @@ TEST(HostileCli, MemoryStaysWithinTheLoadBudget) {
 
 TEST(HostileCli, ABrokenLineIsQuotedShort) {
     test::TempDir dir;
-    const std::string setting = test::ReadFile(std::string(QUILLON_SOURCE_DIR) + "/data/setting.txt");
-    test::WriteFile(dir / "broken.txt", setting + ".Broken\x1b" + std::string(10 << 20, 'x') + "\n");
+    const std::string setting =
+        test::ReadFile(std::string(QUILLON_SOURCE_DIR) + "/data/setting.txt");
+    test::WriteFile(dir / "broken.txt",
+                    setting + ".Broken\x1b" + std::string(10 << 20, 'x') + "\n");
     const Result r = Quillon({"--check", kSample, "--definitions", dir / "broken.txt"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.ErrLines(), 1);
@@ -374,8 +401,8 @@ TEST(HostileCli, ALanguageFileThatIsNoRegularFile) {
         ::_exit(124);
     }
     int status = 0;
-    const int done = test::WithinSeconds(30, [&] { return ::waitpid(child, &status, 0); },
-                                         dir / "language.txt");
+    const int done = test::WithinSeconds(
+        30, [&] { return ::waitpid(child, &status, 0); }, dir / "language.txt");
     EXPECT_EQ(done, child);
     EXPECT_EQ(WEXITSTATUS(status), 2);
     const std::string err = test::ReadFile(capture / "err");

@@ -1,8 +1,6 @@
 // --inspect, and the rule that a pixel's named picture pixel is the pixel --render draws.
 #include <gtest/gtest.h>
 
-#include "UsageCases.h"
-
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -10,10 +8,11 @@
 
 #include "PngReader.h"
 #include "TestSupport.h"
+#include "UsageCases.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessModes.h"
-#include "skin/LoadImageFile.h"
 #include "session/SkinSession.h"
+#include "skin/LoadImageFile.h"
 #include "text/MonoTextRenderer.h"
 
 namespace quillon {
@@ -22,21 +21,18 @@ namespace {
 using namespace test;
 
 // Without ".." in it: the skin folder takes the place of "%skin%" as it is written.
-const std::filesystem::path kData =
-    std::filesystem::weakly_canonical(test::SourcePath("data"));
+const std::filesystem::path kData = std::filesystem::weakly_canonical(test::SourcePath("data"));
 
 // The bundled sample, rendered and inspected with the shipped definitions and languages.
 struct SampleRun {
     TempDir dir;
     MonoTextRenderer text;
-    SampleRun() {
-        std::filesystem::copy_file(kData / "language.txt", dir / "language.txt");
-    }
+    SampleRun() { std::filesystem::copy_file(kData / "language.txt", dir / "language.txt"); }
     std::string ExePath() const { return dir / "quillon"; }
     std::string Skin() const { return (kData / "sample-skin").string(); }
     std::vector<std::string> Options() const {
-        return {"--definitions", (kData / "setting.txt").string(), "--settings",
-                dir / "none.ini", "--mascot"};
+        return {"--definitions", (kData / "setting.txt").string(), "--settings", dir / "none.ini",
+                "--mascot"};
     }
     Bitmap Render() {
         std::vector<std::string> args = {"--render", Skin(), "-o", dir / "scene.png"};
@@ -45,8 +41,7 @@ struct SampleRun {
         EXPECT_EQ(RunRender(ParseCommandLine(args), ExePath(), text, err), ExitOk) << err.str();
         return ReadPng(dir / "scene.png");
     }
-    int Inspect(int x, int y, std::vector<std::string> more, std::string& out,
-                std::string& err) {
+    int Inspect(int x, int y, std::vector<std::string> more, std::string& out, std::string& err) {
         std::vector<std::string> args = {"--inspect", Skin(),
                                          std::to_string(x) + "," + std::to_string(y)};
         for (const std::string& o : Options()) args.push_back(o);
@@ -67,7 +62,8 @@ public:
         if (it == loaded_.end()) {
             SkinFile slot;
             // The path names the file itself; the loader adds ".bmp" to a bitmap's name.
-            const std::string name = path.ends_with(".bmp") ? path.substr(0, path.size() - 4) : path;
+            const std::string name =
+                path.ends_with(".bmp") ? path.substr(0, path.size() - 4) : path;
             try {
                 LoadImageFile(slot, name, 0, 0);
             } catch (const LoadFindings&) {
@@ -94,9 +90,9 @@ TEST(Inspect, EverySamplePicturePixelIsTheRenderedPixel) {
     ASSERT_EQ(rendered.Height(), 564);
 
     // The steps of --render, in a session of our own.
-    SkinSession session(SessionPaths{run.dir / "", (kData / "setting.txt").string(),
-                                     run.dir / "none.ini"},
-                        run.text);
+    SkinSession session(
+        SessionPaths{run.dir / "", (kData / "setting.txt").string(), run.dir / "none.ini"},
+        run.text);
     session.SetSkinFolder(run.Skin());
     ASSERT_EQ(session.Load().Result, LoadResult::Outcome::Loaded);
     session.SetSceneSize(848, 564);
@@ -210,7 +206,7 @@ TEST(Inspect, Usage) {
         {{"--inspect", "s", "1,2", "-o", "x.png"}, true},
         {{"--inspect", "s", "1,2", "--render", "t"}, true},
         {{"--render", "s", "-o", "x.png", "--json"}, true},
-        });
+    });
     const CommandLine inspect = ParseCommandLine({"--inspect", "s", "12,34"});
     EXPECT_EQ(inspect.RunMode, CommandLine::Mode::Inspect);
     EXPECT_EQ(inspect.SkinFolder, "s");

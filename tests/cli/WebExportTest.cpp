@@ -42,12 +42,13 @@ TEST(WebExport, WritesThePageTheSkinAndItsState) {
     MonoTextRenderer text;
     WriteWebPage(f.dir.Path());
     // The user's folders must not travel with a published page; the sets do.
-    WriteFile(f.dir / "mine.ini", "[Main]\r\nOpenDir1=/home/someone/skins\r\n[Set2]\r\nA=0,0,1\r\n");
+    WriteFile(f.dir / "mine.ini",
+              "[Main]\r\nOpenDir1=/home/someone/skins\r\n[Set2]\r\nA=0,0,1\r\n");
     const std::string out = f.dir / "page";
     std::ostringstream err;
-    const CommandLine command = ParseCommandLine({"--web", f.SkinPath(), "-o", out, "--mascot",
-                                                  "--set", "2", "--settings", f.dir / "mine.ini",
-                                                  "--size", "300x200"});
+    const CommandLine command =
+        ParseCommandLine({"--web", f.SkinPath(), "-o", out, "--mascot", "--set", "2", "--settings",
+                          f.dir / "mine.ini", "--size", "300x200"});
     ASSERT_EQ(RunWeb(command, f.ExePath(), text, err), ExitOk) << err.str();
 
     const std::string index = ReadFile(out + "/index.html");
@@ -77,8 +78,8 @@ TEST(WebExport, CarriesTheGlyphsOfItsTextParts) {
               ReadFile(f.dir / "setting.txt") + "STRING,2,2,9,Tahoma,Hi羽,0x000000,\n");
     const std::string out = f.dir / "page";
     std::ostringstream err;
-    ASSERT_EQ(RunWeb(ParseCommandLine({"--web", f.SkinPath(), "-o", out, "--definitions",
-                                       f.dir / "text.txt"}),
+    ASSERT_EQ(RunWeb(ParseCommandLine(
+                         {"--web", f.SkinPath(), "-o", out, "--definitions", f.dir / "text.txt"}),
                      f.ExePath(), text, err),
               ExitOk)
         << err.str();
@@ -114,7 +115,8 @@ TEST(WebExport, FailuresSayTheirCause) {
         const char* said;
     } cases[] = {
         {"page not built", false, {"--web", f.SkinPath(), "-o", out}, "make web"},
-        {"broken definition line", true,
+        {"broken definition line",
+         true,
          {"--web", f.SkinPath(), "-o", out, "--definitions", f.dir / "broken.txt"},
          "broken.txt error"},
         {"missing folder", true, {"--web", f.dir / "none", "-o", out}, "does not exist"},
@@ -122,8 +124,10 @@ TEST(WebExport, FailuresSayTheirCause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.page) WriteWebPage(f.dir.Path());
-        else fs::remove_all(f.dir / "web");
+        if (c.page)
+            WriteWebPage(f.dir.Path());
+        else
+            fs::remove_all(f.dir / "web");
         std::ostringstream err;
         EXPECT_EQ(RunWeb(ParseCommandLine(c.args), f.ExePath(), text, err), ExitUnreadable);
         EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();

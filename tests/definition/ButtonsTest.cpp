@@ -33,7 +33,6 @@ TEST(Buttons, PicturePartsThatAnswerThePointer) {
     EXPECT_FALSE(IsMascotPart(Data{0, 0, 0, 0, 3, NONFILE, 0, 0}));
 }
 
-
 // Every mode number falls into exactly the kinds the drawing gives it; numbers outside
 // the known ones fall into none.
 TEST(PartModes, EachNumberHasItsKinds) {

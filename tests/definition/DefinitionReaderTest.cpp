@@ -35,9 +35,9 @@ TEST(DefinitionReader, ReadsTheSampleIntoTheExactModel) {
     ASSERT_EQ(r.Result.Result, Outcome::Ok);
     EXPECT_EQ(r.Model.FolderList, std::vector<AnsiString>{"%skin%"});
     ASSERT_EQ(r.Model.FileLists.size(), 1u);
-    EXPECT_EQ(r.Model.FileLists.at(0),
-              (std::vector<FileNameSize>{{"frame_top", 280, 20}, {"frame_body", 0, 0},
-                                         {"chip", 32, 8}}));
+    EXPECT_EQ(
+        r.Model.FileLists.at(0),
+        (std::vector<FileNameSize>{{"frame_top", 280, 20}, {"frame_body", 0, 0}, {"chip", 32, 8}}));
     EXPECT_EQ(r.Model.ColorChipIndex, 2);
     ASSERT_EQ(r.Model.WindowList.size(), 1u);
     const vWindow& chat = r.Model.WindowList[0];
@@ -70,13 +70,14 @@ TEST(DefinitionReader, ReadsTheSampleIntoTheExactModel) {
 }
 
 TEST(DefinitionReader, TextPartsAndFieldRules) {
-    Read r("-%skin%\nchip,32,8\nb,10,10\n12,1,1\n@chip\n.W=50,50\n*W\n"
-           "STRING,1,2,9,\x82\x6C\x82\x72 \x82\x6F,\x83\x65\x83\x4C,0x123456,\n"
-           "STRING2,3,4,12,,Hi,5,6,\n"
-           "b,1+1,2*3,8,4,7,10-2,9/2,extra\n"
-           "b,0,0,0,12,b,0,0,\n"
-           "b,0,0,9,chip,b,0,0\n"
-           "BUFFEREXPORT,0,0,0,NONFILE,BUFFEREXPORT,0,0,\n");
+    Read r(
+        "-%skin%\nchip,32,8\nb,10,10\n12,1,1\n@chip\n.W=50,50\n*W\n"
+        "STRING,1,2,9,\x82\x6C\x82\x72 \x82\x6F,\x83\x65\x83\x4C,0x123456,\n"
+        "STRING2,3,4,12,,Hi,5,6,\n"
+        "b,1+1,2*3,8,4,7,10-2,9/2,extra\n"
+        "b,0,0,0,12,b,0,0,\n"
+        "b,0,0,9,chip,b,0,0\n"
+        "BUFFEREXPORT,0,0,0,NONFILE,BUFFEREXPORT,0,0,\n");
     ASSERT_EQ(r.Result.Result, Outcome::Ok);
     const auto& parts = r.Model.WindowList.at(0).Parts;
     ASSERT_EQ(parts.size(), 6u);
@@ -97,18 +98,19 @@ TEST(DefinitionReader, TextPartsAndFieldRules) {
 }
 
 TEST(DefinitionReader, FileLinesAndFileIndexes) {
-    Read r("-%skin%\n"
-           "a,16\n"         // one value: the height
-           "b,\n"           // nothing after the comma
-           "no comma\n"     // skipped
-           "   ,1,2\n"      // empty name: skipped
-           "c , 10, 20,x\n"  // trimmed name, text after a third comma ignored
-           "-%skin%basic_interface\n"
-           "-%execdir%img\n"
-           "d,2*3,0x10\n"
-           "@d\n"
-           ".W=1,1\n*W\n"
-           "c,0,0,0,a,b,0,0,\n");
+    Read r(
+        "-%skin%\n"
+        "a,16\n"          // one value: the height
+        "b,\n"            // nothing after the comma
+        "no comma\n"      // skipped
+        "   ,1,2\n"       // empty name: skipped
+        "c , 10, 20,x\n"  // trimmed name, text after a third comma ignored
+        "-%skin%basic_interface\n"
+        "-%execdir%img\n"
+        "d,2*3,0x10\n"
+        "@d\n"
+        ".W=1,1\n*W\n"
+        "c,0,0,0,a,b,0,0,\n");
     ASSERT_EQ(r.Result.Result, Outcome::Ok);
     EXPECT_EQ(r.Model.FileLists.at(0),
               (std::vector<FileNameSize>{{"a", 0, 16}, {"b", 0, 0}, {"c", 10, 20}}));
@@ -119,16 +121,18 @@ TEST(DefinitionReader, FileLinesAndFileIndexes) {
 }
 
 TEST(DefinitionReader, PartLineBeforeAnyWindowIsAFileLine) {
-    Read r("-%skin%\na,1,1\nb,0,0,0,NONFILE,NONFILE,0,0,\nc,1,1\n@c\n.W=1,1\n*W\nc,0,0,0,a,b,0,0,\n");
+    Read r(
+        "-%skin%\na,1,1\nb,0,0,0,NONFILE,NONFILE,0,0,\nc,1,1\n@c\n.W=1,1\n*W\nc,0,0,0,a,b,0,0,\n");
     ASSERT_EQ(r.Result.Result, Outcome::Ok);
     EXPECT_EQ(r.Model.FileLists.at(0).size(), 3u);
     EXPECT_EQ(r.Model.ColorChipIndex, 2);
 }
 
 TEST(DefinitionReader, ViewMenuLinesAndWindowForms) {
-    Read r("-%skin%\nchip\nchip,1,1\n@chip\n"
-           ".-----\n.A=10,20\n.>>>>>\n.-----\n.B=1,2,3,4,1\n.|||||\n.B = 5 , 6 , 7 , 8 , 2\n"
-           ".=1,1\n");
+    Read r(
+        "-%skin%\nchip\nchip,1,1\n@chip\n"
+        ".-----\n.A=10,20\n.>>>>>\n.-----\n.B=1,2,3,4,1\n.|||||\n.B = 5 , 6 , 7 , 8 , 2\n"
+        ".=1,1\n");
     ASSERT_EQ(r.Result.Result, Outcome::Ok);
     EXPECT_EQ(r.Menu, (std::vector<ShowMenuEntry>{
                           {Kind::Separator, Break::None, "-", false, 0},
@@ -233,7 +237,6 @@ TEST(DefinitionReader, WhatWasReadBeforeABrokenLineStays) {
     EXPECT_EQ(r.Menu.size(), 1u);
     EXPECT_EQ(r.Model.FileLists.at(0).size(), 1u);
 }
-
 
 // The window's caption: the definition file's first line without its first two characters.
 TEST(DefinitionReader, CaptionFromTheFirstLine) {

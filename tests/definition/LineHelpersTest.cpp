@@ -9,8 +9,8 @@
 
 #include "HostileFiles.h"
 #include "definition/LineHelpers.h"
-#include "platform/StrToInt.h"
 #include "platform/Errors.h"
+#include "platform/StrToInt.h"
 
 namespace quillon {
 namespace {
@@ -25,7 +25,10 @@ TEST(StripComment, RemovesCommentAndBlanks) {
         {"  \tabc\r", "abc"},
         {"a/b", "a/b"},
         {"a///b", "a"},
-        {"\x81\x40" "abc", "\x81\x40" "abc"},  // a leading full-width space stays
+        {"\x81\x40"
+         "abc",
+         "\x81\x40"
+         "abc"},  // a leading full-width space stays
         {std::string("\x01x\x1F", 3), "x"},
         {"", ""},
     };
@@ -42,7 +45,9 @@ TEST(RemoveBlanks, RemovesSpacesTabsAndFullWidthSpaces) {
         std::string in, out;
     };
     const Case cases[] = {
-        {"a b\tc\x81\x40" "d", "abcd"},
+        {"a b\tc\x81\x40"
+         "d",
+         "abcd"},
         {"  ", ""},
         {"\x81\x40\x81\x40", ""},
         {"\x81", "\x81"},
@@ -99,8 +104,12 @@ TEST(EvalExpression, EvaluatesLeftToRightWithTwoLevels) {
     for (const ExprCase& c : kExpressions) {
         SCOPED_TRACE(std::string("expression: \"") + c.text + "\"");
         switch (c.outcome) {
-            case Outcome::Value: EXPECT_EQ(EvalExpression(c.text), c.value); break;
-            case Outcome::Convert: EXPECT_THROW(EvalExpression(c.text), ConvertError); break;
+            case Outcome::Value:
+                EXPECT_EQ(EvalExpression(c.text), c.value);
+                break;
+            case Outcome::Convert:
+                EXPECT_THROW(EvalExpression(c.text), ConvertError);
+                break;
             case Outcome::Arithmetic:
                 EXPECT_THROW(EvalExpression(c.text), ArithmeticError);
                 break;
@@ -139,7 +148,8 @@ int ReferenceEval(std::string_view text) {
             } else {
                 v = op == '*' ? a * b : op == '+' ? a + b : a - b;
             }
-            tokens[i - 1] = std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+            tokens[i - 1] =
+                std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
             tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i),
                          tokens.begin() + static_cast<std::ptrdiff_t>(i) + 2);
             i = 1;

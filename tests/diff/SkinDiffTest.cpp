@@ -21,30 +21,30 @@ namespace {
 using test::SolidBmp;
 using test::WriteFile;
 
-
 // Window A (in front) 100 by 80 at (10, 10), its frame blue with a green part; window B
 // 60 by 60 at (100, 40), grey, its left strip under A.
 const char* const kDefinitions =
-    "//Diff test\n"                         // 1
-    "-%skin%\n"                             // 2
-    "chip,32,8\n"                           // 3
-    "frame_a,100,80\n"                      // 4
-    "part,20,10\n"                          // 5
-    "frame_b,60,60\n"                       // 6
-    "@chip\n"                               // 7
-    ".A=100,80,10,10,1\n"                   // 8
-    ".B=60,60,100,40,1\n"                   // 9
-    "*A\n"                                  // 10
-    "frame_a,0,0,0,NONFILE,NONFILE,0,0,\n"  // 11
-    "part,40,20,0,NONFILE,NONFILE,0,0,\n"   // 12
-    "*B\n"                                  // 13
-    "frame_b,0,0,0,NONFILE,NONFILE,0,0,\n"; // 14
+    "//Diff test\n"                          // 1
+    "-%skin%\n"                              // 2
+    "chip,32,8\n"                            // 3
+    "frame_a,100,80\n"                       // 4
+    "part,20,10\n"                           // 5
+    "frame_b,60,60\n"                        // 6
+    "@chip\n"                                // 7
+    ".A=100,80,10,10,1\n"                    // 8
+    ".B=60,60,100,40,1\n"                    // 9
+    "*A\n"                                   // 10
+    "frame_a,0,0,0,NONFILE,NONFILE,0,0,\n"   // 11
+    "part,40,20,0,NONFILE,NONFILE,0,0,\n"    // 12
+    "*B\n"                                   // 13
+    "frame_b,0,0,0,NONFILE,NONFILE,0,0,\n";  // 14
 
 // One side: its own folder and definition file.
 class Side {
 public:
     Side(const test::TempDir& dir, const std::string& name, const std::string& definitions)
-        : folder_(dir / name), session_({dir.Path() + "/", dir / (name + ".txt"), dir / "none.ini"}, text_) {
+        : folder_(dir / name),
+          session_({dir.Path() + "/", dir / (name + ".txt"), dir / "none.ini"}, text_) {
         WriteFile(dir / (name + ".txt"), definitions);
         WriteFile(folder_ + "/chip.bmp", SolidBmp(32, 8, 0x336699));
         WriteFile(folder_ + "/frame_a.bmp", SolidBmp(100, 80, 0x0000FF));
@@ -73,9 +73,10 @@ private:
 
 class SkinDiffTest : public testing::Test {
 protected:
-    SkinDiff Compare(const std::string& oldDefinitions = kDefinitions,
-                     const std::string& newDefinitions = kDefinitions,
-                     const std::function<void(Side&)>& change = [](Side&) {}) {
+    SkinDiff Compare(
+        const std::string& oldDefinitions = kDefinitions,
+        const std::string& newDefinitions = kDefinitions,
+        const std::function<void(Side&)>& change = [](Side&) {}) {
         oldSide = std::make_unique<Side>(dir, "old", oldDefinitions);
         newSide = std::make_unique<Side>(dir, "new", newDefinitions);
         change(*newSide);

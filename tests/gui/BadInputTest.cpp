@@ -3,11 +3,10 @@
 // that cannot be written, windows placed at the ends of the int range by a settings file,
 // and a language file of 10,000 sections.
 #include <gtest/gtest.h>
-
-#include <climits>
 #include <sys/stat.h>
 
 #include <QScreen>
+#include <climits>
 #include <filesystem>
 #include <functional>
 

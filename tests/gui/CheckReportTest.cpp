@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
-#include <filesystem>
 #include <QTableWidget>
+#include <filesystem>
 
 #include "BmpBuilder.h"
 #include "FormFixture.h"
@@ -22,17 +22,17 @@ using Kind = ScriptedDialogs::Kind;
 struct ReportSkin : FormFixture {
     ReportSkin() {
         test::WriteFile(dir / "setting.txt",
-                        "//T\n"                                  // 1
-                        "-%skin%\n"                              // 2
-                        "chip,32,8\n"                            // 3
-                        "pic,6,4\n"                              // 4
-                        "cut,5,3\n"                              // 5
-                        "big,10,10\n"                            // 6
-                        "@chip\n"                                // 7
-                        ".A=20,10,0,0,1\n"                       // 8
-                        "*A\n"                                   // 9
-                        "pic,15,2,0,NONFILE,NONFILE,0,0,\n"      // 10
-                        ".B=5,5\n");                             // 11
+                        "//T\n"                              // 1
+                        "-%skin%\n"                          // 2
+                        "chip,32,8\n"                        // 3
+                        "pic,6,4\n"                          // 4
+                        "cut,5,3\n"                          // 5
+                        "big,10,10\n"                        // 6
+                        "@chip\n"                            // 7
+                        ".A=20,10,0,0,1\n"                   // 8
+                        "*A\n"                               // 9
+                        "pic,15,2,0,NONFILE,NONFILE,0,0,\n"  // 10
+                        ".B=5,5\n");                         // 11
         test::WriteFile(SkinPath() + "/chip.bmp", SolidBmp(32, 8, 0x336699));
         test::WriteFile(SkinPath() + "/pic.bmp", SolidBmp(6, 4, 0x00FF00));
         const std::string cut = SolidBmp(5, 3, 0xFF0000);

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "ui/Application.h"
 #include "definition/Messages.h"
+#include "ui/Application.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -57,8 +57,7 @@ TEST(Inspector, ZoomLineFollowsThePointer) {
         {"back window", 80, 95,
          "B" + dot + kPart + " 0 (setting.txt:19)" + dot + "frame_b.bmp (30, 55)" + dot +
              "#848284"},
-        {"see-through corner", 12, 12,
-         "\u80CC\u666F" + dot + "(12, 12)" + dot + "#FF00FF"},
+        {"see-through corner", 12, 12, "\u80CC\u666F" + dot + "(12, 12)" + dot + "#FF00FF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

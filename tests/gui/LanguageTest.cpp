@@ -11,8 +11,8 @@
 #include "definition/Messages.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
-#include "ui/QtText.h"
 #include "ui/QtDialogs.h"
+#include "ui/QtText.h"
 
 namespace quillon {
 namespace {
@@ -43,7 +43,8 @@ struct Target {
 std::vector<Target> MainTargets() {
     std::vector<Target> t = {
         {"Label1", 0, [](TQuillonForm& f) { return f.Label1->text(); }},
-        {"application title", 0, [](TQuillonForm& form) { return ToQString(form.Texts().ApplicationTitle); }},
+        {"application title", 0,
+         [](TQuillonForm& form) { return ToQString(form.Texts().ApplicationTitle); }},
         {"File1", 1, [](TQuillonForm& f) { return f.File1->title(); }},
         {"Open1", 2, [](TQuillonForm& f) { return f.Open1->text(); }},
         {"W1", 3, [](TQuillonForm& f) { return f.W1->text(); }},
@@ -70,7 +71,8 @@ std::vector<Target> MainTargets() {
             {"set item", 17 + i, [item = sets[i]](TQuillonForm& f) { return (f.*item)->text(); }});
     }
     for (int i = 0; i < MessageCount; ++i) {
-        t.push_back({"message", 34 + i, [i](TQuillonForm& form) { return ToQString(form.Texts()[i]); }});
+        t.push_back(
+            {"message", 34 + i, [i](TQuillonForm& form) { return ToQString(form.Texts()[i]); }});
     }
     return t;
 }
@@ -304,9 +306,7 @@ TEST(Language, NamesMatchOnTheirBytes) {
 }
 
 // The language file that ships beside the executable, from the source tree.
-std::string ShippedLanguageFile() {
-    return test::SourcePath("data/language.txt");
-}
+std::string ShippedLanguageFile() { return test::SourcePath("data/language.txt"); }
 
 TEST(Language, ShippedFileStartsInEnglishAndJapaneseGivesTheDesignedTexts) {
     std::vector<QString> designedMain, designedZoom;
@@ -373,7 +373,6 @@ TEST(Language, QtFilterShowsThePatternsOnceAfterTheName) {
         EXPECT_EQ(QtDialogs::ToQtFilter(U(c.filter)), U(c.qt));
     }
 }
-
 
 // The language and set items are found as what they are: items taken out of their menus
 // before them change nothing.

@@ -3,6 +3,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -12,7 +13,6 @@
 #include "SceneFixture.h"
 #include "platform/Profile.h"
 #include "ui/SkinWatcher.h"
-#include <QToolButton>
 
 namespace quillon {
 namespace {
@@ -48,8 +48,7 @@ TEST(LiveReload, ChangesShowInPlaceWithoutMessageBoxes) {
     };
     const Step steps[] = {
         {"a picture overwritten",
-         [&] { WriteFile(f.SkinPath() + "/btn.bmp", SolidBmp(20, 10, kWhite)); }, 125, 25,
-         kWhite},
+         [&] { WriteFile(f.SkinPath() + "/btn.bmp", SolidBmp(20, 10, kWhite)); }, 125, 25, kWhite},
         {"a picture replaced by a new file renamed over it",
          [&] {
              WriteFile(f.SkinPath() + "/btn.new", SolidBmp(20, 10, kBlack));
@@ -87,8 +86,9 @@ TEST(LiveReload, NewAndRemovedWindowsAndTheViewMenu) {
     text.replace(text.find(".B=60,60,50,40,1\n"), 17, ".C=20,20,300,5,1\n");
     text.replace(text.find("*B\n"), 3, "*C\n");
     WriteFile(f.Definitions(), text);
-    ASSERT_TRUE(Eventually([&] { return form.Model().WindowList.size() == 2 &&
-                                        form.Model().WindowList[1].Name == "C"; }));
+    ASSERT_TRUE(Eventually([&] {
+        return form.Model().WindowList.size() == 2 && form.Model().WindowList[1].Name == "C";
+    }));
     Settle();
     EXPECT_EQ(form.Model().WindowList[0].Left, 110);
     EXPECT_EQ(form.Model().WindowList[1].Left, 300);
@@ -157,8 +157,7 @@ TEST(LiveReload, ABurstGivesOneReload) {
 
 TEST(LiveReload, TheItemSpeaksEachShippedLanguage) {
     FormFixture f;
-    WriteFile(f.dir / "language.txt",
-              ReadFile(SourcePath("data/language.txt")));
+    WriteFile(f.dir / "language.txt", ReadFile(SourcePath("data/language.txt")));
     TQuillonForm& form = f.Start();
     EXPECT_EQ(form.Follow1->text(), QString("&Follow changes"));
     const QList<QAction*> options = form.O1->actions();
@@ -301,8 +300,7 @@ TEST(LiveReload, TheSkinFolderMovedAwayAndBack) {
 
 TEST(LiveReload, TheStripLiesUnderTheSceneAndCanBeDismissed) {
     LiveFixture f;
-    WriteFile(f.dir / "language.txt",
-              ReadFile(test::SourcePath("data/language.txt")));
+    WriteFile(f.dir / "language.txt", ReadFile(test::SourcePath("data/language.txt")));
     TQuillonForm& form = f.StartDragged();
     const QSize scene = form.ImageBack->size();
     const int clientHeight = form.centralWidget()->height();
@@ -340,7 +338,7 @@ TEST(LiveReload, FindingsNameTheirLine) {
     Settle();
     WriteFile(f.SkinPath() + "/btn_h.bmp", SolidBmp(21, 10, kYellow));
     ASSERT_TRUE(Eventually([&] { return form.ReloadMessage->isVisible(); }));
-    EXPECT_TRUE(form.ReloadMessage->text().contains("setting.txt:6: ")) 
+    EXPECT_TRUE(form.ReloadMessage->text().contains("setting.txt:6: "))
         << form.ReloadMessage->text().toStdString();
     EXPECT_TRUE(form.ReloadMessage->text().contains("btn_h"));
 }

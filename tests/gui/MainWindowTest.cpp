@@ -1,21 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <QScreen>
-#include <algorithm>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
 
 #include "FormFixture.h"
+#include "definition/Messages.h"
 #include "platform/Bitmap.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "ui/QtText.h"
-#include "definition/Messages.h"
 
 namespace quillon {
 namespace {
@@ -98,9 +96,8 @@ TEST(MainWindow, MenuTableAsDesigned) {
               (QList<QAction*>{form.Compare1, form.Flip1, form.Marks1, form.StopCompare1}));
     EXPECT_TRUE(file[7]->isSeparator());
     EXPECT_EQ(file[8], form.Exit1);
-    EXPECT_EQ(form.O1->actions(),
-              (QList<QAction*>{form.H1, form.N256C1, form.M2, form.H2, form.Follow1,
-                               form.EditPicture1, form.Report1}));
+    EXPECT_EQ(form.O1->actions(), (QList<QAction*>{form.H1, form.N256C1, form.M2, form.H2,
+                                                   form.Follow1, form.EditPicture1, form.Report1}));
     const QList<QAction*> set = form.S1->actions();
     ASSERT_EQ(set.size(), 13);
     EXPECT_EQ(set[0], form.S2);
@@ -233,7 +230,8 @@ TEST(MainWindow, SettingsReadInAnyLetterCaseAndRoundTrip) {
     std::vector<std::string> keys;
     bool inMain = false;
     for (const AnsiString& line : ini.Lines()) {
-        if (line.starts_with('[')) inMain = line == "[main]";
+        if (line.starts_with('['))
+            inMain = line == "[main]";
         else if (inMain && line.find('=') != AnsiString::npos)
             keys.push_back(line.substr(0, line.find('=')));
     }
@@ -254,8 +252,8 @@ TEST(MainWindow, UnwritableSettingsShowMessageAndStillClose) {
     test::WriteFile(f.IniPath(), original);
     TQuillonForm& form = f.Start();
     EXPECT_EQ(form.frameGeometry().top(), 33);
-    std::filesystem::permissions(f.dir.Path(), std::filesystem::perms::owner_read |
-                                                    std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        f.dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     {
         // Root ignores the folder's mode; a file size limit stops every write.
         test::FileSizeLimit limit(4);

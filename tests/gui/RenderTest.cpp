@@ -15,8 +15,7 @@ namespace {
 
 using namespace test;
 
-const std::filesystem::path kData =
-    std::filesystem::path(test::SourcePath("data"));
+const std::filesystem::path kData = std::filesystem::path(test::SourcePath("data"));
 
 // The picture the render writes equals, pixel for pixel, the scene the window composes.
 TEST(Render, SameSceneAsTheWindow) {
@@ -28,9 +27,8 @@ TEST(Render, SameSceneAsTheWindow) {
     const Bitmap& scene = form.Scene();
     ASSERT_EQ(scene.Width(), 300);
 
-    CommandLine command = ParseCommandLine(
-        {"--render", f.SkinPath(), "-o", f.dir / "out.png", "--set", "noodles", "--size",
-         "300x200", "--mascot"});
+    CommandLine command = ParseCommandLine({"--render", f.SkinPath(), "-o", f.dir / "out.png",
+                                            "--set", "noodles", "--size", "300x200", "--mascot"});
     std::ostringstream err;
     ASSERT_EQ(RunRender(command, f.ExePath(), text, err), ExitOk) << err.str();
     const Bitmap image = ReadPng(f.dir / "out.png");

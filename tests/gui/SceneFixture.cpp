@@ -11,9 +11,7 @@ TQuillonForm& SceneFixture::StartLoaded() {
     return form;
 }
 
-std::uint32_t SceneFixture::At(int x, int y) const {
-    return form->Scene().At(x, y) & 0xFFFFFF;
-}
+std::uint32_t SceneFixture::At(int x, int y) const { return form->Scene().At(x, y) & 0xFFFFFF; }
 
 namespace {
 

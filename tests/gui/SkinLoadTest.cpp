@@ -67,8 +67,8 @@ TEST(SkinLoad, OpenCommandChoosesFolderAndLoadsIt) {
     EXPECT_EQ(form.Model().SkinFiles[3].Bounds, (Rect{0, 0, 4, 4}));
     // Sampled after the reduction to 16-bit display precision.
     EXPECT_EQ(form.Model().ChipColors[5], 0x312010);
-    for (QAction* item : {form.R1, form.Z1, form.Show1->menuAction(), form.S1->menuAction(),
-                          form.M2, form.H1}) {
+    for (QAction* item :
+         {form.R1, form.Z1, form.Show1->menuAction(), form.S1->menuAction(), form.M2, form.H1}) {
         EXPECT_TRUE(item->isEnabled());
     }
     // The load's progress bar is gone after the run.
@@ -112,8 +112,8 @@ TEST(SkinLoad, DroppingFoldersAndFiles) {
     EXPECT_EQ(form.RememberedDir2, remembered2);
 
     // Several items at once are ignored.
-    form.DropPaths({QString::fromStdString(f.dir / "skins/Red"),
-                    QString::fromStdString(f.SkinPath())});
+    form.DropPaths(
+        {QString::fromStdString(f.dir / "skins/Red"), QString::fromStdString(f.SkinPath())});
     EXPECT_EQ(form.Model().SkinDir, f.SkinPath() + "/");
 
     // A file reloads the current skin: an edited picture shows.

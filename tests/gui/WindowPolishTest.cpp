@@ -43,8 +43,7 @@ TEST(Keys, CtrlShiftCCopiesTheZoomLineAndCtrlCStillCloses) {
     QTest::keyClick(zoom.Image1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(clipboard->text(), line);
     EXPECT_TRUE(zoom.isVisible());
-    EXPECT_EQ(zoom.SourceLine->Copy1->shortcut(),
-              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    EXPECT_EQ(zoom.SourceLine->Copy1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     // Ctrl+C is the zoom window's Close, and copies nothing.
     clipboard->setText(QStringLiteral("before"));
     QTest::keyClick(zoom.Image1, Qt::Key_C, Qt::ControlModifier);
@@ -132,11 +131,10 @@ TEST(ZoomLine, ANarrowWindowShortensThePathAndKeepsTheColour) {
     }
     // With room for the rest, only the middle of the path goes.
     const QString wide = zoom.SourceLine->ShownText(full * 2 / 3);
-    EXPECT_TRUE(wide.startsWith(
-        QString::fromUtf8("Toolbar \u00B7 part 12 (setting.txt:168) \u00B7 basic")))
+    EXPECT_TRUE(
+        wide.startsWith(QString::fromUtf8("Toolbar \u00B7 part 12 (setting.txt:168) \u00B7 basic")))
         << wide.toStdString();
-    EXPECT_TRUE(wide.endsWith(QString::fromUtf8("top.bmp (12, 4)") + colour))
-        << wide.toStdString();
+    EXPECT_TRUE(wide.endsWith(QString::fromUtf8("top.bmp (12, 4)") + colour)) << wide.toStdString();
     EXPECT_EQ(zoom.SourceLine->ShownText(full), line);
     // The whole line is the tip and what is copied.
     f.Move(60, 50);
@@ -145,7 +143,8 @@ TEST(ZoomLine, ANarrowWindowShortensThePathAndKeepsTheColour) {
 
 TEST(ZoomPlace, NeverShownKeepsThePlaceAndSizeReadAtStart) {
     SceneFixture f;
-    WriteFile(f.IniPath(), "[Main]\r\nZTop=61\r\nZLeft=-73\r\nZWidth=333\r\nZHeight=2147483647\r\n");
+    WriteFile(f.IniPath(),
+              "[Main]\r\nZTop=61\r\nZLeft=-73\r\nZWidth=333\r\nZHeight=2147483647\r\n");
     f.Start();
     f.Close();
     const ProfileFile ini(f.IniPath());
@@ -169,8 +168,8 @@ TEST(ZoomView, AReloadShowsAtOnceWithoutMovingThePointer) {
     TZoomForm& zoom = *f.zoom;
     f.Move(60, 50);  // on window A's frame
     const MagnifierView view =
-        MagnifierSource(60, 50, zoom.Image1->width(), zoom.Image1->height(),
-                        form.Scene().Width(), form.Scene().Height(), zoom.ZoomFactor);
+        MagnifierSource(60, 50, zoom.Image1->width(), zoom.Image1->height(), form.Scene().Width(),
+                        form.Scene().Height(), zoom.ZoomFactor);
     auto shown = [&] {
         return zoom.Image1->Picture.At((60 - view.Left) * view.Factor,
                                        (50 - view.Top) * view.Factor) &
@@ -296,8 +295,7 @@ TEST(EmptyStart, TheSceneSaysHowToOpenASkin) {
     EXPECT_TRUE(form.EmptyHint->geometry().intersects(form.ImageBack->geometry()));
     // In the interface language.
     f.Close();
-    WriteFile(f.dir / "language.txt",
-              ReadFile(SourcePath("data/language.txt")));
+    WriteFile(f.dir / "language.txt", ReadFile(SourcePath("data/language.txt")));
     WriteFile(f.IniPath(), "[Main]\nLanguage=English\n");
     TQuillonForm& english = f.Start();
     EXPECT_TRUE(english.EmptyHint->text().contains("File > Open"))

@@ -52,8 +52,7 @@ TEST(LayoutSetReader, StopsSilentlyAtTheFirstBrokenLineKeepingWhatWasRead) {
         {"bad top", "[Set1]\nChat=10,x,1\nLater=1,1,1\n", {10, 0, false}, false},
         {"bad shown", "[Set1]\nChat=10,20,yes\nLater=1,1,1\n", {10, 20, false}, false},
         {"header without ]", "[Set1]\nChat=1,2,1\n[Set2\nLater=1,1,1\n", {1, 2, true}, false},
-        {"header not a number", "[Set1]\nChat=1,2,1\n[Setx]\nLater=1,1,1\n", {1, 2, true},
-         false},
+        {"header not a number", "[Set1]\nChat=1,2,1\n[Setx]\nLater=1,1,1\n", {1, 2, true}, false},
         {"fine", "[Set1]\nChat=1,2,1\nLater=1,1,1\n", {1, 2, true}, true},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -43,35 +43,70 @@ TEST(AtomicFileTest, EveryKindOfTarget) {
         const char* name;
         std::function<void(const std::string&)> make;
         bool written;
-        fs::file_type after;          // of the name itself
-        std::string landsIn;          // the regular file that must hold the bytes, if any
+        fs::file_type after;               // of the name itself
+        std::string landsIn;               // the regular file that must hold the bytes, if any
         std::vector<std::string> entries;  // the folder afterwards
     };
     const std::string bytes = "new content";
     const Case cases[] = {
         {"new", [](const std::string&) {}, true, fs::file_type::regular, "new", {"new"}},
-        {"regular", [](const std::string& p) { test::WriteFile(p, "old"); }, true,
-         fs::file_type::regular, "regular", {"regular"}},
-        {"link", [&](const std::string& p) {
+        {"regular",
+         [](const std::string& p) { test::WriteFile(p, "old"); },
+         true,
+         fs::file_type::regular,
+         "regular",
+         {"regular"}},
+        {"link",
+         [&](const std::string& p) {
              test::WriteFile(dir / "target", "old");
              fs::create_symlink("target", p);
-         }, true, fs::file_type::symlink, "target", {"link", "target"}},
-        {"dangling", [](const std::string& p) { fs::create_symlink("sub/../created", p); },
-         true, fs::file_type::symlink, "created", {"created", "dangling"}},
-        {"chain", [&](const std::string& p) {
+         },
+         true,
+         fs::file_type::symlink,
+         "target",
+         {"link", "target"}},
+        {"dangling",
+         [](const std::string& p) { fs::create_symlink("sub/../created", p); },
+         true,
+         fs::file_type::symlink,
+         "created",
+         {"created", "dangling"}},
+        {"chain",
+         [&](const std::string& p) {
              fs::create_symlink("middle", p);
              fs::create_symlink(dir / "end", dir / "middle");
-         }, true, fs::file_type::symlink, "end", {"chain", "end", "middle"}},
-        {"loop", [&](const std::string& p) {
+         },
+         true,
+         fs::file_type::symlink,
+         "end",
+         {"chain", "end", "middle"}},
+        {"loop",
+         [&](const std::string& p) {
              fs::create_symlink("other", p);
              fs::create_symlink("loop", dir / "other");
-         }, false, fs::file_type::symlink, "", {"loop", "other"}},
-        {"folder", [](const std::string& p) { fs::create_directory(p); }, false,
-         fs::file_type::directory, "", {"folder"}},
-        {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false,
-         fs::file_type::fifo, "", {"fifo"}},
-        {"null", [](const std::string& p) { fs::create_symlink("/dev/null", p); }, true,
-         fs::file_type::symlink, "", {"null"}},
+         },
+         false,
+         fs::file_type::symlink,
+         "",
+         {"loop", "other"}},
+        {"folder",
+         [](const std::string& p) { fs::create_directory(p); },
+         false,
+         fs::file_type::directory,
+         "",
+         {"folder"}},
+        {"fifo",
+         [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         false,
+         fs::file_type::fifo,
+         "",
+         {"fifo"}},
+        {"null",
+         [](const std::string& p) { fs::create_symlink("/dev/null", p); },
+         true,
+         fs::file_type::symlink,
+         "",
+         {"null"}},
     };
     fs::create_directory(dir / "sub");
     for (const Case& c : cases) {
@@ -79,8 +114,8 @@ TEST(AtomicFileTest, EveryKindOfTarget) {
         const std::string path = dir / c.name;
         c.make(path);
         std::string why;
-        const bool written =
-            test::WithinSeconds(10, [&] { return ReplaceFileContents(path, bytes, &why); }, path);
+        const bool written = test::WithinSeconds(
+            10, [&] { return ReplaceFileContents(path, bytes, &why); }, path);
         EXPECT_EQ(written, c.written) << why;
         EXPECT_EQ(written, why.empty()) << why;
         EXPECT_EQ(TypeOf(path), c.after);
@@ -144,7 +179,8 @@ TEST(AtomicFileTest, DeviceNodesAreWrittenAndKept) {
 TEST(AtomicFileTest, ModeOfTheReplacedFileIsKept) {
     test::TempDir dir;
     test::WriteFile(dir / "target", "old");
-    fs::permissions(dir / "target", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions(dir / "target",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("target", dir / "link");
     ASSERT_TRUE(ReplaceFileContents(dir / "link", "new"));
     EXPECT_EQ(fs::status(dir / "target").permissions(),
@@ -164,10 +200,10 @@ TEST(AtomicFileTest, LeftoversOfWritersThatNoLongerRun) {
         std::string name;
         bool removed;
     } cases[] = {
-        {TemporaryPrefix(target, child) + "a1B2c3", true},           // its writer is gone
-        {TemporaryPrefix(target, ::getppid()) + "a1B2c3", false},    // its writer runs
-        {TemporaryPrefix(target, ::getpid()) + "Zz9Zz9", true},      // ours, from before
-        {TemporaryPrefix(target, child) + "a1B2c", false},           // not the pattern
+        {TemporaryPrefix(target, child) + "a1B2c3", true},              // its writer is gone
+        {TemporaryPrefix(target, ::getppid()) + "a1B2c3", false},       // its writer runs
+        {TemporaryPrefix(target, ::getpid()) + "Zz9Zz9", true},         // ours, from before
+        {TemporaryPrefix(target, child) + "a1B2c", false},              // not the pattern
         {TemporaryPrefix(dir / "other.ini", child) + "a1B2c3", false},  // another file's
         {target + ".tmp-x" + std::to_string(child) + "-a1B2c3", false},
     };

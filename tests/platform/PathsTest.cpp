@@ -325,8 +325,9 @@ TEST(CaseInsensitiveLookupCp932Test, NamesLeftInRawCp932AreFoundByTheirUtf8Spell
     test::TempDir dir;
     // 表 and タイトル in raw CP932 bytes, as unzipping a Windows archive leaves them; 縦
     // both ways, where the name as written wins.
-    for (const char* name : {"\x95\x5C.bmp", "Dir\x83\x5E/TITLE\x83\x5E\x83\x43\x83\x67\x83\x8B.BMP",
-                             "\x8F\x63.bmp", "縦.bmp"}) {
+    for (const char* name :
+         {"\x95\x5C.bmp", "Dir\x83\x5E/TITLE\x83\x5E\x83\x43\x83\x67\x83\x8B.BMP", "\x8F\x63.bmp",
+          "縦.bmp"}) {
         test::WriteFile(dir / name, "x");
     }
     const struct {

@@ -13,8 +13,8 @@ TEST(PngFile, PicturesReadBackPixelForPixel) {
         const char* Name;
         int Width, Height;
     };
-    const Case cases[] = {{"one pixel", 1, 1}, {"a row", 300, 1}, {"a column", 1, 70},
-                          {"a scene", 97, 61}};
+    const Case cases[] = {
+        {"one pixel", 1, 1}, {"a row", 300, 1}, {"a column", 1, 70}, {"a scene", 97, 61}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Bitmap picture(c.Width, c.Height);

@@ -218,18 +218,17 @@ TEST(ProfileWriteTest, PlacesWhatItWrites) {
          "[A]\r\nk=1\r\n[Set2]\r\nChat=3,4,0\r\n"},
         {"spaces around the names trimmed on writing", "", "  Main ", " Top  ", "20",
          "[Main]\r\nTop=20\r\n"},
-        {"tabs and vertical tabs around a new section's names written as they are", "",
-         " \tMain\v", "\vTop\t ", "20", "[\tMain\v]\r\n\vTop\t=20\r\n"},
+        {"tabs and vertical tabs around a new section's names written as they are", "", " \tMain\v",
+         "\vTop\t ", "20", "[\tMain\v]\r\n\vTop\t=20\r\n"},
         {"a tab before a new key written as it is", "[Main]\nTop=1\n", "Main", "\tTop", "2",
          "[Main]\r\nTop=1\r\n\tTop=2\r\n"},
-        {"a form feed after a new key written as it is", "[Main]\nTop=1\n", "Main", "Top\f",
-         "2", "[Main]\r\nTop=1\r\nTop\f=2\r\n"},
+        {"a form feed after a new key written as it is", "[Main]\nTop=1\n", "Main", "Top\f", "2",
+         "[Main]\r\nTop=1\r\nTop\f=2\r\n"},
         {"a key with a tab updated in place", "[Main]\n\tTop=1\nTop=3\n", "Main", "\tTop", "2",
          "[Main]\r\n\tTop=2\r\nTop=3\r\n"},
         {"a section with a tab is another section", "[Main]\nTop=1\n", "Main\t", "Top", "2",
          "[Main]\r\nTop=1\r\n[Main\t]\r\nTop=2\r\n"},
-        {"a section name ends at its first ]", "[A]x]\nk=1\n", "A", "k", "2",
-         "[A]x]\r\nk=2\r\n"},
+        {"a section name ends at its first ]", "[A]x]\nk=1\n", "A", "k", "2", "[A]x]\r\nk=2\r\n"},
         {"vertical tabs and form feeds around a value are blanks", "[A]\n k =\v1\f\n", "a", "k",
          "2", "[A]\r\nk=2\r\n"},
         {"vertical tabs and form feeds around a name are part of it", "[A]\n\vk\f=\v1\f\n", "a",
@@ -428,9 +427,8 @@ TEST(ProfileUnreadableTest, AFileThatCannotBeReadIsNeverReplaced) {
         test::TempDir dir;
         const std::string path = dir / "quillon.ini";
         if (kind == Fifo || kind == Folder) {
-            ASSERT_TRUE(test::MakeHostile(kind == Fifo ? test::Hostile::Fifo
-                                                       : test::Hostile::Folder,
-                                          path));
+            ASSERT_TRUE(test::MakeHostile(
+                kind == Fifo ? test::Hostile::Fifo : test::Hostile::Folder, path));
         } else if (kind == NoPermission) {
             test::WriteFile(path, saved);
             fs::permissions(path, fs::perms::none);
@@ -446,7 +444,8 @@ TEST(ProfileUnreadableTest, AFileThatCannotBeReadIsNeverReplaced) {
         struct stat before {};
         ASSERT_EQ(::lstat(path.c_str(), &before), 0);
 
-        ProfileFile profile = test::WithinSeconds(10, [&] { return ProfileFile(path); }, path);
+        ProfileFile profile = test::WithinSeconds(
+            10, [&] { return ProfileFile(path); }, path);
         EXPECT_TRUE(profile.ReadFailed());
         EXPECT_NE(profile.ReadFailure().find(path), std::string::npos) << profile.ReadFailure();
         EXPECT_EQ(profile.ReadInteger("Main", "Top", 20), 20);
@@ -520,11 +519,11 @@ TEST(ProfileLeftoverTest, TemporariesOfKilledWritesGoAtTheNextWrite) {
     const Leftover leftovers[] = {
         {"quillon.ini.tmp-a1B2c3", old, false, true},
         {"quillon.ini.tmp-ZZZZZZ", 7 * 24 * 3600, false, true},
-        {"quillon.ini.tmp-d4E5f6", 5, false, false},       // a write may be running
-        {"quillon.ini.tmp-abcdefg", old, false, false},    // not the program's pattern
+        {"quillon.ini.tmp-d4E5f6", 5, false, false},     // a write may be running
+        {"quillon.ini.tmp-abcdefg", old, false, false},  // not the program's pattern
         {"quillon.ini.tmp-abcde", old, false, false},
-        {"other.ini.tmp-a1B2c3", old, false, false},       // another file's
-        {"quillon.ini.tmp-folder", old, true, false},      // not a regular file
+        {"other.ini.tmp-a1B2c3", old, false, false},   // another file's
+        {"quillon.ini.tmp-folder", old, true, false},  // not a regular file
     };
     const auto now = fs::file_time_type::clock::now();
     for (const Leftover& l : leftovers) {

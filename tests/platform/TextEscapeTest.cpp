@@ -16,7 +16,7 @@ TEST(TextEscapeTest, TerminalLinesCannotBeForgedOrSteered) {
         {"a\tb\nc\rd", "a\\tb\\nc\\rd"},
         {"esc\x1b[31mred", "esc\\x1B[31mred"},
         {std::string("nul\0del\x7f", 8), "nul\\x00del\\x7F"},
-        {"c1 \xc2\x9b csi", "c1 \\xC2\\x9B csi"},             // U+009B
+        {"c1 \xc2\x9b csi", "c1 \\xC2\\x9B csi"},  // U+009B
         {"not utf-8 \xff\xc3", "not utf-8 \\xFF\\xC3"},
         {"日本語 \xc2\xa0 back\\slash", "日本語 \xc2\xa0 back\\slash"},
     };

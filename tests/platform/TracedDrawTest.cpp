@@ -73,13 +73,17 @@ TEST(TracedDraw, TagsFollowTheWrittenPixelsAtEveryOffset) {
          [&](Bitmap& d, SourcePlane* t, int x, int y) {
              CopyRect(d, t, x, y, src, Rect{2, 1, 30, 4}, TagSource{&srcTags, 0});
          },
-         [&](Bitmap& d, int x, int y) { CopyRect(d, x, y, src, Rect{2, 1, 30, 4}); },
+         [&](Bitmap& d, int x, int y) {
+             CopyRect(d, x, y, src, Rect{2, 1, 30, 4});
+         },
          [&](int sx, int sy) { return srcTags.At(sx, sy); }},
         {"copy, one tag",
          [&](Bitmap& d, SourcePlane* t, int x, int y) {
              CopyRect(d, t, x, y, src, Rect{0, 0, 37, 5}, TagSource{nullptr, 3});
          },
-         [&](Bitmap& d, int x, int y) { CopyRect(d, x, y, src, Rect{0, 0, 37, 5}); },
+         [&](Bitmap& d, int x, int y) {
+             CopyRect(d, x, y, src, Rect{0, 0, 37, 5});
+         },
          [&](int, int) { return SourceTag{3}; }},
     };
     const int offsets[][2] = {{0, 0}, {5, 2}, {-7, -1}, {20, 6}, {-40, 0}, {60, 0}};

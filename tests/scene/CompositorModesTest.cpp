@@ -161,8 +161,7 @@ TEST_F(ModesTest, MascotSwitchesMode4AndTextParts) {
 }
 
 TEST_F(ModesTest, TextGoesStraightIntoTheWindowBitmapOverWhatIsThere) {
-    const Color colors[] = {Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(200, 50, 100),
-                            Rgb(255, 0, 255)};
+    const Color colors[] = {Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(200, 50, 100), Rgb(255, 0, 255)};
     for (const Color color : colors) {
         SCOPED_TRACE(testing::Message() << "text colour 0x" << std::hex << color);
         Model.WindowList.clear();
@@ -170,8 +169,7 @@ TEST_F(ModesTest, TextGoesStraightIntoTheWindowBitmapOverWhatIsThere) {
         Model.WindowOrder.clear();
         Text.Calls.clear();
         Model.StrFonts[0].Color = static_cast<int>(color);
-        const int w =
-            AddWindow(0, 0, 9, 7, {ImagePart(Blue3, 0, 0), TextPart(10, 1, 1, 3, 0)});
+        const int w = AddWindow(0, 0, 9, 7, {ImagePart(Blue3, 0, 0), TextPart(10, 1, 1, 3, 0)});
         Comp.DrawWindow(w, AllParts, true, StateAll);
         ASSERT_EQ(Text.Calls.size(), 1u);
         // The renderer is handed the window bitmap with the parts before the text in it.
@@ -193,8 +191,8 @@ TEST_F(ModesTest, TextGetsFaceTextPlaceAndPixelHeight) {
     };
     // Positive sizes ask for the character height, 0 for the default size, negative ones
     // for the cell height, which the renderer takes as minus its pixels.
-    const Case cases[] = {{9, 96, 12},  {9, 120, 15},  {10, 96, 13}, {12, 72, 12},
-                          {0, 96, 0},   {-9, 96, -12}, {-1, 96, -1}, {-10, 120, -17}};
+    const Case cases[] = {{9, 96, 12}, {9, 120, 15},  {10, 96, 13}, {12, 72, 12},
+                          {0, 96, 0},  {-9, 96, -12}, {-1, 96, -1}, {-10, 120, -17}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Points << " points at " << c.Dpi << " dpi");
         Model.WindowList.clear();

@@ -13,7 +13,6 @@
 namespace quillon {
 namespace {
 
-
 std::string Definitions(const std::string& windows) {
     return "//Budget test\n-%skin%\nchip,32,8\nframe,40,30\n@chip\n" + windows +
            "*A\nframe,0,0,0,NONFILE,NONFILE,0,0,\n";
@@ -47,11 +46,15 @@ TEST(BudgetTest, WindowsBeyondTheBudgetAreRefusedWithTheirLine) {
         int line;
     } cases[] = {
         {"one window a side of the largest", ".A=16384,16384,0,0,1\n", Def::WindowsTooLarge, 6},
-        {"twenty of a quarter", ".A=40,30,0,0,1\n" + [] {
-             std::string many;
-             for (int i = 0; i < 20; ++i) many += ".W" + std::to_string(i) + "=4096,4096,0,0,1\n";
-             return many;
-         }(), Def::WindowsTooLarge, 10},
+        {"twenty of a quarter",
+         ".A=40,30,0,0,1\n" +
+             [] {
+                 std::string many;
+                 for (int i = 0; i < 20; ++i)
+                     many += ".W" + std::to_string(i) + "=4096,4096,0,0,1\n";
+                 return many;
+             }(),
+         Def::WindowsTooLarge, 10},
         {"usual windows", ".A=848,564,0,0,1\n.B=400,300,0,0,1\n", Def::Ok, 0},
     };
     for (const auto& c : cases) {
@@ -80,7 +83,8 @@ TEST(BudgetTest, TheMessageNamesTheWindowAndItsLine) {
     EXPECT_EQ(session.Model().ColorChipIndex, -1);
     const std::string message = Cp932ToUtf8(DefinitionErrorMessage(result, Messages::Designed()));
     EXPECT_EQ(message, "setting.txtｴﾗｰ\n7行目\nウィンドウが大きすぎます (Huge 16384x16384, " +
-                           std::to_string(result.Pixels) + " > " + std::to_string(SkinPixelBudget) + ")");
+                           std::to_string(result.Pixels) + " > " + std::to_string(SkinPixelBudget) +
+                           ")");
 }
 
 TEST(BudgetTest, WhatTheWindowsAndPicturesLeave) {

@@ -19,7 +19,6 @@ namespace {
 using test::SolidBmp;
 using test::WriteFile;
 
-
 std::string Jpeg(int width, int height) {
     test::JpegDescription s;
     s.Width = width;
@@ -48,19 +47,21 @@ std::string Coordinate(int v) { return v < 0 ? "0-" + std::to_string(-v) : std::
 // Line 1 to 12 of the definitions; "pic" (line 5) is the picture a case replaces, "part"
 // its part (line 12), at x = 2 in window A of 20 by 10.
 std::string Definitions(const std::string& pic, int x, int y, const std::string& window = "20,10") {
-    return "//T\n"                                   // 1
-           "-%skin%\n"                               // 2
-           "chip,32,8\n"                             // 3
-           "frame,20,10\n"                           // 4
-           + pic + ",\n"                             // 5
-           "@chip\n"                                 // 6
-           ".A=" + window + ",0,0,1\n"               // 7
-           "*A\n"                                    // 8
-           "frame,0,0,0,NONFILE,NONFILE,0,0,\n"      // 9
-           "\n"                                      // 10
-           "// the part\n"                           // 11
-           + pic + "," + Coordinate(x) + "," + Coordinate(y) +
-           ",0,NONFILE,NONFILE,0,0,\n";              // 12
+    return "//T\n"          // 1
+           "-%skin%\n"      // 2
+           "chip,32,8\n"    // 3
+           "frame,20,10\n"  // 4
+           + pic +
+           ",\n"      // 5
+           "@chip\n"  // 6
+           ".A=" +
+           window +
+           ",0,0,1\n"                                                                        // 7
+           "*A\n"                                                                            // 8
+           "frame,0,0,0,NONFILE,NONFILE,0,0,\n"                                              // 9
+           "\n"                                                                              // 10
+           "// the part\n"                                                                   // 11
+           + pic + "," + Coordinate(x) + "," + Coordinate(y) + ",0,NONFILE,NONFILE,0,0,\n";  // 12
 }
 
 class FileCheckTest : public testing::Test {

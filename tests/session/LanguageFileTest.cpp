@@ -80,9 +80,7 @@ TEST(LanguageFile, NumbersAreDecimalWithoutLeadingZeros) {
 }
 
 // The file that ships beside the executable, from the source tree.
-std::string ShippedLanguageFile() {
-    return test::SourcePath("data/language.txt");
-}
+std::string ShippedLanguageFile() { return test::SourcePath("data/language.txt"); }
 
 LanguageFileContent ReadShipped() {
     return ReadLanguageLines(LoadLines(ShippedLanguageFile(), TextEncoding::Definition));
@@ -103,7 +101,8 @@ TEST(ShippedLanguageFile, EnglishFirstThenJapaneseWithAllEntries) {
     EXPECT_EQ(content.Names, (std::vector<AnsiString>{"English", "Japanese"}));
     for (const AnsiString& name : content.Names) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Entries(content, name).size(), static_cast<std::size_t>(FirstMoreTextEntry + MoreTextCount));
+        EXPECT_EQ(Entries(content, name).size(),
+                  static_cast<std::size_t>(FirstMoreTextEntry + MoreTextCount));
     }
     // Nothing but the two languages (and the lines before them) is in the file.
     for (const auto& [key, text] : content.Table) {
@@ -172,13 +171,13 @@ TEST(ShippedLanguageFile, EnglishCaptionsHaveDistinctAcceleratorsPerMenu) {
     EXPECT_EQ(english[0], "Quillon");
     // The entries that stand together in one menu or on one menu bar.
     const std::vector<std::vector<int>> menus = {
-        {1, 5, 10, 11, 12, 13},  // main menu bar
-        {2, 3, 4},               // File
+        {1, 5, 10, 11, 12, 13},           // main menu bar
+        {2, 3, 4},                        // File
         {6, 7, 8, 9, kEditPictureEntry},  // Options
-        {14},                    // Set: the only item with an accelerator
-        {27, 30, 31, 32, 33},    // zoom window's menu bar
-        {28, 29},                // zoom window's options
-        {kCopyLineEntry},        // the zoom line's context menu
+        {14},                             // Set: the only item with an accelerator
+        {27, 30, 31, 32, 33},             // zoom window's menu bar
+        {28, 29},                         // zoom window's options
+        {kCopyLineEntry},                 // the zoom line's context menu
     };
     for (const std::vector<int>& menu : menus) {
         std::set<char> keys;
@@ -198,7 +197,8 @@ TEST(ShippedLanguageFile, EnglishCaptionsHaveDistinctAcceleratorsPerMenu) {
     // Texts without accelerators: the set items, the zoom caption and the messages.
     for (int entry = 15; entry <= 26; ++entry)
         EXPECT_EQ(english[entry].find('&'), AnsiString::npos);
-    for (int entry = 0; entry < FirstMoreTextEntry + MoreTextCount; ++entry) EXPECT_FALSE(english[entry].empty()) << entry;
+    for (int entry = 0; entry < FirstMoreTextEntry + MoreTextCount; ++entry)
+        EXPECT_FALSE(english[entry].empty()) << entry;
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ using test::SolidBmp;
 using test::WriteFile;
 using Kind = PixelSource::Kind;
 
-constexpr std::uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kYellow = 0xFFFF00,
-                        kRed = 0xFF0000, kFuchsia = 0xFF00FF;
+constexpr std::uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kYellow = 0xFFFF00, kRed = 0xFF0000,
+                        kFuchsia = 0xFF00FF;
 
 // Draws every text as a square of its pixel height, in its colour.
 class SquareText : public TextRenderer {
@@ -118,8 +118,8 @@ protected:
                     << x << "," << y << " " << s.File;
                 ASSERT_EQ(PixelToColor(picture->At(s.PictureX, s.PictureY)), shown)
                     << x << "," << y << " " << s.File;
-                ASSERT_TRUE(s.PartRect.Left <= x && x < s.PartRect.Right &&
-                            s.PartRect.Top <= y && y < s.PartRect.Bottom);
+                ASSERT_TRUE(s.PartRect.Left <= x && x < s.PartRect.Right && s.PartRect.Top <= y &&
+                            y < s.PartRect.Bottom);
             }
         }
         EXPECT_GT(pictures, 0);
@@ -149,28 +149,63 @@ TEST_F(ProvenanceTest, ProbeTable) {
         Probe probe;
     };
     const Case cases[] = {
-        {Before::Nothing, {"plain opaque part", 50, 80, Kind::Picture, 0, 0, "frame_a,0", "frame_a.bmp", 40, 70}},
-        {Before::Nothing, {"see-through corner shows the backdrop", 12, 12, Kind::Backdrop, -1, -1, nullptr, nullptr, 12, 12}},
-        {Before::Nothing, {"part over part", 25, 25, Kind::Picture, 0, 1, "btn,10", "btn.bmp", 5, 5}},
-        {Before::Nothing, {"upper part's hole shows the part below", 21, 21, Kind::Picture, 0, 0, "frame_a,0", "frame_a.bmp", 11, 11}},
-        {Before::Nothing, {"colour-chip fill", 75, 55, Kind::Fill, 0, 3, "NONFILE,60", nullptr, 0, 0}},
+        {Before::Nothing,
+         {"plain opaque part", 50, 80, Kind::Picture, 0, 0, "frame_a,0", "frame_a.bmp", 40, 70}},
+        {Before::Nothing,
+         {"see-through corner shows the backdrop", 12, 12, Kind::Backdrop, -1, -1, nullptr, nullptr,
+          12, 12}},
+        {Before::Nothing,
+         {"part over part", 25, 25, Kind::Picture, 0, 1, "btn,10", "btn.bmp", 5, 5}},
+        {Before::Nothing,
+         {"upper part's hole shows the part below", 21, 21, Kind::Picture, 0, 0, "frame_a,0",
+          "frame_a.bmp", 11, 11}},
+        {Before::Nothing,
+         {"colour-chip fill", 75, 55, Kind::Fill, 0, 3, "NONFILE,60", nullptr, 0, 0}},
         {Before::Nothing, {"text part", 25, 65, Kind::Text, 0, 4, "STRING", nullptr, 0, 0}},
-        {Before::Nothing, {"front window over the other", 60, 50, Kind::Picture, 0, 0, "frame_a,0", "frame_a.bmp", 50, 40}},
-        {Before::Nothing, {"back window where it shows", 80, 95, Kind::Picture, 1, 0, "frame_b,0", "frame_b.bmp", 30, 55}},
-        {Before::Nothing, {"outside every window", 190, 140, Kind::Backdrop, -1, -1, nullptr, nullptr, 190, 140}},
-        {Before::Hover, {"hovered button", 25, 25, Kind::Picture, 0, 1, "btn,10", "btn_h.bmp", 5, 5}},
-        {Before::Hover, {"hover picture's corner is opaque", 21, 21, Kind::Picture, 0, 1, "btn,10", "btn_h.bmp", 1, 1}},
-        {Before::Press, {"pressed button", 25, 25, Kind::Picture, 0, 1, "btn,10", "btn_p.bmp", 5, 5}},
-        {Before::Drag, {"the old place shows the backdrop", 12, 12, Kind::Backdrop, -1, -1, nullptr, nullptr, 12, 12}},
-        {Before::Drag, {"the dragged window's button", 55, 45, Kind::Picture, 0, 1, "btn,10", "btn.bmp", 5, 5}},
-        {Before::Drag, {"the dragged window over the other", 80, 95, Kind::Picture, 0, 0, "frame_a,0", "frame_a.bmp", 40, 65}},
-        {Before::Drag, {"the corner at the new place shows the backdrop", 45, 35, Kind::Backdrop, -1, -1, nullptr, nullptr, 45, 35}},
-        {Before::DragHeld, {"held: the old place shows the backdrop", 12, 12, Kind::Backdrop, -1, -1, nullptr, nullptr, 12, 12}},
-        {Before::DragHeld, {"held: the dragged window's button", 55, 45, Kind::Picture, 0, 1, "btn,10", "btn.bmp", 5, 5}},
-        {Before::DragHeld, {"held: the see-through corner", 45, 35, Kind::Backdrop, -1, -1, nullptr, nullptr, 45, 35}},
-        {Before::DragHeld, {"held: the dragged window over the other", 80, 95, Kind::Picture, 0, 0, "frame_a,0", "frame_a.bmp", 40, 65}},
-        {Before::HideA, {"the back window where A was", 60, 50, Kind::Picture, 1, 0, "frame_b,0", "frame_b.bmp", 10, 10}},
-        {Before::HideA, {"A's place shows the backdrop", 25, 25, Kind::Backdrop, -1, -1, nullptr, nullptr, 25, 25}},
+        {Before::Nothing,
+         {"front window over the other", 60, 50, Kind::Picture, 0, 0, "frame_a,0", "frame_a.bmp",
+          50, 40}},
+        {Before::Nothing,
+         {"back window where it shows", 80, 95, Kind::Picture, 1, 0, "frame_b,0", "frame_b.bmp", 30,
+          55}},
+        {Before::Nothing,
+         {"outside every window", 190, 140, Kind::Backdrop, -1, -1, nullptr, nullptr, 190, 140}},
+        {Before::Hover,
+         {"hovered button", 25, 25, Kind::Picture, 0, 1, "btn,10", "btn_h.bmp", 5, 5}},
+        {Before::Hover,
+         {"hover picture's corner is opaque", 21, 21, Kind::Picture, 0, 1, "btn,10", "btn_h.bmp", 1,
+          1}},
+        {Before::Press,
+         {"pressed button", 25, 25, Kind::Picture, 0, 1, "btn,10", "btn_p.bmp", 5, 5}},
+        {Before::Drag,
+         {"the old place shows the backdrop", 12, 12, Kind::Backdrop, -1, -1, nullptr, nullptr, 12,
+          12}},
+        {Before::Drag,
+         {"the dragged window's button", 55, 45, Kind::Picture, 0, 1, "btn,10", "btn.bmp", 5, 5}},
+        {Before::Drag,
+         {"the dragged window over the other", 80, 95, Kind::Picture, 0, 0, "frame_a,0",
+          "frame_a.bmp", 40, 65}},
+        {Before::Drag,
+         {"the corner at the new place shows the backdrop", 45, 35, Kind::Backdrop, -1, -1, nullptr,
+          nullptr, 45, 35}},
+        {Before::DragHeld,
+         {"held: the old place shows the backdrop", 12, 12, Kind::Backdrop, -1, -1, nullptr,
+          nullptr, 12, 12}},
+        {Before::DragHeld,
+         {"held: the dragged window's button", 55, 45, Kind::Picture, 0, 1, "btn,10", "btn.bmp", 5,
+          5}},
+        {Before::DragHeld,
+         {"held: the see-through corner", 45, 35, Kind::Backdrop, -1, -1, nullptr, nullptr, 45,
+          35}},
+        {Before::DragHeld,
+         {"held: the dragged window over the other", 80, 95, Kind::Picture, 0, 0, "frame_a,0",
+          "frame_a.bmp", 40, 65}},
+        {Before::HideA,
+         {"the back window where A was", 60, 50, Kind::Picture, 1, 0, "frame_b,0", "frame_b.bmp",
+          10, 10}},
+        {Before::HideA,
+         {"A's place shows the backdrop", 25, 25, Kind::Backdrop, -1, -1, nullptr, nullptr, 25,
+          25}},
     };
     for (const Case& c : cases) {
         const Probe& p = c.probe;
@@ -179,9 +214,14 @@ TEST_F(ProvenanceTest, ProbeTable) {
         session.ShowWindow(0, true);
         session.ApplySet(9);
         switch (c.before) {
-            case Before::Nothing: break;
-            case Before::Hover: session.PointerMove(25, 25, false); break;
-            case Before::Press: session.PointerDown(25, 25, false); break;
+            case Before::Nothing:
+                break;
+            case Before::Hover:
+                session.PointerMove(25, 25, false);
+                break;
+            case Before::Press:
+                session.PointerDown(25, 25, false);
+                break;
             case Before::Drag:
                 session.PointerDown(50, 80, false);
                 session.PointerMove(80, 100, true);
@@ -192,7 +232,9 @@ TEST_F(ProvenanceTest, ProbeTable) {
                 session.PointerMove(70, 90, true);
                 session.PointerMove(80, 100, true);
                 break;
-            case Before::HideA: session.ShowWindow(0, false); break;
+            case Before::HideA:
+                session.ShowWindow(0, false);
+                break;
         }
         const PixelSource s = session.SourceAt(p.x, p.y);
         EXPECT_EQ(s.What, p.what);
@@ -211,10 +253,10 @@ TEST_F(ProvenanceTest, ProbeTable) {
 }
 
 TEST_F(ProvenanceTest, PartRectanglesOnTheScene) {
-    EXPECT_EQ(session.SourceAt(25, 25).PartRect, (Rect{20, 20, 40, 30}));    // the button
-    EXPECT_EQ(session.SourceAt(50, 80).PartRect, (Rect{10, 10, 110, 90}));   // A's frame
-    EXPECT_EQ(session.SourceAt(75, 55).PartRect, (Rect{70, 50, 90, 60}));    // the fill
-    EXPECT_TRUE(session.SourceAt(25, 65).PartRect.Empty());                  // text: unknown
+    EXPECT_EQ(session.SourceAt(25, 25).PartRect, (Rect{20, 20, 40, 30}));   // the button
+    EXPECT_EQ(session.SourceAt(50, 80).PartRect, (Rect{10, 10, 110, 90}));  // A's frame
+    EXPECT_EQ(session.SourceAt(75, 55).PartRect, (Rect{70, 50, 90, 60}));   // the fill
+    EXPECT_TRUE(session.SourceAt(25, 65).PartRect.Empty());                 // text: unknown
 }
 
 TEST_F(ProvenanceTest, ATiledBackdropNamesItsPictureAndPixel) {
@@ -253,7 +295,8 @@ TEST_F(ProvenanceTest, OffDrawsTheSameSceneAndAnswersNothing) {
 }
 
 TEST_F(ProvenanceTest, OutsideTheSceneIsNothing) {
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {200, 0}, {0, 150}}) {
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {200, 0}, {0, 150}}) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
         const PixelSource s = session.SourceAt(x, y);
         EXPECT_EQ(s.What, Kind::None);

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BmpBuilder.h"
@@ -19,8 +19,6 @@
 namespace quillon {
 namespace {
 
-using test::SolidBmp;
-using test::WriteFile;
 using test::kBlack;
 using test::kBlue;
 using test::kFuchsia;
@@ -29,6 +27,8 @@ using test::kGrey;
 using test::kRed;
 using test::kWhite;
 using test::kYellow;
+using test::SolidBmp;
+using test::WriteFile;
 
 // The scene skin's windows and parts (SceneSkin.h), with pictures of this file's own.
 const char* const kDefinitions = test::kSceneDefinitions;
@@ -73,8 +73,8 @@ TEST_F(SessionTest, LoadsAndComposesTheUsualSet) {
     EXPECT_EQ(At(12, 12), kBlue);
     EXPECT_EQ(At(25, 25), kGreen);
     EXPECT_EQ(At(55, 25), kWhite);
-    EXPECT_EQ(At(80, 95), kGrey);    // B, below A
-    EXPECT_EQ(At(105, 85), kBlue);   // A in front of B
+    EXPECT_EQ(At(80, 95), kGrey);   // B, below A
+    EXPECT_EQ(At(105, 85), kBlue);  // A in front of B
     EXPECT_EQ(At(190, 140), kFuchsia);
 }
 
@@ -85,8 +85,8 @@ TEST_F(SessionTest, HitTestingTable) {
         int x, y;
         int window;
         PointerMode mode;
-        int part;            // NoPart when none gives feedback
-        PointerMode shown;   // the mode the part shows
+        int part;           // NoPart when none gives feedback
+        PointerMode shown;  // the mode the part shows
     };
     const Case cases[] = {
         {"outside every window", 5, 5, NoWindow, PointerMode::Hover, NoPart, PointerMode::Hover},
@@ -156,12 +156,24 @@ TEST_F(SessionTest, FeedbackTable) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         switch (s.event) {
-            case Step::Move: session.PointerMove(s.x, s.y, false); break;
-            case Step::MoveHeld: session.PointerMove(s.x, s.y, true); break;
-            case Step::Down: session.PointerDown(s.x, s.y, false); break;
-            case Step::Up: session.PointerUp(s.x, s.y, false); break;
-            case Step::RightDown: session.PointerDown(s.x, s.y, true); break;
-            case Step::RightUp: session.PointerUp(s.x, s.y, true); break;
+            case Step::Move:
+                session.PointerMove(s.x, s.y, false);
+                break;
+            case Step::MoveHeld:
+                session.PointerMove(s.x, s.y, true);
+                break;
+            case Step::Down:
+                session.PointerDown(s.x, s.y, false);
+                break;
+            case Step::Up:
+                session.PointerUp(s.x, s.y, false);
+                break;
+            case Step::RightDown:
+                session.PointerDown(s.x, s.y, true);
+                break;
+            case Step::RightUp:
+                session.PointerUp(s.x, s.y, true);
+                break;
         }
         EXPECT_EQ(At(25, 25), s.button);
         EXPECT_EQ(At(55, 25), s.hoverOnly);
@@ -175,8 +187,8 @@ TEST_F(SessionTest, DraggingTable) {
         const char* name;
         int fromX, fromY, toX, toY;
         bool right;
-        int window;          // the window dragged, or NoWindow
-        int left, top;       // where window `window` (or A) ends
+        int window;     // the window dragged, or NoWindow
+        int left, top;  // where window `window` (or A) ends
     };
     const Case cases[] = {
         {"A by its frame", 12, 12, 42, 32, false, 0, 40, 30},
@@ -301,7 +313,8 @@ TEST_F(SessionTest, LoadOutcomesAndFindings) {
 }
 
 TEST_F(SessionTest, PartsThatCannotBeDrawnNameTheirLine) {
-    WriteFile(dir / "setting.txt", std::string(kDefinitions) + "chip,0,0,12,NONFILE,NONFILE,0,0,\n");
+    WriteFile(dir / "setting.txt",
+              std::string(kDefinitions) + "chip,0,0,12,NONFILE,NONFILE,0,0,\n");
     Load();
     const std::vector<DrawError> undrawable = session.UndrawableParts();
     ASSERT_EQ(undrawable.size(), 1u);
@@ -394,7 +407,8 @@ void ExpectSameScene(const SkinSession& session, const SessionPaths& paths,
     int differing = 0, tagsDiffering = 0;
     for (int y = 0; y < session.Scene().Height(); ++y) {
         for (int x = 0; x < session.Scene().Width(); ++x) {
-            differing += (session.Scene().At(x, y) & 0xFFFFFF) != (fresh.Scene().At(x, y) & 0xFFFFFF);
+            differing +=
+                (session.Scene().At(x, y) & 0xFFFFFF) != (fresh.Scene().At(x, y) & 0xFFFFFF);
             const PixelSource a = session.SourceAt(x, y), b = fresh.SourceAt(x, y);
             tagsDiffering += a.Window != b.Window || a.Part != b.Part || a.PictureX != b.PictureX ||
                              a.PictureY != b.PictureY;
@@ -432,8 +446,7 @@ TEST_F(SessionTest, AKnownChangedPictureRedrawsOnlyTheWindowsThatShowIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(Skin() + "/" + c.file, c.bytes);
-        const std::vector<std::string> changed{Skin() + "/" + c.file,
-                                               dir / "quillon.ini"};
+        const std::vector<std::string> changed{Skin() + "/" + c.file, dir / "quillon.ini"};
         const ReloadResult result = session.ReloadInPlace(9, &changed);
         ASSERT_EQ(result.Result, ReloadResult::Outcome::Reloaded);
         EXPECT_EQ(result.Decoded, 1);

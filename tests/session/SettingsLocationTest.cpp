@@ -72,7 +72,6 @@ TEST(SettingsLocation, ASystemInstallationUsesTheUsersConfigurationEvenWhenWrita
     }
 }
 
-
 // Every front end finds the program's companion files through one answer.
 TEST(ProgramFiles, CompanionFilesLieInTheProgramsFolder) {
     const ProgramFiles given("/opt/q/lib/quillon");

@@ -139,9 +139,11 @@ std::string SolidBmp(int width, int height, std::uint32_t rgb, int bpp, std::uin
         corner = 1;
     }
     std::vector<std::vector<std::uint32_t>> rows(
-        static_cast<std::size_t>(height), std::vector<std::uint32_t>(static_cast<std::size_t>(width), value));
+        static_cast<std::size_t>(height),
+        std::vector<std::uint32_t>(static_cast<std::size_t>(width), value));
     for (int y = 0; y < cornerSize; ++y)
-        for (int x = 0; x < cornerSize; ++x) rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = corner;
+        for (int x = 0; x < cornerSize; ++x)
+            rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = corner;
     desc.Pixels = PackRows(bpp, rows);
     return BuildBmp(desc);
 }

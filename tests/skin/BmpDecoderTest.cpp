@@ -30,8 +30,8 @@ struct DecodeCase {
     Rows Expected;  // top to bottom
 };
 
-BmpDescription Uncompressed(std::uint32_t headerSize, int bpp, const Values& rows, bool topDown = false,
-                     std::vector<std::uint32_t> palette = {}) {
+BmpDescription Uncompressed(std::uint32_t headerSize, int bpp, const Values& rows,
+                            bool topDown = false, std::vector<std::uint32_t> palette = {}) {
     BmpDescription s;
     s.HeaderSize = headerSize;
     s.Width = static_cast<std::int32_t>(rows[0].size());

@@ -83,7 +83,8 @@ std::vector<BadCase> BadCases() {
                                                  })},
         {"pixel offset far beyond the file",
          Built(Valid8(), [](BmpDescription& s) { s.PixelOffset = 0xFFFFFFFF; })},
-        {"pixel offset inside the header", Built(Valid8(), [](BmpDescription& s) { s.PixelOffset = 20; })},
+        {"pixel offset inside the header",
+         Built(Valid8(), [](BmpDescription& s) { s.PixelOffset = 20; })},
         // Three bytes of padding and one byte of pixels.
         {"uncompressed pixels short by one byte", rgbFile.substr(0, rgbFile.size() - 4)},
         {"uncompressed pixels short by a row", valid.substr(0, valid.size() - 4)},
@@ -117,7 +118,8 @@ std::vector<BadCase> BadCases() {
                                            s.Compression = BiBitfields;
                                            s.Masks = {{0xFF0000, 0xFF00, 0xFF}};
                                        })},
-        {"bit fields at 8 bpp", Built(Valid8(), [](BmpDescription& s) { s.Compression = BiBitfields; })},
+        {"bit fields at 8 bpp",
+         Built(Valid8(), [](BmpDescription& s) { s.Compression = BiBitfields; })},
         {"JPEG compression", Built(rgb, [](BmpDescription& s) { s.Compression = 4; })},
         {"PNG compression", Built(rgb, [](BmpDescription& s) { s.Compression = 5; })},
         {"bit-field masks beyond the file", Built(rgb,

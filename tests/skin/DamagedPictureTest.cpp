@@ -75,10 +75,9 @@ std::vector<Case> Cases() {
         {"bitmap cut inside its last row's padding", rgb.substr(0, rgb.size() - 2), false, true},
         {"run-length bitmap with its end code", BuildBmp(Rle8(2, 2, {2, 1, 0, 0, 2, 2, 0, 1})),
          false, false},
-        {"run-length bitmap that ends with its last row", BuildBmp(Rle8(2, 1, {2, 1, 0, 0})),
-         false, false},
-        {"run-length bitmap without its end code", BuildBmp(Rle8(2, 2, {2, 1, 0, 0})), false,
-         true},
+        {"run-length bitmap that ends with its last row", BuildBmp(Rle8(2, 1, {2, 1, 0, 0})), false,
+         false},
+        {"run-length bitmap without its end code", BuildBmp(Rle8(2, 2, {2, 1, 0, 0})), false, true},
         {"run-length literal string cut short", BuildBmp(Rle8(4, 1, {0, 4, 1, 2})), false, true},
         {"run-length skip cut short", BuildBmp(Rle8(2, 1, {1, 1, 0, 2, 1})), false, true},
     };

@@ -20,10 +20,14 @@ enum class Hostile { Fifo, Folder, Socket, Device };
 
 inline const char* HostileName(Hostile kind) {
     switch (kind) {
-        case Hostile::Fifo: return "FIFO";
-        case Hostile::Folder: return "folder";
-        case Hostile::Socket: return "socket";
-        default: return "device";
+        case Hostile::Fifo:
+            return "FIFO";
+        case Hostile::Folder:
+            return "folder";
+        case Hostile::Socket:
+            return "socket";
+        default:
+            return "device";
     }
 }
 
@@ -41,7 +45,8 @@ inline bool MakeHostile(Hostile kind, const std::string& path) {
             std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
             if (fd < 0) return false;
-            const bool made = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            const bool made =
+                ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
             ::close(fd);
             return made;
         }
@@ -54,8 +59,7 @@ inline bool MakeHostile(Hostile kind, const std::string& path) {
     }
 }
 
-constexpr Hostile AllHostile[] = {Hostile::Fifo, Hostile::Folder, Hostile::Socket,
-                                  Hostile::Device};
+constexpr Hostile AllHostile[] = {Hostile::Fifo, Hostile::Folder, Hostile::Socket, Hostile::Device};
 
 // Runs work on a thread of its own and gives its result, or fails the test when it takes
 // longer than seconds. A read that blocked on the FIFO `release` is then set free by a
@@ -66,8 +70,8 @@ auto WithinSeconds(double seconds, Work work, const std::string& release = {}) {
     const auto bound = std::chrono::duration<double>(seconds);
     if (done.wait_for(bound) != std::future_status::ready) {
         ADD_FAILURE() << "still running after " << seconds << " s";
-        while (!release.empty() && done.wait_for(std::chrono::milliseconds(50)) !=
-                                       std::future_status::ready) {
+        while (!release.empty() &&
+               done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
             const int fd = ::open(release.c_str(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0) ::close(fd);
         }

@@ -51,8 +51,8 @@ TEST(LargePicture, JpegsBeyondTheFuzzLimitDecodeWhole) {
         desc.Height = 1200;
         desc.Progressive = progressive;
         desc.Sample = [](int x, int y) {
-            return std::vector<std::uint8_t>{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                                             128};
+            return std::vector<std::uint8_t>{static_cast<std::uint8_t>(x),
+                                             static_cast<std::uint8_t>(y), 128};
         };
         const std::string jpeg = EncodeJpeg(desc);
         const std::unique_ptr<Bitmap> picture = DecodeJpeg(AsBytes(jpeg));

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <optional>
@@ -97,8 +96,8 @@ TEST(SkinLoader, FailuresAndFindingsGoToTheHostAndLoadingGoesOn) {
     RecordingHost host;
     CaseInsensitiveLookup lookup;
     LoadSkinPictures(model, host, lookup);
-    EXPECT_EQ(host.reports, (std::vector<std::string>{"open missing", "findings wrong 3",
-                                                      "findings deep 1"}));
+    EXPECT_EQ(host.reports,
+              (std::vector<std::string>{"open missing", "findings wrong 3", "findings deep 1"}));
     ASSERT_EQ(model.SkinFiles.size(), 4u);
     EXPECT_TRUE(model.SkinFiles[0].Bitmap->Empty());
     EXPECT_EQ(model.SkinFiles[0].Bounds, (Rect{}));
@@ -152,7 +151,8 @@ TEST(SkinLoader, EachFailureSaysWhy) {
 
     RecordingHost host;
     CaseInsensitiveLookup lookup;
-    test::WithinSeconds(10, [&] { LoadSkinPictures(model, host, lookup, 1000); }, dir / "pipe.bmp");
+    test::WithinSeconds(
+        10, [&] { LoadSkinPictures(model, host, lookup, 1000); }, dir / "pipe.bmp");
     ASSERT_EQ(model.SkinFiles.size(), std::size(cases) + 3);
     ASSERT_FALSE(host.reasons.empty());
     EXPECT_EQ(host.reports[0], "open third");
@@ -225,9 +225,9 @@ TEST(ChipColors, SampledFromTheCellsAndBlackOutsideThePicture) {
     SampleChipColors(model);
     EXPECT_EQ(model.ChipColors[0], 0xFFFFFF);
     EXPECT_EQ(model.ChipColors[1], 0xFFFFFF);
-    EXPECT_EQ(model.ChipColors[2], 0);  // x = 10 lies outside
+    EXPECT_EQ(model.ChipColors[2], 0);         // x = 10 lies outside
     EXPECT_EQ(model.ChipColors[8], 0xFFFFFF);  // (2, 6) lies inside
-    EXPECT_EQ(model.ChipColors[15], 0);       // (30, 6) lies outside
+    EXPECT_EQ(model.ChipColors[15], 0);        // (30, 6) lies outside
 }
 
 TEST(ChipColors, AChipIndexNamingNoPictureFails) {

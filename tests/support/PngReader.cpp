@@ -22,8 +22,8 @@ Bitmap ReadPng(const std::string& path, bool alpha) {
     for (int y = 0; y < picture.Height(); ++y) {
         for (int x = 0; x < picture.Width(); ++x) {
             const png_byte* p = &pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
-            picture.Row(y)[x] = p[0] | (p[1] << 8) | (p[2] << 16) |
-                                (alpha ? static_cast<Pixel>(p[3]) << 24 : 0u);
+            picture.Row(y)[x] =
+                p[0] | (p[1] << 8) | (p[2] << 16) | (alpha ? static_cast<Pixel>(p[3]) << 24 : 0u);
         }
     }
     return picture;

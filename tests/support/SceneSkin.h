@@ -29,8 +29,7 @@ struct SceneSkin {
 };
 
 // Colour values 0xRRGGBB.
-constexpr std::uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kYellow = 0xFFFF00,
-                        kRed = 0xFF0000, kWhite = 0xFFFFFF, kBlack = 0x000000,
-                        kGrey = 0x848284, kFuchsia = 0xFF00FF;
+constexpr std::uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kYellow = 0xFFFF00, kRed = 0xFF0000,
+                        kWhite = 0xFFFFFF, kBlack = 0x000000, kGrey = 0x848284, kFuchsia = 0xFF00FF;
 
 }  // namespace quillon::test

@@ -226,7 +226,8 @@ TEST(MonoTextRenderer, GlyphsSitAtWholePixelAdvances) {
         EXPECT_EQ(x - 3, renderer.TextWidth(Cp(face), 12, word));
         int different = 0;
         for (int py = 0; py < whole.Height(); ++py)
-            for (int px = 0; px < whole.Width(); ++px) different += whole.At(px, py) != single.At(px, py);
+            for (int px = 0; px < whole.Width(); ++px)
+                different += whole.At(px, py) != single.At(px, py);
         EXPECT_EQ(different, 0);
         EXPECT_GT(InkOf(whole, Key, ColorToPixel(TextColor)).Count, 50);
     }
@@ -347,7 +348,8 @@ TEST(MonoTextRenderer, MarkedDrawingMarksExactlyThePixelsWritten) {
 TEST(MonoTextRenderer, FontsFromBytesOrAFolder) {
     const std::string dejaVu = FontLibrary::SystemFontFiles().front();
     std::ifstream in(dejaVu, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 1000u);
 
     FontLibrary fromBytes;
@@ -401,14 +403,20 @@ TEST_F(TextModesTest, EachColourRuleOfModes10And11) {
         Color Expected;
     };
     const Case cases[] = {
-        {"mode 10: the style's colour", 10, {"Tahoma", "Hi", static_cast<int>(Rgb(10, 20, 30)), 0, 0},
+        {"mode 10: the style's colour",
+         10,
+         {"Tahoma", "Hi", static_cast<int>(Rgb(10, 20, 30)), 0, 0},
          Rgb(10, 20, 30)},
         {"mode 10: white", 10, {"Tahoma", "Hi", 0xFFFFFF, 0, 0}, Rgb(255, 255, 255)},
         {"mode 10: black", 10, {"Tahoma", "Hi", 0, 0, 0}, Rgb(0, 0, 0)},
-        {"mode 10: the colour's top byte is no colour", 10,
-         {"Tahoma", "Hi", static_cast<int>(0x7F000000 | Rgb(10, 20, 30)), 0, 0}, Rgb(10, 20, 30)},
-        {"mode 11: red from the chip's red, green from its blue, blue from its green", 11,
-         {"Tahoma", "Hi", 0, 5, 1}, Rgb(200, 50, 100)},
+        {"mode 10: the colour's top byte is no colour",
+         10,
+         {"Tahoma", "Hi", static_cast<int>(0x7F000000 | Rgb(10, 20, 30)), 0, 0},
+         Rgb(10, 20, 30)},
+        {"mode 11: red from the chip's red, green from its blue, blue from its green",
+         11,
+         {"Tahoma", "Hi", 0, 5, 1},
+         Rgb(200, 50, 100)},
         {"mode 11: a black chip pixel", 11, {"Tahoma", "Hi", 0xFFFFFF, 0, 0}, Rgb(0, 0, 0)},
     };
     for (const Case& c : cases) {
@@ -417,8 +425,8 @@ TEST_F(TextModesTest, EachColourRuleOfModes10And11) {
         Model.WindowList.clear();
         Model.WindowBitmaps.clear();
         Model.WindowOrder.clear();
-        const int w = AddWindow(0, 0, 60, 20, {test::ImagePart(frame, 0, 0),
-                                               test::TextPart(c.Mode, 4, 2, 9, 0)});
+        const int w = AddWindow(0, 0, 60, 20,
+                                {test::ImagePart(frame, 0, 0), test::TextPart(c.Mode, 4, 2, 9, 0)});
         Real.DrawWindow(w, AllParts, true, StateAll);
         const Ink ink = InkOf(WindowBitmap(w), background, ColorToPixel(c.Expected));
         EXPECT_EQ(ink.Others, 0);
