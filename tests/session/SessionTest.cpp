@@ -381,7 +381,9 @@ TEST_F(SessionTest, AReloadDecodesOnlyWhatChangedAndKeepsEveryPlace) {
         c.damage();
         result = session.ReloadInPlace(9);
         EXPECT_EQ(result.Result, c.outcome);
-        if (!c.detail.empty()) EXPECT_EQ(result.Detail, c.detail);
+        if (!c.detail.empty()) {
+            EXPECT_EQ(result.Detail, c.detail);
+        }
         EXPECT_TRUE(session.Model().SkinLoaded);
         EXPECT_EQ(Window(0).Left, 110);
         EXPECT_EQ(At(125, 25), kWhite);
