@@ -68,9 +68,10 @@ std::size_t ReadFileInto(const std::string& path, std::vector<std::uint8_t>& buf
                          std::uint64_t maxSize = UINT64_MAX);
 
 enum class TextEncoding {
-    Cp932,      // the bytes as they are (the settings file)
-    Definition  // CP932, or UTF-8 transcoded to CP932 when plainly UTF-8 (setting.txt,
-                // language.txt)
+    // The bytes as they are (the settings file).
+    Cp932,
+    // CP932, or UTF-8 transcoded to CP932 when plainly UTF-8 (setting.txt, language.txt).
+    Definition
 };
 
 // Throws FileReadError when the file is missing, unreadable, or larger than
