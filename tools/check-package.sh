@@ -11,7 +11,7 @@ SUDO=""
 
 # The checkers, installed only when missing.
 missing=""
-for p in lintian desktop-file-utils appstream; do
+for p in lintian desktop-file-utils appstream xvfb openbox xdotool imagemagick; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing="$missing $p"
   fi
@@ -86,6 +86,12 @@ HOME="$WORK/home" QT_QPA_PLATFORM=offscreen timeout 3 \
   sh -c "${exec_line%% %f} \"\$1\"" sh "$APP_DIR/sample-skin" || status=$?
 [ "$status" -eq 124 ] || { echo "the desktop entry's command ended with $status" >&2; exit 1; }
 echo "desktop entry: offered for folders; '$exec_line' opens the window"
+# The window and the command line of the installation share the user's quillon.ini.
+echo "== one settings file: ~/.config/quillon/quillon.ini"
+mkdir -p "$WORK/home2"
+HOME="$WORK/home2" XDG_CONFIG_HOME="" /usr/bin/python3 \
+  "$(dirname "$0")/../tests/installed/settings_roundtrip.py" /usr/bin/quillon \
+  "$WORK/home2/.config/quillon/quillon.ini" "$APP_DIR/sample-skin"
 
 echo "== apt-get remove quillon"
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get remove -y -qq quillon >/dev/null

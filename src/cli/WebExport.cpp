@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/HeadlessModes.h"
+#include "layout/LayoutSetFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/InputFile.h"
@@ -117,27 +118,7 @@ std::string ReadWhole(const std::string& path, std::uint64_t maxSize) {
 
 // Only the layout sets of a settings file go into a page that others will see: the rest
 // holds the user's folders and window places.
-std::string LayoutSetSections(const std::string& ini) {
-    std::string out;
-    bool keep = false;
-    std::size_t at = 0;
-    while (at < ini.size()) {
-        std::size_t end = ini.find('\n', at);
-        if (end == std::string::npos) end = ini.size();
-        std::string line = ini.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first != std::string::npos && line[first] == '[') {
-            std::string name = Lower(line.substr(first + 1, line.find(']', first) - first - 1));
-            name.erase(0, name.find_first_not_of(" \t"));
-            name.erase(name.find_last_not_of(" \t") + 1);
-            keep = name.size() == 4 && name.starts_with("set") && name[3] >= '1' && name[3] <= '9';
-        }
-        if (keep) out += line + "\r\n";
-    }
-    return out;
-}
+std::string LayoutSetSections(const std::string& ini) { return UserLayoutSetSections(ini); }
 
 struct SkinFiles {
     std::map<std::string, std::string> Bytes;    // relative path -> content

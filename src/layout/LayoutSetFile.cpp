@@ -5,6 +5,7 @@
 #include "platform/InputFile.h"
 #include "platform/LineList.h"
 #include "platform/Profile.h"
+#include "platform/ProfileSyntax.h"
 #include "platform/StrToInt.h"
 
 namespace quillon {
@@ -14,24 +15,23 @@ namespace {
 constexpr int kNoSet = -1;
 constexpr int kUserSets = 9;
 
+bool IsSetSection(std::string_view name) {
+    return name.size() >= 3 && SameProfileName(name.substr(0, 3), "set");
+}
+
 void ReadLine(const AnsiString& line, int& currentSet, LayoutSetArray& sets) {
-    if (line.starts_with("[Set")) {
-        const std::size_t close = line.find(']');
-        if (close == AnsiString::npos) throw ConvertError("no ] in " + line);
-        const int number = StrToInt(std::string_view(line).substr(4, close - 4));
-        // Compared before the 1 is taken off: "[Set-2147483648]" has no set below it.
-        currentSet = number >= 1 && number <= kUserSets ? number - 1 : kNoSet;
+    const ProfileLine parsed = ParseProfileLine(line);
+    if (parsed.kind == ProfileLine::Section) {
+        currentSet = LayoutSetOfSection(parsed.name);
+        // A set's header cut short is taken for damage: what follows it is not trusted.
+        if (IsSetSection(parsed.name) && line.find(']') == AnsiString::npos) {
+            throw ConvertError("no ] in " + line);
+        }
         return;
     }
-    if (line.starts_with('[')) {
-        currentSet = kNoSet;
-        return;
-    }
-    if (currentSet < 0 || currentSet >= kUserSets) return;
-    const std::size_t equals = line.find('=');
-    if (equals == AnsiString::npos) return;
-    const AnsiString name = line.substr(0, equals);
-    std::string_view rest = std::string_view(line).substr(equals + 1);
+    if (parsed.kind != ProfileLine::Entry || currentSet == kNoSet) return;
+    const AnsiString name(parsed.name);
+    std::string_view rest = parsed.value;
     auto& set = sets[static_cast<std::size_t>(currentSet)];
     // Each field is stored as soon as it reads, so a broken line keeps its first fields.
     const int left = StrToInt(TakeField(rest));
@@ -58,6 +58,30 @@ bool ReadSets(const Lines& lines, LayoutSetArray& sets) {
 }
 
 }  // namespace
+
+int LayoutSetOfSection(std::string_view sectionName) {
+    if (!IsSetSection(sectionName)) return kNoSet;
+    const int number = StrToInt(sectionName.substr(3));
+    // Compared before the 1 is taken off: "[Set-2147483648]" has no set below it.
+    return number >= 1 && number <= kUserSets ? number - 1 : kNoSet;
+}
+
+AnsiString UserLayoutSetSections(std::string_view settingsText) {
+    AnsiString out;
+    bool keep = false;
+    for (const AnsiString& line : SplitLines(settingsText)) {
+        const ProfileLine parsed = ParseProfileLine(line);
+        if (parsed.kind == ProfileLine::Section) {
+            try {
+                keep = LayoutSetOfSection(parsed.name) != kNoSet;
+            } catch (const PlatformError&) {
+                keep = false;
+            }
+        }
+        if (keep) out += line + "\r\n";
+    }
+    return out;
+}
 
 bool ReadLayoutSets(const std::vector<AnsiString>& lines, LayoutSetArray& sets) {
     return ReadSets(lines, sets);

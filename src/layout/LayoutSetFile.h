@@ -2,6 +2,7 @@
 // The layout sets of the user, kept in the settings file as sections "Set1" to "Set9",
 // one line per window: name=left,top,shown.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "definition/Model.h"
@@ -10,6 +11,15 @@
 namespace quillon {
 
 class ProfileFile;
+
+// The layout set a section of the settings file holds: "Set1" to "Set9", in any case and
+// with the blanks the profile functions skip, give 0 to 8; other sections give -1. Throws
+// ConvertError for a "Set" section whose number does not read.
+int LayoutSetOfSection(std::string_view sectionName);
+
+// The lines of the sections "Set1" to "Set9" of a settings file's text, found as the
+// layout-set reader finds them, each ending in CR LF; nothing else of the file.
+AnsiString UserLayoutSetSections(std::string_view settingsText);
 
 // Reads the "[Set1]" to "[Set9]" sections from the lines of the settings file into sets
 // 0 to 8. Reading stops silently at the first line it cannot read; what was read before

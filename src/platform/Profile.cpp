@@ -8,79 +8,21 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/LineList.h"
+#include "platform/ProfileSyntax.h"
 #include "platform/StrToInt.h"
 
 namespace quillon {
 
 namespace {
 
-// Around values the Windows profile functions trim every kind of blank; around section and
-// key names, and at the end of a default, spaces only: a tab or vertical tab there is part
-// of the name (written as it is) or of the default (returned as it is).
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+// A default loses its trailing spaces only, as with the Windows profile functions.
 bool IsSpace(char c) { return c == ' '; }
 
-std::string_view Trim(std::string_view s, bool (*blank)(char) = IsBlank) {
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+// New names are written with the spaces around them trimmed; other blanks stay as written.
+std::string_view TrimName(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
     return s;
-}
-
-std::string_view TrimName(std::string_view s) { return Trim(s, IsSpace); }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Names match without regard to ASCII case, but the second byte of a double-byte
-// character is compared exactly: folding it would make different Japanese names equal.
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    std::size_t i = 0;
-    while (i < a.size()) {
-        if (IsCp932LeadByte(static_cast<unsigned char>(a[i]))) {
-            if (a[i] != b[i]) return false;
-            if (i + 1 < a.size() && a[i + 1] != b[i + 1]) return false;
-            i += 2;
-            continue;
-        }
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-        ++i;
-    }
-    return true;
-}
-
-struct ParsedLine {
-    enum Kind { Other, Section, Entry } kind = Other;
-    std::string_view name;   // section or key name, trimmed
-    std::string_view value;  // an entry's value, trimmed
-};
-
-ParsedLine Parse(std::string_view line) {
-    ParsedLine parsed;
-    // Leading tabs belong to a key's name as the writer wrote it.
-    std::string_view text = TrimName(line);
-    if (text.empty() || text.front() == ';') return parsed;
-    if (text.front() == '[') {
-        // The name ends at the first "]" that is a character of its own, not the second
-        // byte of a double-byte character; without one it runs to the end of the line.
-        std::size_t close = std::string_view::npos;
-        for (std::size_t i = 1; i < text.size();) {
-            if (text[i] == ']') {
-                close = i;
-                break;
-            }
-            i += IsCp932LeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-        }
-        parsed.kind = ParsedLine::Section;
-        parsed.name = TrimName(text.substr(1, close == std::string_view::npos ? close : close - 1));
-        return parsed;
-    }
-    // "=" is never the second byte of a double-byte character, so a byte search is safe.
-    std::size_t eq = text.find('=');
-    if (eq == std::string_view::npos) return parsed;
-    parsed.kind = ParsedLine::Entry;
-    parsed.name = TrimName(text.substr(0, eq));
-    parsed.value = Trim(text.substr(eq + 1));
-    return parsed;
 }
 
 // Where a key stands, or would go, in the text: byte offsets of line starts. Only the first
@@ -106,24 +48,24 @@ void ForEachLine(const std::string& text, Visit visit) {
 }
 
 Location Locate(const std::string& text, std::string_view section, std::string_view key) {
-    // Spaces around the names asked for do not count, as around the names in the file.
-    section = TrimName(section);
-    key = TrimName(key);
+    // Blanks around the names asked for do not count, as around the names in the file.
+    section = TrimProfileName(section);
+    key = TrimProfileName(key);
     Location loc;
     const std::string_view all(text);
     ForEachLine(text, [&](std::size_t start, std::size_t end) {
-        const ParsedLine parsed = Parse(all.substr(start, end - start));
+        const ProfileLine parsed = ParseProfileLine(all.substr(start, end - start));
         if (!loc.header) {
-            if (parsed.kind == ParsedLine::Section && SameName(parsed.name, section)) {
+            if (parsed.kind == ProfileLine::Section && SameProfileName(parsed.name, section)) {
                 loc.header = start;
                 loc.afterLastEntry = end + 1;
             }
             return true;
         }
-        if (parsed.kind == ParsedLine::Section) return false;
-        if (parsed.kind == ParsedLine::Entry) {
+        if (parsed.kind == ProfileLine::Section) return false;
+        if (parsed.kind == ProfileLine::Entry) {
             loc.afterLastEntry = end + 1;
-            if (SameName(parsed.name, key)) {
+            if (SameProfileName(parsed.name, key)) {
                 loc.entry = start;
                 loc.entryEnd = end;
                 return false;
@@ -199,7 +141,7 @@ std::optional<AnsiString> ProfileFile::Find(std::string_view section, std::strin
     if (!loc.entry) return std::nullopt;
     const std::string_view line =
         std::string_view(text_).substr(*loc.entry, loc.entryEnd - *loc.entry);
-    return AnsiString(Unquote(Parse(line).value));
+    return AnsiString(Unquote(ParseProfileLine(line).value));
 }
 
 AnsiString ProfileFile::ReadString(std::string_view section, std::string_view key,
@@ -232,10 +174,10 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
     if (!deferred_) before = text_;
 
     if (loc.entry) {
-        // Keep the key as the file spells it.
+        // Keep the key as the file spells it, without the blanks reading skips.
         const std::string_view line =
             std::string_view(text_).substr(*loc.entry, loc.entryEnd - *loc.entry);
-        const std::string updated = std::string(Parse(line).name) + "=" + std::string(value);
+        const std::string updated = std::string(ParseProfileLine(line).name) + "=" + std::string(value);
         text_.replace(*loc.entry, loc.entryEnd - *loc.entry, updated);
     } else if (loc.header) {
         text_.insert(loc.afterLastEntry,

@@ -23,15 +23,38 @@ std::string SettingsFileLocation(const std::string& executablePath) {
                                    std::getenv("HOME"));
 }
 
+namespace {
+
+// Before the window became a program of its own it kept its settings under its own name;
+// a file found only under that name is taken over once, so that nothing saved is lost.
+void TakeOverOwnName(const std::string& settings, const std::string& ownName) {
+    if (ownName == settings) return;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(settings, ec)) ||
+        !std::filesystem::is_regular_file(std::filesystem::symlink_status(ownName, ec))) {
+        return;
+    }
+    std::filesystem::rename(ownName, settings, ec);
+}
+
+}  // namespace
+
 std::string SettingsFileLocationFor(const std::string& executablePath, ProgramFolder folder,
                                     const char* xdgConfigHome, const char* home) {
-    const std::string beside = SettingsPathFor(executablePath);
+    const std::string programFolder = executablePath.substr(0, executablePath.rfind('/') + 1);
+    // The program is quillon whichever of its executables runs, so that the window and the
+    // command line share one file.
+    const std::string beside = SettingsPathFor(programFolder + ProgramName);
+    const std::string besideOwnName = SettingsPathFor(executablePath);
     // A copy unpacked or built by the user keeps its settings beside it; an installation
     // for all users keeps them in each user's configuration folder, also when root runs it
     // and could write into the shared folder, which the package manager owns.
     const bool systemInstallation =
         executablePath.starts_with("/usr/") || folder.OwnedByRootForUser;
-    if (folder.Writable && !systemInstallation) return beside;
+    if (folder.Writable && !systemInstallation) {
+        TakeOverOwnName(beside, besideOwnName);
+        return beside;
+    }
     std::string config;
     if (xdgConfigHome && *xdgConfigHome == '/') {
         config = xdgConfigHome;
@@ -44,6 +67,7 @@ std::string SettingsFileLocationFor(const std::string& executablePath, ProgramFo
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const std::string own = dir + "/" + LastPathComponent(beside);
+    TakeOverOwnName(own, dir + "/" + LastPathComponent(besideOwnName));
     // An installation may ship settings beside the program: a user without settings of
     // their own starts from those. Only a regular file is taken, and an own file never
     // gets replaced.

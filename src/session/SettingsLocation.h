@@ -6,9 +6,14 @@
 
 namespace quillon {
 
-// The settings file of the program at executablePath: beside it, named after it, for a
-// copy the user built or unpacked; under the user's configuration folder for a program
-// installed for all users.
+// The name of the program, whichever of its executables runs; its settings file is named
+// after it.
+inline constexpr const char* ProgramName = "quillon";
+
+// The settings file of the program at executablePath, quillon.ini: beside it for a copy the
+// user built or unpacked; under the user's configuration folder for a program installed for
+// all users. A file there named after the executable itself, where no quillon.ini is, is
+// taken over (renamed) once: the window kept its settings under its own name before.
 std::string SettingsFileLocation(const std::string& executablePath);
 
 // What the rule needs to know of the folder holding the executable.

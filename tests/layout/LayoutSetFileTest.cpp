@@ -30,13 +30,74 @@ TEST(LayoutSetReader, ReadsSetSectionsIntoTheirSets) {
     EXPECT_EQ(sets[2].at("Status"), (WindowDataSet{-12, 40, false}));
     EXPECT_EQ(sets[0].at("Chat"), (WindowDataSet{5, 6, true}));
     EXPECT_EQ(sets[8].at("Bar"), (WindowDataSet{0, 0, false}));
-    // Sections Set0, Set10, a lower-case set4 and Main hold no user set.
-    EXPECT_TRUE(sets[3].empty());
+    // A section name's case does not matter, as for every other reader of the file.
+    EXPECT_EQ(sets[3].at("Chat"), (WindowDataSet{9, 9, true}));
+    // Sections Set0, Set10 and Main hold no user set.
     EXPECT_EQ(sets[9].size(), 0u);
     EXPECT_EQ(sets[10].size(), 0u);
     std::size_t total = 0;
     for (const auto& set : sets) total += set.size();
-    EXPECT_EQ(total, 4u);
+    EXPECT_EQ(total, 5u);
+}
+
+// The layout sets are found where the settings file's reader finds its sections: what the
+// window saves into a section written by hand is read back.
+TEST(LayoutSetReader, FindsSectionsAsTheSettingsFileDoes) {
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"lower case", "[set1]\r\nDialog=10,10,1\r\n"},
+        {"upper case", "[SET1]\r\nDialog=10,10,1\r\n"},
+        {"blanks inside the brackets", "[ \tSet1\v ]\r\nDialog=10,10,1\r\n"},
+        {"a tab before the header", "[Main]\r\nTop=1\r\n\t[Set1]\r\nDialog=10,10,1\r\n"},
+        {"a tab before the key", "[Set1]\r\n\tDialog =10,10,1\r\n"},
+        {"bare CR line ends", "[Main]\rTop=1\r[Set1]\rDialog=10,10,1\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string path = dir / "quillon.ini";
+        test::WriteFile(path, c.text);
+        ProfileFile ini(path);
+        ASSERT_EQ(ini.ReadString("Set1", "Dialog", "-"), "10,10,1");
+        std::vector<vWindow> windows(1);
+        windows[0].Name = "Status";
+        windows[0].Left = 3;
+        windows[0].Top = 4;
+        WriteLayoutSet(ini, 0, windows);
+        LayoutSetArray sets;
+        EXPECT_TRUE(ReadLayoutSetsFromFile(path, sets));
+        EXPECT_EQ(sets[0].at("Dialog"), (WindowDataSet{10, 10, true}));
+        EXPECT_EQ(sets[0].at("Status"), (WindowDataSet{3, 4, false}));
+        EXPECT_EQ(sets[0].size(), 2u);
+    }
+}
+
+// What a page may publish of a settings file: the nine sets, found by the same reader,
+// and nothing of the other sections, whatever ends the lines or stands before a header.
+TEST(LayoutSetSections, OnlyTheNineSetsWhereverTheReaderFindsThem) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"plain", "[Main]\r\nOpenDir1=/home/u\r\n[Set2]\r\nA=1,2,1\r\n[Set10]\r\nB=1,1,1\r\n",
+         "[Set2]\r\nA=1,2,1\r\n"},
+        {"bare CR line ends", "[Main]\rOpenDir1=/home/u\r[set2]\rA=1,2,1\r",
+         "[set2]\r\nA=1,2,1\r\n"},
+        {"a bare CR before [Main]", "[Set1]\r\nA=1,2,1\r[Main]\r\nOpenDir1=/home/u\r\n",
+         "[Set1]\r\nA=1,2,1\r\n"},
+        {"a tab before a set after [Main]",
+         "[Main]\r\nOpenDir1=/home/u\r\n\t[Set2]\r\nA=1,2,1\r\n[Main2]\r\nZ=1\r\n",
+         "\t[Set2]\r\nA=1,2,1\r\n"},
+        {"a set whose number does not read", "[SetX]\r\nA=1,2,1\r\n", ""},
+        {"lines before any section", "OpenDir1=/home/u\r\n[Set9]\r\n", "[Set9]\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(UserLayoutSetSections(c.text), c.expected);
+    }
 }
 
 TEST(LayoutSetReader, StopsSilentlyAtTheFirstBrokenLineKeepingWhatWasRead) {

@@ -63,12 +63,15 @@ TEST(ProfileReadTest, SectionsKeysAndValues) {
     }
 }
 
-// Names are looked up without the spaces around them, and a default loses its trailing
-// spaces, as with the Windows profile functions; tabs, vertical tabs and form feeds there
-// are part of the name or the default.
-TEST(ProfileReadTest, SpacesAroundNamesAndDefaults) {
+// Names are looked up without the spaces, tabs and vertical tabs around them, inside the
+// brackets too, and a line of such blanks before ";" is a comment, as with the Windows
+// profile functions; a form feed is part of a name, and a default loses its trailing spaces
+// only.
+TEST(ProfileReadTest, BlanksAroundNamesAndDefaults) {
     const ProfileFile profile = ProfileFile::FromText(
-        "x.ini", "[Main]\nTop=7\n\tTab=8\nVt\v=9\n[\tSec]\nk=10\n[Ff\f]\nk=11\n");
+        "x.ini",
+        "[Main]\nTop=7\n\tTab=8\nVt\v=9\n\v VtLine=12\n \t;Note=13\n\v;Vnote=14\n"
+        "[\tSec]\nk=10\n[Ff\f]\nk=11\n\t[Tabbed]\nk=15\n\v[ \vVtSec\t ]\nk=16\n");
     const struct {
         const char* section;
         const char* key;
@@ -76,18 +79,25 @@ TEST(ProfileReadTest, SpacesAroundNamesAndDefaults) {
         const char* expected;
     } cases[] = {
         {" Main  ", "  Top ", "-", "7"},
-        {"\tMain", "Top", "-", "-"},
-        {"Main\v", "Top", "-", "-"},
-        {"Main", "\tTop", "-", "-"},
-        {"Main", "Top\t", "-", "-"},
-        {"Main", "\vTop", "-", "-"},
+        {"\tMain", "Top", "-", "7"},
+        {"Main\v", "Top", "-", "7"},
+        {"Main", "\tTop", "-", "7"},
+        {"Main", "Top\t", "-", "7"},
+        {"Main", "\vTop", "-", "7"},
         {"Main", "Top\f", "-", "-"},
         {"Main", "\tTab", "-", "8"},
-        {"Main", "Tab", "-", "-"},
-        {"Main", " Vt\v ", "-", "9"},
+        {"Main", "Tab", "-", "8"},           // a key line that starts with a tab
+        {"Main", "Vt", "-", "9"},            // a vertical tab before "="
+        {"Main", "VtLine", "-", "12"},       // a key line that starts with a vertical tab
+        {"Main", ";Note", "-", "-"},         // blanks, then ";": a comment
+        {"Main", "Note", "-", "-"},
+        {"Main", ";Vnote", "-", "-"},
+        {"Sec", "k", "-", "10"},             // a tab inside the brackets
         {"\tSec", "k", "-", "10"},
-        {"Sec", "k", "-", "-"},
         {"Ff\f", "k", "-", "11"},
+        {"Ff", "k", "-", "-"},
+        {"Tabbed", "k", "-", "15"},          // a section line that starts with a tab
+        {"VtSec", "k", "-", "16"},           // vertical tabs before and inside the brackets
         {"Main", "Missing", "home  ", "home"},
         {"Main", "Missing", "home\t", "home\t"},
         {"Main", "Missing", "home\v", "home\v"},
@@ -220,19 +230,21 @@ TEST(ProfileWriteTest, PlacesWhatItWrites) {
          "[Main]\r\nTop=20\r\n"},
         {"tabs and vertical tabs around a new section's names written as they are", "", " \tMain\v",
          "\vTop\t ", "20", "[\tMain\v]\r\n\vTop\t=20\r\n"},
-        {"a tab before a new key written as it is", "[Main]\nTop=1\n", "Main", "\tTop", "2",
-         "[Main]\r\nTop=1\r\n\tTop=2\r\n"},
+        {"a tab before a key asked for is no part of it", "[Main]\nTop=1\n", "Main", "\tTop", "2",
+         "[Main]\r\nTop=2\r\n"},
         {"a form feed after a new key written as it is", "[Main]\nTop=1\n", "Main", "Top\f", "2",
          "[Main]\r\nTop=1\r\nTop\f=2\r\n"},
-        {"a key with a tab updated in place", "[Main]\n\tTop=1\nTop=3\n", "Main", "\tTop", "2",
-         "[Main]\r\n\tTop=2\r\nTop=3\r\n"},
-        {"a section with a tab is another section", "[Main]\nTop=1\n", "Main\t", "Top", "2",
-         "[Main]\r\nTop=1\r\n[Main\t]\r\nTop=2\r\n"},
+        {"a key line with a tab updated in place", "[Main]\n\tTop=1\nTop=3\n", "Main", "Top", "2",
+         "[Main]\r\nTop=2\r\nTop=3\r\n"},
+        {"a tab inside the brackets is no part of the name", "[\tMain]\nTop=1\n", "Main", "Top",
+         "2", "[\tMain]\r\nTop=2\r\n"},
+        {"a section asked for with a tab is the same section", "[Main]\nTop=1\n", "Main\t", "Top",
+         "2", "[Main]\r\nTop=2\r\n"},
         {"a section name ends at its first ]", "[A]x]\nk=1\n", "A", "k", "2", "[A]x]\r\nk=2\r\n"},
         {"vertical tabs and form feeds around a value are blanks", "[A]\n k =\v1\f\n", "a", "k",
          "2", "[A]\r\nk=2\r\n"},
-        {"vertical tabs and form feeds around a name are part of it", "[A]\n\vk\f=\v1\f\n", "a",
-         "k", "2", "[A]\r\n\vk\f=\v1\f\r\nk=2\r\n"},
+        {"a form feed after a name is part of it", "[A]\n\vk\f=\v1\f\n", "a", "k", "2",
+         "[A]\r\n\vk\f=\v1\f\r\nk=2\r\n"},
         {"new section at a file ending in a blank line", "[A]\nk=1\n\n", "B", "k", "2",
          "[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n"},
         {"new section in an empty file", "", "Main", "Top", "20", "[Main]\r\nTop=20\r\n"},

@@ -72,6 +72,51 @@ TEST(SettingsLocation, ASystemInstallationUsesTheUsersConfigurationEvenWhenWrita
     }
 }
 
+// The window's own executable and the command line share quillon.ini; a file kept under the
+// window's name by an earlier version is taken over once, and never over a quillon.ini.
+TEST(SettingsLocation, EveryExecutableOfTheProgramSharesOneFile) {
+    struct Case {
+        const char* name;
+        bool installed;
+        bool hasShared;   // a quillon.ini exists already
+        bool hasWindows;  // a quillon-window.ini exists
+        const char* expectShared;
+        bool expectWindowsKept;
+    };
+    const Case cases[] = {
+        {"beside, nothing yet", false, false, false, nullptr, false},
+        {"beside, only the window's", false, false, true, "[Main]\r\nCheck=1\r\n", false},
+        {"beside, both", false, true, true, "[Set1]\r\n", true},
+        {"installed, only the window's", true, false, true, "[Main]\r\nCheck=1\r\n", false},
+        {"installed, both", true, true, true, "[Set1]\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string program = dir / "lib/quillon-window";
+        const std::string config = dir / "config";
+        const std::string folder = c.installed ? config + "/quillon/" : dir / "lib/";
+        std::filesystem::create_directories(folder);
+        if (c.hasShared) WriteFile(folder + "quillon.ini", "[Set1]\r\n");
+        if (c.hasWindows) WriteFile(folder + "quillon-window.ini", "[Main]\r\nCheck=1\r\n");
+        const std::string found = SettingsFileLocationFor(
+            program, {.Writable = !c.installed, .OwnedByRootForUser = c.installed},
+            config.c_str(), nullptr);
+        EXPECT_EQ(found, folder + "quillon.ini");
+        EXPECT_EQ(SettingsFileLocationFor(dir / "lib/quillon",
+                                          {.Writable = !c.installed,
+                                           .OwnedByRootForUser = c.installed},
+                                          config.c_str(), nullptr),
+                  found);
+        if (c.expectShared) {
+            EXPECT_EQ(ReadFile(found), c.expectShared);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(found));
+        }
+        EXPECT_EQ(std::filesystem::exists(folder + "quillon-window.ini"), c.expectWindowsKept);
+    }
+}
+
 // Every front end finds the program's companion files through one answer.
 TEST(ProgramFiles, CompanionFilesLieInTheProgramsFolder) {
     const ProgramFiles given("/opt/q/lib/quillon");
