@@ -177,7 +177,8 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
         // Keep the key as the file spells it, without the blanks reading skips.
         const std::string_view line =
             std::string_view(text_).substr(*loc.entry, loc.entryEnd - *loc.entry);
-        const std::string updated = std::string(ParseProfileLine(line).name) + "=" + std::string(value);
+        const std::string updated =
+            std::string(ParseProfileLine(line).name) + "=" + std::string(value);
         text_.replace(*loc.entry, loc.entryEnd - *loc.entry, updated);
     } else if (loc.header) {
         text_.insert(loc.afterLastEntry,

@@ -86,18 +86,18 @@ TEST(ProfileReadTest, BlanksAroundNamesAndDefaults) {
         {"Main", "\vTop", "-", "7"},
         {"Main", "Top\f", "-", "-"},
         {"Main", "\tTab", "-", "8"},
-        {"Main", "Tab", "-", "8"},           // a key line that starts with a tab
-        {"Main", "Vt", "-", "9"},            // a vertical tab before "="
-        {"Main", "VtLine", "-", "12"},       // a key line that starts with a vertical tab
-        {"Main", ";Note", "-", "-"},         // blanks, then ";": a comment
+        {"Main", "Tab", "-", "8"},      // a key line that starts with a tab
+        {"Main", "Vt", "-", "9"},       // a vertical tab before "="
+        {"Main", "VtLine", "-", "12"},  // a key line that starts with a vertical tab
+        {"Main", ";Note", "-", "-"},    // blanks, then ";": a comment
         {"Main", "Note", "-", "-"},
         {"Main", ";Vnote", "-", "-"},
-        {"Sec", "k", "-", "10"},             // a tab inside the brackets
+        {"Sec", "k", "-", "10"},  // a tab inside the brackets
         {"\tSec", "k", "-", "10"},
         {"Ff\f", "k", "-", "11"},
         {"Ff", "k", "-", "-"},
-        {"Tabbed", "k", "-", "15"},          // a section line that starts with a tab
-        {"VtSec", "k", "-", "16"},           // vertical tabs before and inside the brackets
+        {"Tabbed", "k", "-", "15"},  // a section line that starts with a tab
+        {"VtSec", "k", "-", "16"},   // vertical tabs before and inside the brackets
         {"Main", "Missing", "home  ", "home"},
         {"Main", "Missing", "home\t", "home\t"},
         {"Main", "Missing", "home\v", "home\v"},

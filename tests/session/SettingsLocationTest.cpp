@@ -100,14 +100,14 @@ TEST(SettingsLocation, EveryExecutableOfTheProgramSharesOneFile) {
         if (c.hasShared) WriteFile(folder + "quillon.ini", "[Set1]\r\n");
         if (c.hasWindows) WriteFile(folder + "quillon-window.ini", "[Main]\r\nCheck=1\r\n");
         const std::string found = SettingsFileLocationFor(
-            program, {.Writable = !c.installed, .OwnedByRootForUser = c.installed},
-            config.c_str(), nullptr);
+            program, {.Writable = !c.installed, .OwnedByRootForUser = c.installed}, config.c_str(),
+            nullptr);
         EXPECT_EQ(found, folder + "quillon.ini");
-        EXPECT_EQ(SettingsFileLocationFor(dir / "lib/quillon",
-                                          {.Writable = !c.installed,
-                                           .OwnedByRootForUser = c.installed},
-                                          config.c_str(), nullptr),
-                  found);
+        EXPECT_EQ(
+            SettingsFileLocationFor(dir / "lib/quillon",
+                                    {.Writable = !c.installed, .OwnedByRootForUser = c.installed},
+                                    config.c_str(), nullptr),
+            found);
         if (c.expectShared) {
             EXPECT_EQ(ReadFile(found), c.expectShared);
         } else {
