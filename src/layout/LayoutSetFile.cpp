@@ -70,7 +70,10 @@ AnsiString UserLayoutSetSections(std::string_view settingsText) {
     AnsiString out;
     bool keep = false;
     for (const AnsiString& line : SplitLines(settingsText)) {
-        const ProfileLine parsed = ParseProfileLine(line);
+        // Sections are told as the reader of the sets tells them, after its comment rule.
+        AnsiString stripped = line;
+        StripComment(stripped);
+        const ProfileLine parsed = ParseProfileLine(stripped);
         if (parsed.kind == ProfileLine::Section) {
             try {
                 keep = LayoutSetOfSection(parsed.name) != kNoSet;

@@ -93,6 +93,9 @@ TEST(LayoutSetSections, OnlyTheNineSetsWhereverTheReaderFindsThem) {
          "\t[Set2]\r\nA=1,2,1\r\n"},
         {"a set whose number does not read", "[SetX]\r\nA=1,2,1\r\n", ""},
         {"lines before any section", "OpenDir1=/home/u\r\n[Set9]\r\n", "[Set9]\r\n"},
+        {"control characters before a header, as the reader of the sets skips them",
+         "[Main]\r\nA=1\r\n\x01\x02[Set2] // mine\r\nA=1,2,1\r\n",
+         "\x01\x02[Set2] // mine\r\nA=1,2,1\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
