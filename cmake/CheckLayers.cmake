@@ -2,6 +2,8 @@
 # that the core stays buildable and testable without Qt and without a window; and when a
 # headless front end (the command line) includes Qt or a header of another front end, so
 # that it runs where no display and no Qt plugin is.
+# Within the core, CORE_DIRS give the layers from the bottom up: a folder may include its
+# own and lower layers only, so that each layer builds and tests over the ones below it.
 # Called with SOURCE_DIR, CORE_DIRS, FRONT_DIRS and HEADLESS_DIRS (lists separated by ";").
 function(bad_include_pattern var fronts)
   set(alternatives "")
@@ -26,8 +28,10 @@ function(check_folder dir pattern)
   set(offences "${offences}" PARENT_SCOPE)
 endfunction()
 
-bad_include_pattern(core_pattern "${FRONT_DIRS}")
+set(higher ${CORE_DIRS})
 foreach(dir ${CORE_DIRS})
+  list(REMOVE_ITEM higher ${dir})
+  bad_include_pattern(core_pattern "${FRONT_DIRS};${higher}")
   check_folder(${dir} "${core_pattern}")
   file(GLOB subdirs LIST_DIRECTORIES true "${SOURCE_DIR}/${dir}/*")
   foreach(sub ${subdirs})
@@ -46,6 +50,7 @@ foreach(dir ${HEADLESS_DIRS})
 endforeach()
 
 if(offences)
-  message(FATAL_ERROR "The core must not include Qt or a front end, nor the command line Qt or "
-                      "the windows:${offences}")
+  message(FATAL_ERROR "The core must not include Qt, a front end or a higher layer of its own "
+                      "(${CORE_DIRS}, from the bottom up), nor the command line Qt or the "
+                      "windows:${offences}")
 endif()
