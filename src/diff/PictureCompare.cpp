@@ -7,6 +7,7 @@
 #include <span>
 
 #include "diff/SkinDiff.h"
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/InputFile.h"
 #include "session/SkinSession.h"
@@ -25,13 +26,7 @@ struct PictureEntry {
     int Line = 0;
 };
 
-// Skins come from Windows, whose names match without regard to (ASCII) case.
-std::string Folded(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-}
+std::string Folded(std::string_view s) { return AsciiLowered(s); }
 
 // One side's pictures in declaration order, then its unused files, each once.
 std::vector<PictureEntry> Entries(const SkinSession& session,

@@ -1,6 +1,7 @@
 #include "platform/ProfileSyntax.h"
 
 #include "platform/AnsiString.h"
+#include "platform/AsciiCase.h"
 
 namespace quillon {
 
@@ -14,8 +15,6 @@ std::string_view Trim(std::string_view s, bool (*blank)(char)) {
     while (!s.empty() && blank(s.back())) s.remove_suffix(1);
     return s;
 }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 

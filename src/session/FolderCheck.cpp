@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "platform/AsciiCase.h"
 #include "platform/Paths.h"
 #include "skin/LoadImageFile.h"
 #include "skin/SkinLoader.h"
@@ -17,23 +18,9 @@ namespace quillon {
 
 namespace {
 
-// Skins come from Windows, whose names match without regard to (ASCII) case.
-std::string Folded(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
-    });
-    return s;
-}
+std::string Folded(std::string_view s) { return AsciiLowered(s); }
 
-bool IsPictureName(const std::string& name) {
-    const std::string folded = Folded(name);
-    for (const char* ending : {".bmp", ".jpg", ".jpeg"}) {
-        if (folded.size() > std::string_view(ending).size() && folded.ends_with(ending)) {
-            return true;
-        }
-    }
-    return false;
-}
+bool IsPictureName(const std::string& name) { return HasPictureEnding(name); }
 
 // The regular files directly in folder, by name.
 std::vector<std::string> FilesIn(const std::string& folder) {

@@ -13,6 +13,7 @@
 
 #include "layout/LayoutSetFile.h"
 #include "layout/LayoutSets.h"
+#include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 #include "platform/Draw.h"
 #include "platform/Errors.h"
@@ -224,13 +225,10 @@ private:
 };
 
 bool IsPictureFileName(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string folded = AsciiLowered(name);
     // A declared name is read as a JPEG wherever ".jpg" stands in it.
-    return folded.ends_with(".bmp") || folded.ends_with(".jpeg") ||
-           folded.find(".jpg") != std::string::npos || folded == "thumbs.db";
+    return HasPictureEnding(folded) || folded.find(".jpg") != std::string::npos ||
+           folded == "thumbs.db";
 }
 
 SkinSession::SkinSession(SessionPaths paths, TextRenderer& text)

@@ -9,23 +9,16 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/AsciiCase.h"
+
 namespace quillon {
 
 namespace {
 
-bool SameFamily(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        return lower(x) == lower(y);
-    });
-}
+bool SameFamily(std::string_view a, std::string_view b) { return EqualIgnoringAsciiCase(a, b); }
 
 bool IsFontFileName(const std::filesystem::path& path) {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string ext = AsciiLowered(path.extension().string());
     return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
 }
 

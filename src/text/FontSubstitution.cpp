@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/AsciiCase.h"
+
 namespace quillon {
 
 namespace {
@@ -22,12 +24,7 @@ std::string WithoutBlanks(std::string face) {
     return face;
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameFace(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
+bool SameFace(std::string_view a, std::string_view b) { return EqualIgnoringAsciiCase(a, b); }
 
 void AddOnce(std::vector<std::string>& families, const std::string& family) {
     for (const std::string& known : families) {
