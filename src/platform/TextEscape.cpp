@@ -42,52 +42,12 @@ constexpr std::string_view kEllipsis = "\x81\x63";
 
 }  // namespace
 
-std::size_t Utf8CharLength(std::string_view text) {
-    if (text.empty()) return 0;
-    const auto c = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    std::uint32_t value = 0;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-        value = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        value = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        value = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto follow = static_cast<unsigned char>(text[k]);
-        if ((follow & 0xC0) != 0x80) return 0;
-        value = (value << 6) | (follow & 0x3F);
-    }
-    if ((length == 3 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) ||
-        (length == 4 && (value < 0x10000 || value > 0x10FFFF))) {
-        return 0;
-    }
-    return length;
-}
-
-bool IsUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = Utf8CharLength(text.substr(i));
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
-
 std::string EscapeForTerminal(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = Utf8CharLength(text.substr(i));
+        const std::size_t length = Utf8SequenceLength(text.substr(i));
         if (length == 0) {
             AppendHexEscape(out, c);
             ++i;
@@ -112,7 +72,7 @@ std::string JsonString(std::string_view text) {
     out.reserve(text.size() + 2);
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = Utf8CharLength(text.substr(i));
+        const std::size_t length = Utf8SequenceLength(text.substr(i));
         if (length == 0) {
             out += "\\ufffd";
             ++i;

@@ -7,13 +7,9 @@
 #include <string_view>
 
 #include "platform/AnsiString.h"
+#include "platform/Utf8.h"
 
 namespace quillon {
-
-// Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool IsUtf8(std::string_view text);
-// The length of the well-formed UTF-8 character at the start of text; 0 when there is none.
-std::size_t Utf8CharLength(std::string_view text);
 
 // UTF-8 text for a line of terminal output: tab, line feed and carriage return as \t, \n
 // and \r, other control characters (C0, DEL, C1) and bytes that are not UTF-8 as \xNN.
