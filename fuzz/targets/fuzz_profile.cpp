@@ -26,8 +26,8 @@ std::string TempFolder() {
 }
 
 // A name made of pieces that matter to the parser: letters in both cases, digits, spaces,
-// tabs and vertical tabs (part of a name, even at its ends), and double-byte characters
-// whose second byte is "]" or "\".
+// tabs and vertical tabs (part of a name inside it, trimmed at its ends when read), and
+// double-byte characters whose second byte is "]" or "\".
 std::string Name(FuzzedDataProvider& in) {
     static const char* const pieces[] = {"a", "B", "z",        "Set",      "main",     "1",
                                          " ", "_", "\x83\x5D", "\x95\x5C", "\x81\x40", "=",
@@ -40,9 +40,10 @@ std::string Name(FuzzedDataProvider& in) {
 }
 
 bool UsableName(const std::string& s) {
-    // What a name cannot be in the file: a space at either end (trimmed away), "=" or "]"
-    // as a character of its own, a leading ";" or "[".
-    if (s.empty() || s.front() == ' ' || s.back() == ' ' || s.front() == ';' || s.front() == '[') {
+    // What a name cannot be in the file: a blank at either end (trimmed away when read),
+    // "=" or "]" as a character of its own, a leading ";" or "[".
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v'; };
+    if (s.empty() || blank(s.front()) || blank(s.back()) || s.front() == ';' || s.front() == '[') {
         return false;
     }
     for (std::size_t i = 0; i < s.size(); ++i) {
