@@ -861,6 +861,11 @@ void SkinSession::PointerUp(int x, int y, bool rightButton) {
     EndDrag(drag_);
 }
 
+void SkinSession::PointerLeft() {
+    Operation op(*this, Operation::Settle::DragOnly);
+    if (model_.SkinLoaded) TakeBackFeedback(*compositor_, pointer_);
+}
+
 void SkinSession::UnknownMode(int window, int part) {
     DrawError error{window, part, {}, 0};
     if (window >= 0 && static_cast<std::size_t>(window) < model_.WindowList.size()) {

@@ -231,6 +231,8 @@ public:
     void PointerDown(int x, int y, bool rightButton);
     void PointerMove(int x, int y, bool leftButtonHeld);
     void PointerUp(int x, int y, bool rightButton);
+    // The pointer has left the scene: no button stays lit.
+    void PointerLeft();
     int DragWindow() const { return drag_.DragWindow; }
     const DragState& Drag() const { return drag_; }
     const PointerState& Pointer() const { return pointer_; }

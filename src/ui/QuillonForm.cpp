@@ -367,7 +367,7 @@ void TQuillonForm::ConnectHandlers() {
     connect(ImageBack, &TImage::MouseUp, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, Qt::MouseButtons, int x,
                    int y) { Guard([&] { ImageBackMouseUp(button, shift, x, y); }); });
-    connect(ImageBack, &TImage::MouseLeave, this, [this] { PointerLeft(); });
+    connect(ImageBack, &TImage::MouseLeave, this, [this] { Guard([this] { PointerLeft(); }); });
     connect(O1, &QMenu::aboutToShow, this, [this] { Guard([this] { NameEditedPicture(); }); });
 }
 
