@@ -159,6 +159,7 @@ Rect DragTo(SkinModel& model, Bitmap& scene, DragState& drag, int x, int y, Prov
     // No clamping: a window may go partly or wholly off the scene.
     window.Left = SaturatingAdd(x, -drag.DragOffsetX);
     window.Top = SaturatingAdd(y, -drag.DragOffsetY);
+    window.UserPlaced = true;
     const Rect old = drag.DragRect;
     CopyRect(scene, old.Left, old.Top, *drag.DragBackground, old);
     PutDragged(model, scene, drag.DragWindow, nullptr);
