@@ -76,6 +76,10 @@ struct vWindow {
     std::vector<int> PartLines;
     // Declared with its size alone: no place and no flags, so hidden in both default sets.
     bool ShortLine = false;
+    // Since a layout set last placed the window, the user has dragged it, or shown or hidden
+    // it from the View menu: a reload keeps what the user did.
+    bool UserPlaced = false;
+    bool UserShown = false;
 };
 
 // One picture file declared in a folder section; a size of 0 is not checked.

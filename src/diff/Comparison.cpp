@@ -46,6 +46,11 @@ void SkinComparison::PointerUp(int x, int y, bool rightButton) {
     old_->PointerUp(x, y, rightButton);
 }
 
+void SkinComparison::PointerLeft() {
+    new_.PointerLeft();
+    old_->PointerLeft();
+}
+
 void SkinComparison::ShowOld(bool on) {
     if (on != oldShown_) marksStale_ = true;
     oldShown_ = on;

@@ -38,6 +38,7 @@ public:
     void PointerDown(int x, int y, bool rightButton);
     void PointerMove(int x, int y, bool leftButtonHeld);
     void PointerUp(int x, int y, bool rightButton);
+    void PointerLeft();
 
     // Which side the scene shows, and whether the changes are marked over it.
     bool OldShown() const { return oldShown_; }

@@ -15,6 +15,8 @@ void ApplyLayoutSet(SkinModel& model, int s) {
         window.Left = place.Left;
         window.Top = place.Top;
         window.Visible = place.Visible;
+        window.UserPlaced = false;
+        window.UserShown = false;
     }
 }
 
@@ -26,6 +28,8 @@ std::vector<int> TakeLayout(const SkinModel& from, SkinModel& to) {
         window.Left = from.WindowList[w].Left;
         window.Top = from.WindowList[w].Top;
         window.Visible = from.WindowList[w].Visible;
+        window.UserPlaced = from.WindowList[w].UserPlaced;
+        window.UserShown = from.WindowList[w].UserShown;
     }
     std::vector<bool> stacked(to.WindowList.size(), false);
     std::list<unsigned> order;

@@ -69,7 +69,10 @@ int TrackPointer(SkinModel& model, Compositor& compositor, PointerState& state, 
                  PointerMode mode) {
     if (!model.SkinLoaded) return NoWindow;
     const int w = WindowAt(model, x, y);
-    if (w == NoWindow) return NoWindow;
+    if (w == NoWindow) {
+        TakeBackFeedback(compositor, state);
+        return NoWindow;
+    }
     if (mode == PointerMode::Press) BringToFront(model, static_cast<unsigned>(w));
     const vWindow& window = model.WindowList[static_cast<std::size_t>(w)];
     if (mode == PointerMode::Refresh) {
@@ -90,6 +93,12 @@ int TrackPointer(SkinModel& model, Compositor& compositor, PointerState& state, 
     BringToFront(model, static_cast<unsigned>(w));
     compositor.DrawWindow(w, part, false, FeedbackState(mode));
     return NoWindow;
+}
+
+void TakeBackFeedback(Compositor& compositor, PointerState& state) {
+    if (!state.LastHitActive) return;
+    compositor.DrawWindow(state.LastHitWindow, state.LastHitPart, false, StateNormal);
+    state.LastHitActive = false;
 }
 
 std::unique_ptr<Bitmap> SceneWithout(const SkinModel& model, int w, const Provenance* sources,
@@ -150,6 +159,7 @@ Rect DragTo(SkinModel& model, Bitmap& scene, DragState& drag, int x, int y, Prov
     // No clamping: a window may go partly or wholly off the scene.
     window.Left = SaturatingAdd(x, -drag.DragOffsetX);
     window.Top = SaturatingAdd(y, -drag.DragOffsetY);
+    window.UserPlaced = true;
     const Rect old = drag.DragRect;
     CopyRect(scene, old.Left, old.Top, *drag.DragBackground, old);
     PutDragged(model, scene, drag.DragWindow, nullptr);

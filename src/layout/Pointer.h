@@ -41,9 +41,13 @@ PartState PressedState(const Data& part);
 void BringToFront(SkinModel& model, unsigned w);
 
 // Finds the window and part under (x, y) and gives the feedback of the mode. Returns the
-// window to drag, or NoWindow when there is nothing to drag.
+// window to drag, or NoWindow when there is nothing to drag. Off every window the last
+// feedback is taken back: a button shows its normal picture once the pointer leaves it.
 int TrackPointer(SkinModel& model, Compositor& compositor, PointerState& state, int x, int y,
                  PointerMode mode);
+
+// The pointer has left the scene: the last feedback shown goes back to the normal picture.
+void TakeBackFeedback(Compositor& compositor, PointerState& state);
 
 // The scene without window w: the backdrop with every other visible window drawn on it,
 // back to front. With sources, tags gets the background's scene tags (left empty when

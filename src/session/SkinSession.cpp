@@ -462,7 +462,7 @@ std::optional<ReloadResult> SkinSession::ReloadChangedPictures(
         fresh.push_back(std::move(next));
     }
 
-    EndDrag(drag_);
+    const DragState was = TakeDrag();
     pointer_ = {};
     bool chip = false;
     for (Fresh& f : fresh) {
@@ -475,6 +475,7 @@ std::optional<ReloadResult> SkinSession::ReloadChangedPictures(
         // Fills and text take their colours from the chip: every window may change.
         SampleChipColors(model_);
         RedrawAllWindowsNow();
+        ResumeDrag(was.DragWindow, was);
         result.Redrawn = static_cast<int>(model_.WindowList.size());
         return result;
     }
@@ -499,6 +500,7 @@ std::optional<ReloadResult> SkinSession::ReloadChangedPictures(
             area = area.Empty() ? WindowRect(window) : Bounding(area, WindowRect(window));
     }
     compositor_->RecomposeArea(area);
+    ResumeDrag(was.DragWindow, was);
     return result;
 }
 
@@ -566,22 +568,32 @@ ReloadResult SkinSession::ReloadEverything(int checkedSet) {
         return result;
     }
 
-    // Every window stays where it is; a new one takes its place from the checked set.
-    std::vector<bool> placed(next.WindowList.size(), false);
-    for (int w : TakeLayout(model_, next)) {
-        if (w >= 0) placed[static_cast<std::size_t>(w)] = true;
+    // What the user did stays: a window dragged keeps its place, one shown or hidden from
+    // the View menu stays so. Everything else, and every new window, is placed by the
+    // checked set as read now, so that a window whose line moved it moves.
+    const std::vector<int> match = TakeLayout(model_, next);
+    std::vector<bool> existed(next.WindowList.size(), false);
+    for (int w : match) {
+        if (w >= 0) existed[static_cast<std::size_t>(w)] = true;
     }
-    for (std::size_t w = 0; w < next.WindowList.size(); ++w) {
-        if (placed[w] || checkedSet < 0 || checkedSet >= LayoutSetCount) continue;
+    const int dragged =
+        drag_.DragWindow >= 0 && static_cast<std::size_t>(drag_.DragWindow) < match.size()
+            ? match[static_cast<std::size_t>(drag_.DragWindow)]
+            : NoWindow;
+    const bool setChecked = checkedSet >= 0 && checkedSet < LayoutSetCount;
+    for (std::size_t w = 0; setChecked && w < next.WindowList.size(); ++w) {
         vWindow& window = next.WindowList[w];
         const WindowDataSet& place =
             next.LayoutSets[static_cast<std::size_t>(checkedSet)][window.Name];
-        window.Left = place.Left;
-        window.Top = place.Top;
-        window.Visible = place.Visible;
+        const bool moved = window.UserPlaced || static_cast<int>(w) == dragged;
+        if (!existed[w] || !moved) {
+            window.Left = place.Left;
+            window.Top = place.Top;
+        }
+        if (!existed[w] || !window.UserShown) window.Visible = place.Visible;
     }
 
-    EndDrag(drag_);
+    const DragState was = TakeDrag();
     pointer_ = {};
     next.Backdrop = std::move(model_.Backdrop);
     next.SkinLoaded = true;
@@ -604,8 +616,31 @@ ReloadResult SkinSession::ReloadEverything(int checkedSet) {
     RedrawAllWindowsNow();
     events_ = shown;
     ShowScene({0, 0, scene_.Width(), scene_.Height()});
+    ResumeDrag(dragged, was);
     result.Redrawn = static_cast<int>(model_.WindowList.size());
     return result;
+}
+
+DragState SkinSession::TakeDrag() {
+    DragState was;
+    was.DragWindow = drag_.DragWindow;
+    was.DragOffsetX = drag_.DragOffsetX;
+    was.DragOffsetY = drag_.DragOffsetY;
+    EndDrag(drag_);
+    return was;
+}
+
+void SkinSession::ResumeDrag(int w, const DragState& was) {
+    if (was.DragWindow == NoWindow || w < 0 ||
+        static_cast<std::size_t>(w) >= model_.WindowList.size() || !model_.SkinLoaded) {
+        return;
+    }
+    const vWindow& window = model_.WindowList[static_cast<std::size_t>(w)];
+    if (!window.Visible) return;
+    compositor_->SettleScene();
+    // Grabbed at the same point of the window: the next step moves it as the last one did.
+    ShowScene(BeginDrag(model_, scene_, drag_, w, SaturatingAdd(window.Left, was.DragOffsetX),
+                        SaturatingAdd(window.Top, was.DragOffsetY), &sources_));
 }
 
 std::uint64_t SkinSession::PixelBudgetLeft() const {
@@ -764,6 +799,11 @@ void SkinSession::ComposeLike(const SkinSession& other) {
                                  : NoWindow;
     if (pointer_.LastHitWindow == NoWindow) pointer_ = {};
     DrawAfresh();
+    // A drag under way there goes on here too.
+    const int dragged = other.drag_.DragWindow;
+    if (dragged >= 0 && static_cast<std::size_t>(dragged) < ours.size()) {
+        ResumeDrag(ours[static_cast<std::size_t>(dragged)], other.drag_);
+    }
 }
 
 SaveSetResult SkinSession::SaveSet(int s) {
@@ -784,6 +824,7 @@ void SkinSession::ShowWindow(int w, bool visible) {
     if (w < 0 || static_cast<std::size_t>(w) >= model_.WindowList.size()) return;
     vWindow& window = model_.WindowList[static_cast<std::size_t>(w)];
     window.Visible = visible;
+    window.UserShown = true;
     if (!model_.Backdrop || static_cast<std::size_t>(w) >= model_.WindowBitmaps.size()) return;
     const Rect area = WindowRect(window);
     SourcePlane* sceneTags = sources_.SceneTags(scene_);
@@ -859,6 +900,11 @@ void SkinSession::PointerUp(int x, int y, bool rightButton) {
     Operation op(*this, Operation::Settle::All);
     TrackPointerNow(x, y, rightButton ? PointerMode::Refresh : PointerMode::Hover);
     EndDrag(drag_);
+}
+
+void SkinSession::PointerLeft() {
+    Operation op(*this, Operation::Settle::DragOnly);
+    if (model_.SkinLoaded) TakeBackFeedback(*compositor_, pointer_);
 }
 
 void SkinSession::UnknownMode(int window, int part) {

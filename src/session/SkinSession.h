@@ -175,8 +175,10 @@ public:
     // definition order; the command line refuses such a skin before drawing it.
     std::vector<DrawError> UndrawableParts() const;
     // Reads the definitions and the pictures again for an author who is editing them, and
-    // shows them in place: only pictures whose file changed are decoded; every window stays
-    // where it is, a new window takes its place from set checkedSet, a removed one goes.
+    // shows them in place: only pictures whose file changed are decoded; a window the user
+    // dragged stays where it is, and one shown or hidden from the View menu stays so; the
+    // other windows and any new one take their places from set checkedSet as read now; a
+    // removed window goes. A drag under way goes on over the new scene.
     // The backdrop, the mascot mark and the user's sets in memory stay. A failure changes
     // nothing (see ReloadResult). changed names the files known to have changed (paths as
     // WatchedFolders gives them); without it every file is looked at. When only pictures
@@ -231,6 +233,8 @@ public:
     void PointerDown(int x, int y, bool rightButton);
     void PointerMove(int x, int y, bool leftButtonHeld);
     void PointerUp(int x, int y, bool rightButton);
+    // The pointer has left the scene: no button stays lit.
+    void PointerLeft();
     int DragWindow() const { return drag_.DragWindow; }
     const DragState& Drag() const { return drag_; }
     const PointerState& Pointer() const { return pointer_; }
@@ -244,6 +248,12 @@ private:
     // The backdrop over the whole scene, and every window on it.
     void DrawAfresh();
     int TrackPointerNow(int x, int y, PointerMode mode);
+    // Ends a drag under way and gives its window and offsets, to be resumed once the scene
+    // has been drawn again.
+    DragState TakeDrag();
+    // Drags window w again, grabbed where `was` held its window; nothing when no drag was
+    // under way or w is gone or hidden.
+    void ResumeDrag(int w, const DragState& was);
 
     // CompositorHost
     bool MascotOn() const override { return mascot_; }

@@ -15,6 +15,13 @@ void TQuillonForm::NotePointer(int x, int y) {
 }
 
 void TQuillonForm::PointerLeft() {
+    // A menu opening over the scene counts too: the pointer is on no button any more.
+    if (comparison_) {
+        comparison_->PointerLeft();
+    } else {
+        session_->PointerLeft();
+    }
+    if (ZoomForm && ZoomForm->isVisible()) ZoomForm->RefreshFromScene();
     if (lastPointer_ && pointerOnScene_ &&
         pointerClock_.elapsed() - lastPointerMove_ >= RestMilliseconds) {
         restPointer_ = lastPointer_;

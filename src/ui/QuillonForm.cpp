@@ -7,7 +7,9 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -46,15 +48,6 @@ constexpr int kMinClientHeight = kDisplayTextHeight + kDisplayTextBottom;
 
 QString Designed(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Text parts take their sizes in points at the screen's vertical resolution.
-int ScreenDpi() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const int dpi = qRound(screen->logicalDotsPerInchY());
-        if (dpi > 0) return dpi;
-    }
-    return MonoTextRenderer::DefaultDpi;
-}
-
 }  // namespace
 
 bool TOpenPictureDialog::Execute(quillon::Dialogs& dialogs) {
@@ -78,7 +71,9 @@ TQuillonForm::TQuillonForm(FormEnvironment environment) : program_(environment.E
     if (auto* app = dynamic_cast<TApplication*>(QCoreApplication::instance())) {
         app->SetExceptionDialogs(dialogs_.get());
     }
-    textRenderer_ = std::make_unique<MonoTextRenderer>(FontLibrary::System(), ScreenDpi());
+    // The scene is the game's pixels: text parts are sized at 96 dpi, as the command line
+    // draws them, on every screen. A scaled desktop scales the whole scene instead.
+    textRenderer_ = std::make_unique<MonoTextRenderer>(FontLibrary::System());
     session_ = std::make_unique<SkinSession>(
         SessionPaths{program_.Folder, program_.Definitions(), settingsPath_}, *textRenderer_);
     session_->SetEvents(this);
@@ -153,7 +148,8 @@ void TQuillonForm::AfterHandler() {
 
 void TQuillonForm::CreateComponents() {
     setObjectName(QStringLiteral("QuillonForm"));
-    // System menu and minimise only: the scene keeps one size.
+    // System menu and minimise only: the window is never larger than the scene; smaller, it
+    // scrolls.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -161,9 +157,15 @@ void TQuillonForm::CreateComponents() {
     font.setPixelSize(12);
     setFont(font);
 
-    client_ = new QWidget(this);
+    SceneScroll = new QScrollArea(this);
+    SceneScroll->setObjectName(QStringLiteral("SceneScroll"));
+    SceneScroll->setFrameShape(QFrame::NoFrame);
+    SceneScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SceneScroll->setWidgetResizable(false);
+    client_ = new QWidget(SceneScroll);
     client_->setObjectName(QStringLiteral("ClientArea"));
-    setCentralWidget(client_);
+    SceneScroll->setWidget(client_);
+    setCentralWidget(SceneScroll);
 
     ImageBack = new TImage(client_);
     ImageBack->setObjectName(QStringLiteral("ImageBack"));
@@ -367,7 +369,7 @@ void TQuillonForm::ConnectHandlers() {
     connect(ImageBack, &TImage::MouseUp, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, Qt::MouseButtons, int x,
                    int y) { Guard([&] { ImageBackMouseUp(button, shift, x, y); }); });
-    connect(ImageBack, &TImage::MouseLeave, this, [this] { PointerLeft(); });
+    connect(ImageBack, &TImage::MouseLeave, this, [this] { Guard([this] { PointerLeft(); }); });
     connect(O1, &QMenu::aboutToShow, this, [this] { Guard([this] { NameEditedPicture(); }); });
 }
 
@@ -416,9 +418,48 @@ void TQuillonForm::SetClientSize(int width, int height) {
         strip = std::max(strip, ReloadStrip->minimumSizeHint().height());
         ReloadStrip->setGeometry(0, height, width, strip);
     }
+    // A window showing all of the client grows and shrinks with it; one the user made
+    // smaller keeps its size.
+    const bool whole = !isVisible() || size() == maximumSize();
     client_->setFixedSize(width, height + strip);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    adjustSize();
+    // The menu bar over the client; it takes more lines where it is narrow.
+    int menu = 0;
+    if (MainMenu1) {
+        menu = MainMenu1->hasHeightForWidth() ? MainMenu1->heightForWidth(width)
+                                              : MainMenu1->sizeHint().height();
+    }
+    const QSize full = client_->size() + QSize(0, std::max(menu, 0));
+    FitToScreen(full, whole);
+}
+
+void TQuillonForm::FitToScreen(QSize full, bool whole) {
+    const QScreen* shown = screen();
+    if (shown == nullptr) {
+        setMaximumSize(full);
+        if (whole) resize(full);
+        return;
+    }
+    // Before the window is shown its frame is not known: a usual one is left room for.
+    const int edge = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const QSize frame =
+        isVisible() ? frameGeometry().size() - size()
+                    : QSize(2 * edge, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * edge);
+    const QRect area = shown->availableGeometry();
+    const QSize room = area.size() - frame;
+    // A scroll bar along one side takes its width from the other.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QSize largest = full;
+    if (full.height() > room.height()) largest.rwidth() += bar;
+    if (full.width() > room.width()) largest.rheight() += bar;
+    setMaximumSize(largest);
+    if (!whole) return;
+    resize(largest.boundedTo(room));
+    if (largest.boundedTo(room) == largest) return;
+    // As large as the screen allows: all of it on the screen.
+    QPoint at = pos();
+    if (largest.width() > room.width()) at.setX(area.left());
+    if (largest.height() > room.height()) at.setY(area.top());
+    move(at);
 }
 
 void TQuillonForm::PlaceControls() {

@@ -25,6 +25,7 @@
 #include "ui/ZoomHost.h"
 
 class QProgressBar;
+class QScrollArea;
 class QTimer;
 class QToolButton;
 
@@ -99,7 +100,9 @@ public:
     // The texts of message boxes in the interface language.
     const Messages& Texts() const { return texts_; }
 
-    // Designed components.
+    // Designed components. The client area (the scene, its labels and the strip under it)
+    // scrolls in SceneScroll when the window is smaller than it.
+    QScrollArea* SceneScroll = nullptr;
     TImage* ImageBack = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -269,6 +272,9 @@ private:
     void ApplyStoredLanguage();
     void PlaceControls();
     void SetClientSize(int width, int height);
+    // Never larger than `full` (the menu bar and the client); smaller where the screen has
+    // no room for it, the client then scrolls. `whole`: the window shows all it may.
+    void FitToScreen(QSize full, bool whole);
     QAction* AddItem(QMenu* menu, const char* caption, QKeySequence shortcut);
     void Connect(QAction* action, void (TQuillonForm::*handler)());
 

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QTest>
 #include <QWidgetAction>
+#include <functional>
 
 #include "JpegBuilder.h"
 #include "SceneFixture.h"
@@ -48,6 +49,57 @@ TEST(Pointer, HoverPressReleaseAndLeave) {
     f.Move(80, 60);
     EXPECT_EQ(f.At(kButtonX, kButtonY), kGreen);
     EXPECT_EQ(f.At(16, 16), kBlue);
+}
+
+// A button shows its normal picture as soon as the pointer is off it, also when an ordinary
+// flick (15 pixels a step) takes it straight onto the backdrop or out of the window.
+TEST(Pointer, LeavingAButtonForNoWindowShowsItsNormalPicture) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneFixture&)> leave;
+    };
+    auto leaveEvent = [](SceneFixture& f) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(f.form->ImageBack, &leave);
+    };
+    const Case cases[] = {
+        {"hover, onto the backdrop", [](SceneFixture& f) { f.Move(6, kButtonY); }},
+        {"hover, out of the window", leaveEvent},
+        {"press, onto the backdrop, release",
+         [](SceneFixture& f) {
+             f.Press(21, kButtonY);
+             ASSERT_EQ(f.At(kButtonX, kButtonY), kRed);
+             f.Move(6, kButtonY, Qt::LeftButton);
+             EXPECT_EQ(f.At(kButtonX, kButtonY), kGreen);
+             f.Release(6, kButtonY);
+         }},
+        {"press, out of the window, release outside",
+         [](SceneFixture& f) {
+             f.Press(kButtonX, 21);
+             f.Move(kButtonX, 6, Qt::LeftButton);
+             f.Move(kButtonX, -9, Qt::LeftButton);
+             f.Release(kButtonX, -9);
+         }},
+        {"press and release on it, out of the window",
+         [leaveEvent](SceneFixture& f) {
+             f.Press(kButtonX, kButtonY);
+             f.Release(kButtonX, kButtonY);
+             leaveEvent(f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneFixture f;
+        f.StartLoaded();
+        f.Move(21, kButtonY);
+        ASSERT_EQ(f.At(kButtonX, kButtonY), kYellow);
+        c.leave(f);
+        EXPECT_EQ(f.At(kButtonX, kButtonY), kGreen);
+        EXPECT_EQ(f.form->ImageBack->grab().toImage().pixel(kButtonX, kButtonY) & 0xFFFFFF, kGreen);
+        // Back on the button, it lights again.
+        f.Move(kButtonX, kButtonY);
+        EXPECT_EQ(f.At(kButtonX, kButtonY), kYellow);
+    }
 }
 
 TEST(Pointer, HoverOnlyPartShowsHoverWhenPressedAndDoesNotDrag) {

@@ -368,5 +368,77 @@ TEST(LiveReload, FollowingAgainCatchesUp) {
     EXPECT_EQ(form.LiveReloads, 1);
 }
 
+// A reload while a window is dragged: the drag goes on over the new scene, the window
+// following the pointer while the button is held.
+TEST(LiveReload, ADragGoesOnOverTheReloadedScene) {
+    struct Case {
+        const char* name;
+        std::function<void(LiveFixture&)> change;
+    };
+    const Case cases[] = {
+        {"a picture",
+         [](LiveFixture& f) { WriteFile(f.SkinPath() + "/btn.bmp", SolidBmp(20, 10, kWhite)); }},
+        {"a definition line",
+         [](LiveFixture& f) {
+             std::string text = ReadFile(f.Definitions());
+             text.replace(text.find("btn,10,10,0,"), 12, "btn_p,10,10,0,");
+             WriteFile(f.Definitions(), text);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveFixture f;
+        TQuillonForm& form = f.StartLoaded();
+        f.Press(15, 15);
+        f.Move(65, 15, Qt::LeftButton);
+        ASSERT_EQ(form.Model().WindowList[0].Left, 60);
+        const int before = form.LiveReloads;
+        c.change(f);
+        ASSERT_TRUE(Eventually([&] { return form.LiveReloads > before; }));
+        EXPECT_EQ(form.Session().DragWindow(), 0);
+        f.Move(115, 25, Qt::LeftButton);
+        EXPECT_EQ(form.Model().WindowList[0].Left, 110);
+        EXPECT_EQ(form.Model().WindowList[0].Top, 20);
+        f.Release(115, 25);
+        EXPECT_EQ(form.Session().DragWindow(), -1);
+        EXPECT_EQ(f.At(15, 15), kFuchsia);
+        EXPECT_TRUE(SceneMatchesFiles(f, form));
+    }
+}
+
+// A window's line moves it: a window the user never dragged takes its new place; a dragged
+// one keeps the user's, and one hidden from the View menu stays hidden.
+TEST(LiveReload, WindowsTheUserLeftAloneTakeTheirNewPlaces) {
+    LiveFixture f;
+    TQuillonForm& form = f.StartDragged();  // A dragged to (110, 10)
+    auto edit = [&](const std::string& from, const std::string& to) {
+        std::string text = ReadFile(f.Definitions());
+        text.replace(text.find(from), from.size(), to);
+        WriteFile(f.Definitions(), text);
+    };
+    edit(".A=100,80,10,10,3", ".A=100,80,30,30,3");
+    edit(".B=60,60,50,40,1", ".B=60,60,250,40,1");
+    ASSERT_TRUE(Eventually([&] { return form.Model().WindowList[1].Left == 250; }));
+    EXPECT_EQ(form.Model().WindowList[0].Left, 110);
+    EXPECT_EQ(form.Model().WindowList[0].Top, 10);
+    EXPECT_EQ(f.At(255, 45), kGrey);
+    EXPECT_TRUE(SceneMatchesFiles(f, form));
+
+    form.ShowItems->Items()[1]->trigger();
+    ASSERT_FALSE(form.Model().WindowList[1].Visible);
+    edit(".B=60,60,250,40,1", ".B=60,60,260,50,1");
+    ASSERT_TRUE(Eventually([&] { return form.Model().WindowList[1].Left == 260; }));
+    EXPECT_EQ(form.Model().WindowList[1].Top, 50);
+    EXPECT_FALSE(form.Model().WindowList[1].Visible);
+    EXPECT_EQ(f.At(265, 55), kFuchsia);
+
+    // Choosing the set again forgets what the user did: every window as its line says.
+    form.N4->trigger();
+    EXPECT_EQ(form.Model().WindowList[0].Left, 30);
+    EXPECT_TRUE(form.Model().WindowList[1].Visible);
+    edit(".A=100,80,30,30,3", ".A=100,80,40,30,3");
+    EXPECT_TRUE(Eventually([&] { return form.Model().WindowList[0].Left == 40; }));
+}
+
 }  // namespace
 }  // namespace quillon

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -149,8 +151,11 @@ TEST(MainWindow, FirstStartWithoutSettingsFile) {
     EXPECT_EQ(f.zoom->ZoomFactor, 2);
 }
 
-TEST(MainWindow, CannotBeResizedAndHasNoMaximiseButton) {
+// Never larger than the scene, and without a maximise button; smaller, as on a scaled
+// screen that has no room for it, the scene scrolls and keeps its size.
+TEST(MainWindow, NeverLargerThanTheSceneAndScrollsWhenSmaller) {
     FormFixture f;
+    test::WriteFile(f.IniPath(), "[Main]\r\nWidth=600\r\nHeight=400\r\n");
     TQuillonForm& form = f.Start();
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -158,7 +163,31 @@ TEST(MainWindow, CannotBeResizedAndHasNoMaximiseButton) {
     form.resize(before + QSize(100, 80));
     QCoreApplication::processEvents();
     EXPECT_EQ(form.size(), before);
-    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_FALSE(form.SceneScroll->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(form.SceneScroll->verticalScrollBar()->isVisible());
+
+    form.resize(before - QSize(250, 150));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.size(), before - QSize(250, 150));
+    EXPECT_TRUE(form.SceneScroll->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(form.SceneScroll->verticalScrollBar()->isVisible());
+    EXPECT_EQ(form.ImageBack->size(), QSize(600, 400));
+    EXPECT_EQ(form.Scene().Width(), 600);
+    // Scrolled to its far corner, the scene still answers in its own pixels.
+    form.SceneScroll->horizontalScrollBar()->setValue(
+        form.SceneScroll->horizontalScrollBar()->maximum());
+    form.SceneScroll->verticalScrollBar()->setValue(
+        form.SceneScroll->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const QPoint corner = form.ImageBack->mapFrom(
+        form.SceneScroll->viewport(), QPoint(form.SceneScroll->viewport()->width() - 1,
+                                             form.SceneScroll->viewport()->height() - 1));
+    EXPECT_EQ(corner, QPoint(599, 399));
+    // The size kept is the scene's, not the window's.
+    f.Close();
+    ProfileFile ini(f.IniPath());
+    EXPECT_EQ(ini.ReadInteger("Main", "Width", 0), 600);
+    EXPECT_EQ(ini.ReadInteger("Main", "Height", 0), 400);
 }
 
 TEST(MainWindow, CaptionFromFirstLineOfDefinitions) {

@@ -134,7 +134,7 @@ TEST_F(SessionTest, FeedbackTable) {
     Load();
     struct Step {
         const char* name;
-        enum { Move, MoveHeld, Down, Up, RightDown, RightUp } event;
+        enum { Move, MoveHeld, Down, Up, RightDown, RightUp, Left } event;
         int x, y;
         std::uint32_t button, hoverOnly;  // what the two parts show afterwards
     };
@@ -147,8 +147,14 @@ TEST_F(SessionTest, FeedbackTable) {
         {"press with the button held in", Step::MoveHeld, 26, 25, kRed, kWhite},
         {"release", Step::Up, 26, 25, kYellow, kWhite},
         {"press the hover-only part", Step::Down, 55, 25, kGreen, kBlack},
-        // Off every window the last feedback stays as it is.
-        {"leave the skin", Step::Move, 150, 140, kGreen, kBlack},
+        // Off every window, or off the scene, no part stays lit.
+        {"leave the skin", Step::Move, 150, 140, kGreen, kWhite},
+        {"press the button again", Step::Down, 25, 25, kRed, kWhite},
+        {"held onto the backdrop", Step::MoveHeld, 150, 25, kGreen, kWhite},
+        {"released there", Step::Up, 150, 25, kGreen, kWhite},
+        {"hover the button again", Step::Move, 25, 25, kYellow, kWhite},
+        {"leave the scene", Step::Left, 0, 0, kGreen, kWhite},
+        {"back on it", Step::Move, 25, 25, kYellow, kWhite},
         {"right press on the button", Step::RightDown, 25, 25, kRed, kWhite},
         // The right button's release draws the window afresh.
         {"right release", Step::RightUp, 25, 25, kGreen, kWhite},
@@ -173,6 +179,9 @@ TEST_F(SessionTest, FeedbackTable) {
                 break;
             case Step::RightUp:
                 session.PointerUp(s.x, s.y, true);
+                break;
+            case Step::Left:
+                session.PointerLeft();
                 break;
         }
         EXPECT_EQ(At(25, 25), s.button);
