@@ -26,6 +26,8 @@
 #include "BmpBuilder.h"
 #include "HostileFiles.h"
 #include "TestSupport.h"
+#include "definition/Messages.h"
+#include "platform/CodePage.h"
 #include "platform/TextEscape.h"
 
 namespace quillon {
@@ -37,6 +39,7 @@ const std::string kProgram = QUILLON_PROGRAM;
 const std::string kSample = std::string(QUILLON_SOURCE_DIR) + "/data/sample-skin";
 
 struct Options {
+    std::string program = kProgram;  // the program to run: the build's, or a copy
     std::string cwd;
     rlim_t addressSpace = RLIM_INFINITY;
     std::optional<uid_t> user;  // run as this user (and its group)
@@ -71,7 +74,7 @@ struct Result {
 Result Quillon(const std::vector<std::string>& args, const Options& options = {}) {
     test::TempDir capture;
     const std::string outPath = capture / "out", errPath = capture / "err";
-    std::vector<std::string> all{kProgram};
+    std::vector<std::string> all{options.program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
@@ -89,7 +92,7 @@ Result Quillon(const std::vector<std::string>& args, const Options& options = {}
             ::_exit(123);
         }
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::execv(kProgram.c_str(), argv.data());
+        ::execv(options.program.c_str(), argv.data());
         ::_exit(124);
     }
     Result result;
@@ -407,6 +410,34 @@ TEST(HostileCli, ALanguageFileThatIsNoRegularFile) {
     EXPECT_EQ(WEXITSTATUS(status), 2);
     const std::string err = test::ReadFile(capture / "err");
     EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+}
+
+// A language section with fewer texts than the table says what it lacks in the designed
+// words, never in empty ones.
+TEST(HostileCli, AShortLanguageSectionKeepsTheDesignedWords) {
+    test::TempDir dir;
+    Options copy;
+    copy.program = dir / "quillon";
+    fs::copy_file(kProgram, copy.program);
+    test::WriteFile(dir / "setting.txt", "//T\n.Bad\n");
+    test::WriteFile(dir / "language.txt", "#Short\nQuillon\n&File\n&Open...\n");
+    const Messages designed = Messages::Designed();
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {{"--check", kSample, "--language", "Short"},
+         Cp932ToUtf8(designed[Message::DefinitionsError]) + ": 2"},
+        {{"--render", dir / "none", "-o", dir / "x.png", "--language", "Short"},
+         Cp932ToUtf8(designed[MoreText::FolderMissing])},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const Result r = Quillon(c.args, copy);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.find("quillon: " + c.said), 0u) << r.err;
+        EXPECT_EQ(r.err.find(": :"), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace
