@@ -43,6 +43,8 @@ struct Options {
     std::string cwd;
     rlim_t addressSpace = RLIM_INFINITY;
     std::optional<uid_t> user;  // run as this user (and its group)
+    // A window keeps running: it is ended after these seconds, which is no failure.
+    std::optional<int> windowSeconds;
 };
 
 Options In(const std::string& cwd) {
@@ -70,7 +72,8 @@ struct Result {
     int ErrLines() const { return static_cast<int>(std::count(err.begin(), err.end(), '\n')); }
 };
 
-// Runs the program with args, its output in files, for at most a minute.
+// Runs the program with args, its output in files, for at most a minute (a window for its
+// seconds).
 Result Quillon(const std::vector<std::string>& args, const Options& options = {}) {
     test::TempDir capture;
     const std::string outPath = capture / "out", errPath = capture / "err";
@@ -97,10 +100,11 @@ Result Quillon(const std::vector<std::string>& args, const Options& options = {}
     }
     Result result;
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(options.windowSeconds.value_or(60));
     while (::waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "still running after 60 s";
+            if (!options.windowSeconds) ADD_FAILURE() << "still running after 60 s";
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
             break;
@@ -438,6 +442,21 @@ TEST(HostileCli, AShortLanguageSectionKeepsTheDesignedWords) {
         EXPECT_EQ(r.err.find("quillon: " + c.said), 0u) << r.err;
         EXPECT_EQ(r.err.find(": :"), std::string::npos) << r.err;
     }
+}
+
+// The window program's word about a skin folder that is none escapes the name it was given.
+TEST(HostileCli, TheWindowSaysAStrangeNameEscaped) {
+    test::TempDir dir;
+    const std::string file = dir / "x\nquillon: FORGED\x1b[2J";
+    test::WriteFile(file, "x");
+    Options window;
+    window.windowSeconds = 3;
+    const Result r = Quillon({file}, window);
+    EXPECT_EQ(r.err.find("quillon: " + (dir / "x\\nquillon: FORGED\\x1B[2J") + ": not a folder"),
+              0u)
+        << r.err;
+    EXPECT_EQ(r.err.find("\nquillon: FORGED"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
 }
 
 }  // namespace
