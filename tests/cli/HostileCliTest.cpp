@@ -301,6 +301,25 @@ TEST(HostileCli, CheckOutputOfStrangeNamesStaysItsOwn) {
     }
 }
 
+// The same for --diff as users run it: a forged name stays one field of one line, and a
+// marked picture for a FIFO that no program reads is refused at once, with the reason.
+TEST(HostileCli, DiffOutputOfStrangeNamesStaysItsOwn) {
+    test::TempDir dir;
+    const std::string old = CopySample(dir / "old"), now = CopySample(dir / "new\x1b[31m");
+    const std::string forged = "x\nwindow\tFORGED\tmoved\tpixels=1 box=1x1+0+0.bmp";
+    fs::copy_file(now + "/owl.bmp", now + "/" + forged);
+    const Result r = Quillon({"--diff", old, now});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out,
+              "picture\t" + EscapeForTerminal(forged) + "\tadded\tunused line=setting.txt:28\n");
+
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const Result fifo = Quillon({"--diff", old, now, "-o", dir / "fifo"});
+    EXPECT_EQ(fifo.status, 2);
+    EXPECT_EQ(fifo.err, "quillon: The picture cannot be written: " + (dir / "fifo") +
+                            " (a FIFO that no program reads)\n");
+}
+
 // Definitions and sheets that would take gigabytes are refused in one line, far below
 // the limit; text files of countless empty lines take the memory of their bytes.
 TEST(HostileCli, MemoryStaysWithinTheLoadBudget) {
