@@ -351,11 +351,13 @@ std::string MakeUsage() {
             out += HelpLine(option.Option, option.Value, help + ")");
         }
     }
-    out +=
-        "\n"
-        "Exit status: 0 done, no finding, no difference; 1 findings or differences; 2 the\n"
-        "skin folder, its definitions or its pictures could not be read or drawn (no picture\n"
-        "is written); 64 wrong usage (also a pixel outside the scene).\n";
+    out += "\n" +
+           Wrapped(Words("Exit status: 0 done, no finding, no difference; 1 findings or "
+                         "differences; 2 the skin folder, its definitions or its pictures could "
+                         "not be read or drawn (no picture is written); 64 wrong usage (also a "
+                         "pixel outside the scene)."),
+                   0, 0) +
+           "\n";
     return out;
 }
 

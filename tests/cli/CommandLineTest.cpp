@@ -434,6 +434,16 @@ TEST(CommandLine, ChecksMessagesAndUsageAgreeOnEveryOption) {
     }
 }
 
+// The usage text is made to fit a terminal of 80 columns.
+TEST(CommandLine, UsageLinesFitEightyColumns) {
+    std::istringstream lines(UsageText());
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_LE(line.size(), 80u) << line;
+    }
+    EXPECT_GT(count, 40);
+}
+
 // Two modes at once: the message names every mode, --web among them.
 TEST(CommandLine, CombinedModesNameEveryMode) {
     for (const std::vector<std::string>& args :
