@@ -43,8 +43,9 @@ web-test: web build
 		-s $(CURDIR)/tests/web -p 'test_*.py' -v
 
 # The Debian package, $(BUILD_DIR)/quillon_<version>_amd64.deb (cmake/Packaging.cmake).
+# It carries the browser page, which its build makes first with emscripten (tools/build-web.sh).
 package: build
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target package
+	@QUILLON_WEB_JOBS=$(JOBS) cmake --build $(BUILD_DIR) -j $(JOBS) --target package
 
 # Validates the package, runs lintian on it, and installs, runs and removes it with apt-get.
 package-check: package

@@ -33,6 +33,22 @@ install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/changelog.Debian.gz
         DESTINATION ${QUILLON_DOC_DIR} COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES packaging/lintian-overrides RENAME quillon
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
+# The package carries the browser page, so that `quillon --web` works from an installation:
+# the page is built (or brought up to date) with emscripten when the package is made, and a
+# package is never made without it. QUILLON_WEB_JOBS gives the build's jobs.
+install(CODE "
+  set(jobs \$ENV{QUILLON_WEB_JOBS})
+  if(NOT jobs)
+    set(jobs 2)
+  endif()
+  execute_process(COMMAND sh ${CMAKE_SOURCE_DIR}/tools/build-web.sh ${CMAKE_BINARY_DIR} \${jobs}
+                  RESULT_VARIABLE built)
+  if(NOT built EQUAL 0 OR NOT EXISTS ${CMAKE_BINARY_DIR}/web/index.html)
+    message(FATAL_ERROR \"The browser page could not be built for the package\")
+  endif()
+" COMPONENT debian EXCLUDE_FROM_ALL)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/web DESTINATION ${QUILLON_APP_DIR}
+        COMPONENT debian EXCLUDE_FROM_ALL)
 set(CPACK_INSTALL_CMAKE_PROJECTS
     "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
     "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
@@ -57,7 +73,8 @@ Quillon composes all windows of a skin on one scene, lets the author drag
 them, hover and press buttons, switch saved layouts and magnify the scene,
 and checks the skin's pictures for unreadable files, wrong colour depths and
 sizes. Without a display it renders scenes to PNG and checks skins from the
-command line.]=])
+command line, and it exports a skin as a browser page that shows it without
+any install.]=])
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${QUILLON_DEB_REVISION})

@@ -6,13 +6,16 @@ set -e
 BUILD_DIR=${1:-build}
 JOBS=${2:-2}
 cd "$(dirname "$0")/.."
+# A relative BUILD_DIR is taken from the source folder (as make gives it); the package's
+# build gives it whole.
+case $BUILD_DIR in /*) ;; *) BUILD_DIR=$(pwd)/$BUILD_DIR ;; esac
 DEPS=$BUILD_DIR/web-deps
 ./tools/install-web-deps.sh "$DEPS/src"
 
 # Debian's emscripten runs its optimiser with Debian's node modules, which a newer node
 # from elsewhere does not look in.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-PREFIX=$(pwd)/$DEPS/prefix
+PREFIX=$DEPS/prefix
 
 source_of() {
   for d in "$DEPS/src/$1"-[0-9]*/; do [ -d "$d" ] && { echo "${d%/}"; return; }; done
@@ -52,7 +55,7 @@ build_library freetype freetype libfreetype.a "include/freetype include/ft2build
   -DCMAKE_C_FLAGS="-DFT_CONFIG_MODULES_H=\"<quillon-ftmodule.h>\" -I$(pwd)/$(dirname $MODULES)"
 
 # The CP932 tables, from this system's iconv (the one the desktop program converts with).
-TABLE=$(pwd)/$DEPS/Cp932Table.inc
+TABLE=$DEPS/Cp932Table.inc
 if [ ! -f "$TABLE" ] || [ tools/make_cp932_table.cpp -nt "$TABLE" ]; then
   c++ -std=c++20 -O1 -o "$DEPS/make_cp932_table" tools/make_cp932_table.cpp
   "$DEPS/make_cp932_table" "$TABLE.new"
@@ -60,14 +63,14 @@ if [ ! -f "$TABLE" ] || [ tools/make_cp932_table.cpp -nt "$TABLE" ]; then
 fi
 
 # The program that strips fonts of their outlines for the page, for this machine.
-BARE_FONT=$(pwd)/$DEPS/make_bare_font
+BARE_FONT=$DEPS/make_bare_font
 if [ ! -x "$BARE_FONT" ] || [ tools/make_bare_font.cpp -nt "$BARE_FONT" ] ||
    [ src/text/FontSubset.cpp -nt "$BARE_FONT" ] || [ src/text/FontSubset.h -nt "$BARE_FONT" ]; then
   c++ -std=c++20 -O1 -Isrc -o "$BARE_FONT" tools/make_bare_font.cpp src/text/FontSubset.cpp
 fi
 
 emcmake cmake -S . -B "$BUILD_DIR/wasm" -DCMAKE_BUILD_TYPE=Release \
-  -DQUILLON_WEB_DIR="$(pwd)/$BUILD_DIR/web" \
+  -DQUILLON_WEB_DIR="$BUILD_DIR/web" \
   -DJPEG_INCLUDE_DIR="$PREFIX/include" -DJPEG_LIBRARY="$PREFIX/lib/libjpeg.a" \
   -DFREETYPE_INCLUDE_DIR_ft2build="$PREFIX/include" \
   -DFREETYPE_INCLUDE_DIR_freetype2="$PREFIX/include" \

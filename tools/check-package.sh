@@ -69,6 +69,17 @@ HOME="$WORK/home" XDG_CONFIG_HOME="" quillon --render "$APP_DIR/sample-skin" \
 [ "$(head -c 4 "$WORK/scene.png" | tail -c 3)" = PNG ] ||
   { echo "--render wrote no PNG picture" >&2; exit 1; }
 echo "rendered $(wc -c <"$WORK/scene.png") bytes of PNG"
+# The package carries the page: the installed program exports the sample with it.
+HOME="$WORK/home" XDG_CONFIG_HOME="" quillon --web "$APP_DIR/sample-skin" -o "$WORK/page" \
+  --mascot
+for f in index.html page.js quillon.js skin.js manifest.json scene.png; do
+  [ -s "$WORK/page/$f" ] || { echo "--web wrote no $f" >&2; exit 1; }
+done
+[ "$(head -c 4 "$WORK/page/scene.png" | tail -c 3)" = PNG ] ||
+  { echo "--web wrote no PNG scene" >&2; exit 1; }
+grep -q '<script src="skin.js"></script>' "$WORK/page/index.html" ||
+  { echo "the exported page does not load its skin" >&2; exit 1; }
+echo "exported the sample skin: $(find "$WORK/page" -type f | wc -l) files"
 # Even root, who can write there, keeps the settings out of the package's folder.
 [ -d "$WORK/home/.config/quillon" ] ||
   { echo "the settings folder was not made in the user's configuration" >&2; exit 1; }

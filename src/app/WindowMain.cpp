@@ -13,6 +13,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Start.h"
 #include "platform/Paths.h"
+#include "platform/TextEscape.h"
 #include "ui/Application.h"
 #include "ui/HandlerGuard.h"
 #include "ui/QuillonForm.h"
@@ -59,7 +60,7 @@ int RunWindow(const CommandLine& command, int argc, char** argv) {
 
     QString skinFolder = QString::fromStdString(command.SkinFolder);
     if (!skinFolder.isEmpty() && !QFileInfo(skinFolder).isDir()) {
-        std::cerr << "quillon: " << command.SkinFolder
+        std::cerr << "quillon: " << EscapeForTerminal(command.SkinFolder)
                   << ": not a folder; starting without a skin\n";
         skinFolder.clear();
     }
@@ -75,7 +76,7 @@ int RunWindow(const CommandLine& command, int argc, char** argv) {
         return app.exec();
     } catch (const std::exception& e) {
         // The start itself failed (a companion file that exists but cannot be read).
-        std::cerr << "quillon: " << e.what() << '\n';
+        std::cerr << "quillon: " << EscapeForTerminal(e.what()) << '\n';
         QMessageBox::critical(nullptr, QStringLiteral("Quillon"), QString::fromUtf8(e.what()));
         return 1;
     }

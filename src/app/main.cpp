@@ -10,6 +10,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Start.h"
+#include "platform/TextEscape.h"
 #include "session/ProgramFiles.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     // The window program gets the arguments as given, its Qt options included.
     const std::string window = ProgramFiles().WindowProgram();
     ::execv(window.c_str(), argv);
-    std::cerr << "quillon: cannot start the window program " << window << ": "
+    std::cerr << "quillon: cannot start the window program " << EscapeForTerminal(window) << ": "
               << std::strerror(errno) << '\n';
     return 1;
 }

@@ -1,70 +1,19 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <set>
 
 #include "platform/StrToInt.h"
 
 namespace quillon {
 
-const char* const UsageText =
-    "usage: quillon [SKIN_FOLDER]\n"
-    "       quillon --render SKIN_FOLDER -o FILE.png [--set usual|noodles|1..9]\n"
-    "               [--mascot | --no-mascot] [--backdrop FILE.jpg] [--size WIDTHxHEIGHT]\n"
-    "               [--definitions FILE] [--settings FILE] [--language NAME]\n"
-    "       quillon --inspect SKIN_FOLDER X,Y [--json] [the options of --render but -o]\n"
-    "       quillon --check SKIN_FOLDER [--json] [--definitions FILE] [--language NAME]\n"
-    "       quillon --sheet SKIN_FOLDER -o FILE.png [--columns N] [--definitions FILE]\n"
-    "               [--settings FILE] [--language NAME]\n"
-    "       quillon --diff OLD_FOLDER NEW_FOLDER [--json] [-o FILE.png [--side-by-side]]\n"
-    "               [--old-definitions FILE] [--new-definitions FILE]\n"
-    "               [the options of --render but -o]\n"
-    "       quillon --web SKIN_FOLDER -o FOLDER [the options of --render]\n"
-    "       quillon --help | --version\n"
-    "\n"
-    "Without options, opens the previewer window, on SKIN_FOLDER when given; while\n"
-    "Options > Follow changes is on, the window shows each saved change of the skin's\n"
-    "files at once.\n"
-    "  --render       composes the skin's scene as the window shows it and writes it as\n"
-    "                 PNG; the picture depends only on the arguments, the skin and, for\n"
-    "                 --set 1..9, the layout sets of the settings file\n"
-    "  -o FILE.png    the picture to write; it is replaced only by a complete picture\n"
-    "  --set SET      the layout set: usual (default), noodles, or a saved set 1 to 9\n"
-    "  --mascot       draws the mascot and the text parts (off unless given)\n"
-    "  --backdrop F   a JPEG picture tiled behind the windows\n"
-    "  --size WxH     the scene's size in pixels (default 848x564)\n"
-    "  --definitions  another definition file than setting.txt beside the program\n"
-    "  --settings F   the settings file to take saved layout sets from\n"
-    "  --language N   the language of messages: a section of language.txt (default\n"
-    "                 English)\n"
-    "  --inspect      composes the scene as --render does and prints where pixel X,Y\n"
-    "                 came from: window, part and its definition line, picture file and\n"
-    "                 the pixel's place in it, colour (--json: a JSON object)\n"
-    "  --check        checks the skin's files and prints one line per finding:\n"
-    "                 unreadable, damaged, depth, size, stray, unused, clipped,\n"
-    "                 short-line, each with its definition line (--json: a JSON array)\n"
-    "  --sheet        draws every button of the skin normal, under the pointer and\n"
-    "                 pressed, as its window shows it, under headings of the states,\n"
-    "                 labelled with its window, definition line and picture, and writes\n"
-    "                 the sheet as PNG (-o); 1 when the skin has no button\n"
-    "  --columns N    buttons a row of the sheet (default 1)\n"
-    "  --diff         composes both skins as --render does and prints what changed: the\n"
-    "                 windows whose scene pixels changed, the pictures that changed,\n"
-    "                 appeared or disappeared, and the definition lines that changed, each\n"
-    "                 with its window and part (--json: a JSON object); 1 when anything\n"
-    "                 differs; -o writes the new scene with the changes marked\n"
-    "  --old-definitions F, --new-definitions F\n"
-    "                 the definition file of one side (default: --definitions)\n"
-    "  --side-by-side with -o: old scene, new scene and marks next to each other\n"
-    "  --web          writes the browser page with the skin into FOLDER (-o), opening in\n"
-    "                 the state the options of --render give; it works from file://\n"
-    "\n"
-    "Exit status: 0 done, no finding, no difference; 1 findings or differences; 2 the\n"
-    "skin folder, its definitions or its pictures could not be read or drawn (no picture\n"
-    "is written); 64 wrong usage (also a pixel outside the scene).\n";
-
-const char* const VersionText = "quillon 0.1.0\n";
-
 namespace {
+
+using Mode = CommandLine::Mode;
+
+constexpr ModeSet kComposing =
+    ModeBit(Mode::Render) | ModeBit(Mode::Inspect) | ModeBit(Mode::Diff) | ModeBit(Mode::Web);
+constexpr ModeSet kHeadless = kComposing | ModeBit(Mode::Check) | ModeBit(Mode::Sheet);
 
 int ParseSet(const std::string& text) {
     if (text == "usual") return UsualSet;
@@ -96,137 +45,332 @@ void ParsePoint(const std::string& text, CommandLine& command) {
     command.InspectY = y;
 }
 
+using Operands = std::vector<std::string>;
+
+void TakeFolder(CommandLine& c, const Operands& o) { c.SkinFolder = o[0]; }
+void TakeNothing(CommandLine&, const Operands&) {}
+
+// In the order --help describes them.
+const ModeRow kModes[] = {
+    {Mode::Window, "", "", "[SKIN_FOLDER]", "", false,
+     "Without options, opens the previewer window, on SKIN_FOLDER when given; while Options > "
+     "Follow changes is on, the window shows each saved change of the skin's files at once.",
+     TakeNothing},
+    {Mode::Render, "--render", "", "SKIN_FOLDER", "", true,
+     "composes the skin's scene as the window shows it and writes it as PNG; the picture "
+     "depends only on the arguments, the skin and, for --set 1..9, the layout sets of the "
+     "settings file",
+     TakeFolder},
+    {Mode::Inspect, "--inspect", "", "SKIN_FOLDER X,Y", "", false,
+     "composes the scene as --render does and prints where pixel X,Y came from: window, part "
+     "and its definition line, picture file and the pixel's place in it, colour (--json: a "
+     "JSON object)",
+     [](CommandLine& c, const Operands& o) {
+         c.SkinFolder = o[0];
+         ParsePoint(o[1], c);
+     }},
+    {Mode::Check, "--check", "", "SKIN_FOLDER", "", false,
+     "checks the skin's files and prints one line per finding: unreadable, damaged, depth, "
+     "size, stray, unused, clipped, short-line, each with its definition line (--json: a JSON "
+     "array)",
+     TakeFolder},
+    {Mode::Sheet, "--sheet", "", "SKIN_FOLDER", "", true,
+     "draws every button of the skin normal, under the pointer and pressed, as its window "
+     "shows it, under headings of the states, labelled with its window, definition line and "
+     "picture, and writes the sheet as PNG (-o); 1 when the skin has no button",
+     TakeFolder},
+    {Mode::Diff, "--diff", "", "OLD_FOLDER NEW_FOLDER", "", false,
+     "composes both skins as --render does and prints what changed: the windows whose scene "
+     "pixels changed, the pictures that changed, appeared or disappeared, and the definition "
+     "lines that changed, each with its window and part (--json: a JSON object); 1 when "
+     "anything differs; -o writes the new scene with the changes marked",
+     [](CommandLine& c, const Operands& o) {
+         c.OldFolder = o[0];
+         c.SkinFolder = o[1];
+     }},
+    {Mode::Web, "--web", "", "SKIN_FOLDER", "FOLDER", true,
+     "writes the browser page with the skin into FOLDER (-o), opening in the state the "
+     "options of --render give; it works from file://",
+     TakeFolder},
+    {Mode::Help, "--help", "-h", "", "", false, "prints this text", TakeNothing},
+    {Mode::Version, "--version", "", "", "", false, "prints the program's version", TakeNothing},
+};
+
+const OptionRow kOptions[] = {
+    {"-o", "--output", "FILE.png",
+     ModeBit(Mode::Render) | ModeBit(Mode::Sheet) | ModeBit(Mode::Diff) | ModeBit(Mode::Web), "",
+     "the picture to write, replaced only by a complete picture; with --web, the page's "
+     "folder",
+     [](CommandLine& c, const std::string& v) { c.Output = v; }},
+    {"--set", "", "usual|noodles|1..9", kComposing, "",
+     "the layout set: usual (default), noodles, or a saved set 1 to 9",
+     [](CommandLine& c, const std::string& v) { c.Set = ParseSet(v); }},
+    {"--mascot", "", "", kComposing, "", "draws the mascot and the text parts",
+     [](CommandLine& c, const std::string&) { c.Mascot = true; }},
+    {"--no-mascot", "", "", kComposing, "", "leaves the mascot and the text parts out (default)",
+     [](CommandLine& c, const std::string&) { c.Mascot = false; }},
+    {"--backdrop", "", "FILE.jpg", kComposing, "", "a JPEG picture tiled behind the windows",
+     [](CommandLine& c, const std::string& v) { c.Backdrop = v; }},
+    {"--size", "", "WIDTHxHEIGHT", kComposing, "", "the scene's size in pixels (default 848x564)",
+     [](CommandLine& c, const std::string& v) { ParseSize(v, c); }},
+    {"--definitions", "", "FILE", kHeadless, "",
+     "another definition file than setting.txt beside the program",
+     [](CommandLine& c, const std::string& v) { c.Definitions = v; }},
+    {"--settings", "", "FILE", kComposing | ModeBit(Mode::Sheet), "",
+     "the settings file to take saved layout sets from",
+     [](CommandLine& c, const std::string& v) { c.Settings = v; }},
+    {"--language", "", "NAME", kHeadless, "",
+     "the language of messages: a section of language.txt (default English)",
+     [](CommandLine& c, const std::string& v) { c.Language = v; }},
+    {"--json", "", "", ModeBit(Mode::Check) | ModeBit(Mode::Inspect) | ModeBit(Mode::Diff), "",
+     "prints JSON instead of lines", [](CommandLine& c, const std::string&) { c.Json = true; }},
+    {"--columns", "", "N", ModeBit(Mode::Sheet), "", "buttons a row of the sheet (default 1)",
+     [](CommandLine& c, const std::string& v) {
+         c.Columns = StrToIntDef(v, 0);
+         if (c.Columns < 1 || c.Columns > 1000) {
+             throw UsageError{"--columns takes 1 to 1000, not \"" + v + "\""};
+         }
+     }},
+    {"--old-definitions", "", "FILE", ModeBit(Mode::Diff), "",
+     "the definition file of the old side (default: --definitions)",
+     [](CommandLine& c, const std::string& v) { c.OldDefinitions = v; }},
+    {"--new-definitions", "", "FILE", ModeBit(Mode::Diff), "",
+     "the definition file of the new side (default: --definitions)",
+     [](CommandLine& c, const std::string& v) { c.NewDefinitions = v; }},
+    {"--side-by-side", "", "", ModeBit(Mode::Diff), "-o",
+     "old scene, new scene and marks next to each other",
+     [](CommandLine& c, const std::string&) { c.SideBySide = true; }},
+};
+
+template <typename Row>
+const Row* Find(std::span<const Row> rows, const std::string& spelling) {
+    for (const Row& row : rows) {
+        if (!row.Option.empty() && (row.Option == spelling || row.Alias == spelling)) return &row;
+    }
+    return nullptr;
+}
+
+const ModeRow& RowOf(Mode mode) {
+    return *std::find_if(std::begin(kModes), std::end(kModes),
+                         [mode](const ModeRow& row) { return row.Mode == mode; });
+}
+
+// "a, b or c", in the order of the mode table.
+std::string ModeList(ModeSet modes, std::string_view last) {
+    std::vector<std::string_view> names;
+    for (const ModeRow& row : kModes) {
+        if (modes & ModeBit(row.Mode)) names.push_back(row.Option);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) out += i + 1 == names.size() ? std::string(" ") + std::string(last) + " " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
+std::size_t WordCount(std::string_view text) {
+    std::size_t words = 0;
+    bool inWord = false;
+    for (const char c : text) {
+        if (c != ' ' && !inWord) ++words;
+        inWord = c != ' ';
+    }
+    return words;
+}
+
+// The modes that read a skin: one of them a command line.
+constexpr ModeSet kExclusive = kHeadless;
+
+const OptionRow& OutputOption() { return *Find(std::span<const OptionRow>(kOptions), "-o"); }
+
+// What -o names in a mode.
+std::string_view OutputWord(const ModeRow& mode) {
+    return mode.Output.empty() ? OutputOption().Value : mode.Output;
+}
+
 }  // namespace
+
+std::span<const ModeRow> ModeTable() { return kModes; }
+std::span<const OptionRow> OptionTable() { return kOptions; }
+
+const char* const VersionText = "quillon 0.1.0\n";
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine command;
-    std::vector<std::string> folders;
-    bool renderOptions = false;
-    bool output = false;
-    bool settings = false;
-    bool columns = false;
-    bool sideDefinitions = false;
+    std::vector<std::string> positional;
+    // Each option given, with the spelling it was given in.
+    std::vector<std::pair<const OptionRow*, std::string>> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         auto value = [&]() -> const std::string& {
             if (i + 1 >= arguments.size()) throw UsageError{a + " needs a value"};
             return arguments[++i];
         };
-        if (a == "--help" || a == "-h") {
-            command.RunMode = CommandLine::Mode::Help;
-            return command;
-        } else if (a == "--version") {
-            command.RunMode = CommandLine::Mode::Version;
-            return command;
-        } else if (a == "--render" || a == "--check" || a == "--inspect" || a == "--sheet" ||
-                   a == "--web") {
-            if (command.RunMode != CommandLine::Mode::Window) {
-                throw UsageError{
-                    "--render, --inspect, --check, --sheet, --diff and --web cannot be combined"};
+        if (const ModeRow* mode = Find(ModeTable(), a)) {
+            if (!(kExclusive & ModeBit(mode->Mode))) {
+                // --help and --version answer at once, whatever else is given.
+                command.RunMode = mode->Mode;
+                return command;
             }
-            command.RunMode = a == "--render"    ? CommandLine::Mode::Render
-                              : a == "--inspect" ? CommandLine::Mode::Inspect
-                              : a == "--check"   ? CommandLine::Mode::Check
-                              : a == "--web"     ? CommandLine::Mode::Web
-                                                 : CommandLine::Mode::Sheet;
-            folders.push_back(value());
-            if (command.RunMode == CommandLine::Mode::Inspect) ParsePoint(value(), command);
-        } else if (a == "--diff") {
-            if (command.RunMode != CommandLine::Mode::Window) {
-                throw UsageError{
-                    "--render, --inspect, --check, --sheet and --diff cannot be combined"};
+            if (command.RunMode != Mode::Window) {
+                throw UsageError{ModeList(kExclusive, "and") + " cannot be combined"};
             }
-            command.RunMode = CommandLine::Mode::Diff;
-            command.OldFolder = value();
-            folders.push_back(value());
-        } else if (a == "--old-definitions" || a == "--new-definitions") {
-            (a == "--old-definitions" ? command.OldDefinitions : command.NewDefinitions) = value();
-            sideDefinitions = true;
-        } else if (a == "--side-by-side") {
-            command.SideBySide = true;
-        } else if (a == "-o" || a == "--output") {
-            command.Output = value();
-            output = true;
-        } else if (a == "--columns") {
-            const std::string& text = value();
-            command.Columns = StrToIntDef(text, 0);
-            if (command.Columns < 1 || command.Columns > 1000) {
-                throw UsageError{"--columns takes 1 to 1000, not \"" + text + "\""};
+            command.RunMode = mode->Mode;
+            std::vector<std::string> operands;
+            for (std::size_t n = WordCount(mode->Operands); operands.size() < n;) {
+                if (i + 1 >= arguments.size()) {
+                    throw UsageError{a + " needs " + std::string(mode->Operands)};
+                }
+                operands.push_back(arguments[++i]);
             }
-            columns = true;
-        } else if (a == "--set") {
-            command.Set = ParseSet(value());
-            renderOptions = true;
-        } else if (a == "--mascot" || a == "--no-mascot") {
-            command.Mascot = a == "--mascot";
-            renderOptions = true;
-        } else if (a == "--backdrop") {
-            command.Backdrop = value();
-            renderOptions = true;
-        } else if (a == "--size") {
-            ParseSize(value(), command);
-            renderOptions = true;
-        } else if (a == "--definitions") {
-            command.Definitions = value();
-        } else if (a == "--settings") {
-            command.Settings = value();
-            settings = true;
-        } else if (a == "--language") {
-            command.Language = value();
-        } else if (a == "--json") {
-            command.Json = true;
+            mode->Take(command, operands);
+        } else if (const OptionRow* option = Find(OptionTable(), a)) {
+            option->Take(command, option->Value.empty() ? std::string() : value());
+            given.emplace_back(option, a);
         } else if (a.starts_with('-') && a != "-") {
             throw UsageError{"unknown option " + a};
         } else {
-            folders.push_back(a);
+            positional.push_back(a);
         }
     }
-    using Mode = CommandLine::Mode;
-    if (folders.size() > 1) throw UsageError{"only one skin folder can be given"};
-    if (!folders.empty()) command.SkinFolder = folders.front();
-    if (command.RunMode == Mode::Render && command.Output.empty()) {
-        throw UsageError{"--render needs -o FILE.png"};
+    const ModeRow& mode = RowOf(command.RunMode);
+    if (command.RunMode == Mode::Window) {
+        if (positional.size() > 1) throw UsageError{"only one skin folder can be given"};
+        if (!positional.empty()) command.SkinFolder = positional.front();
+    } else if (!positional.empty()) {
+        throw UsageError{"\"" + positional.front() + "\" is one argument too many: " +
+                         std::string(mode.Option) + " takes " + std::string(mode.Operands)};
     }
-    if (command.RunMode == Mode::Sheet && command.Output.empty()) {
-        throw UsageError{"--sheet needs -o FILE.png"};
+    for (const auto& [option, spelling] : given) {
+        if (!(option->Modes & ModeBit(command.RunMode))) {
+            throw UsageError{spelling + " goes with " + ModeList(option->Modes, "or")};
+        }
+        const bool needed = option->Needs.empty() ||
+                            std::any_of(given.begin(), given.end(), [&](const auto& other) {
+                                return other.first->Option == option->Needs;
+                            });
+        if (!needed) throw UsageError{spelling + " needs " + std::string(option->Needs)};
     }
-    if (command.RunMode == Mode::Web && command.Output.empty()) {
-        throw UsageError{"--web needs -o FOLDER"};
-    }
-    const bool composes = command.RunMode == Mode::Render || command.RunMode == Mode::Inspect ||
-                          command.RunMode == Mode::Diff || command.RunMode == Mode::Web;
-    if (command.RunMode != Mode::Render && command.RunMode != Mode::Sheet &&
-        command.RunMode != Mode::Diff && command.RunMode != Mode::Web && output) {
-        throw UsageError{"-o goes with --render, --sheet, --diff or --web"};
-    }
-    if (!composes && command.RunMode != Mode::Sheet && settings) {
-        throw UsageError{"--settings goes with --render, --inspect, --sheet or --diff"};
-    }
-    if (command.RunMode != Mode::Diff && sideDefinitions) {
-        throw UsageError{"--old-definitions and --new-definitions go with --diff"};
-    }
-    if (command.SideBySide && (command.RunMode != Mode::Diff || !output)) {
-        throw UsageError{"--side-by-side goes with --diff and -o"};
-    }
-    if (command.RunMode != Mode::Sheet && columns) {
-        throw UsageError{"--columns goes with --sheet"};
-    }
-    if (!composes && renderOptions) {
-        throw UsageError{
-            "--set, --mascot, --no-mascot, --backdrop and --size go with --render, "
-            "--inspect, --diff or --web"};
-    }
-    if (command.RunMode != Mode::Check && command.RunMode != Mode::Inspect &&
-        command.RunMode != Mode::Diff && command.Json) {
-        throw UsageError{"--json goes with --check, --inspect or --diff"};
-    }
-    if (command.RunMode == Mode::Window && !command.Definitions.empty()) {
-        throw UsageError{"--definitions goes with --render, --inspect, --check, --sheet or --diff"};
-    }
-    if (command.RunMode == Mode::Window && !command.Language.empty()) {
-        throw UsageError{"--language goes with --render, --inspect, --check, --sheet or --diff"};
+    if (mode.NeedsOutput && command.Output.empty()) {
+        throw UsageError{std::string(mode.Option) + " needs -o " + std::string(OutputWord(mode))};
     }
     return command;
+}
+
+namespace {
+
+constexpr std::size_t kWidth = 80;
+constexpr std::size_t kHelpColumn = 17;
+
+// Words into lines of at most kWidth characters, each after indent; a word is never cut.
+std::string Wrapped(const std::vector<std::string>& words, std::size_t firstIndent,
+                    std::size_t indent) {
+    std::string out;
+    std::size_t column = firstIndent;
+    bool lineEmpty = true;
+    for (const std::string& word : words) {
+        if (!lineEmpty && column + 1 + word.size() > kWidth) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        lineEmpty = false;
+    }
+    return out;
+}
+
+std::vector<std::string> Words(std::string_view text) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at) words.emplace_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+std::string Synopsis(const ModeRow& mode) {
+    std::vector<std::string> words;
+    if (!mode.Option.empty()) words.emplace_back(mode.Option);
+    for (const std::string& word : Words(mode.Operands)) words.push_back(word);
+    for (const OptionRow& option : kOptions) {
+        if (!(option.Modes & ModeBit(mode.Mode))) continue;
+        std::string word(option.Option);
+        if (!option.Value.empty()) {
+            word += " " + std::string(&option == &OutputOption() ? OutputWord(mode) : option.Value);
+        }
+        words.push_back(mode.NeedsOutput && &option == &OutputOption() ? word : "[" + word + "]");
+    }
+    return Wrapped(words, 15, 15);
+}
+
+std::string HelpLine(std::string_view option, std::string_view value, std::string_view help) {
+    std::string head = "  " + std::string(option);
+    if (!value.empty()) head += " " + std::string(value);
+    if (head.size() + 1 > kHelpColumn) {
+        head += "\n" + std::string(kHelpColumn, ' ');
+    } else {
+        head.resize(kHelpColumn, ' ');
+    }
+    return head + Wrapped(Words(help), kHelpColumn, kHelpColumn) + "\n";
+}
+
+std::string MakeSynopsis() {
+    std::string out;
+    std::string quick;  // the modes that take nothing: "--help | --version"
+    for (const ModeRow& mode : kModes) {
+        if (!(kExclusive & ModeBit(mode.Mode)) && mode.Mode != Mode::Window) {
+            quick += (quick.empty() ? "" : " | ") + std::string(mode.Option);
+            continue;
+        }
+        out += (out.empty() ? "usage: quillon " : "       quillon ") + Synopsis(mode) + "\n";
+    }
+    return out + "       quillon " + quick + "\n";
+}
+
+std::string MakeUsage() {
+    std::string out = UsageSynopsis() + "\n";
+    out += Wrapped(Words(RowOf(Mode::Window).Help), 0, 0) + "\n";
+    std::set<const OptionRow*> described;
+    for (const ModeRow& mode : kModes) {
+        if (mode.Mode == Mode::Window) continue;
+        out += HelpLine(mode.Option, "", mode.Help);
+        for (const OptionRow& option : kOptions) {
+            if (!(option.Modes & ModeBit(mode.Mode)) || described.contains(&option)) continue;
+            described.insert(&option);
+            std::string help(option.Help);
+            help += " (with " + ModeList(option.Modes, "or");
+            if (!option.Needs.empty()) help += "; needs " + std::string(option.Needs);
+            out += HelpLine(option.Option, option.Value, help + ")");
+        }
+    }
+    out += "\n" +
+           Wrapped(Words("Exit status: 0 done, no finding, no difference; 1 findings or "
+                         "differences; 2 the skin folder, its definitions or its pictures could "
+                         "not be read or drawn (no picture is written); 64 wrong usage (also a "
+                         "pixel outside the scene)."),
+                   0, 0) +
+           "\n";
+    return out;
+}
+
+}  // namespace
+
+const std::string& UsageSynopsis() {
+    static const std::string text = MakeSynopsis();
+    return text;
+}
+
+const std::string& UsageText() {
+    static const std::string text = MakeUsage();
+    return text;
 }
 
 std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& arguments) {

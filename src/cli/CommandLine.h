@@ -1,8 +1,12 @@
 #pragma once
 // The command line: the window with an optional skin folder, or one of the modes that
-// need no display (--render, --inspect, --check, --sheet, --diff, --help, --version).
+// need no display (--render, --inspect, --check, --sheet, --diff, --web, --help, --version).
+// One table of the options says which modes take which option and what value it takes; the
+// parser's checks, its messages and the usage text are all made from it.
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "definition/Model.h"
@@ -18,11 +22,11 @@ struct CommandLine {
     enum class Mode { Window, Render, Inspect, Check, Help, Version, Sheet, Diff, Web };
     Mode RunMode = Mode::Window;
     std::string SkinFolder;   // the window's optional folder, or the folder to render/check
-    std::string Output;       // --render, --sheet: the PNG to write; --web: the folder
+    std::string Output;       // --render, --sheet, --diff: the PNG to write; --web: the folder
     std::string Definitions;  // another definition file than the one beside the executable
     std::string Backdrop;     // --render: a JPEG tiled behind the windows
     int Set = UsualSet;       // layout set index: the usual, the noodles, or 0 to 8 the user's
-    std::string Settings;     // --render: the settings file to take saved layout sets from
+    std::string Settings;     // the settings file to take saved layout sets from
     std::string Language;     // the language of messages; English when empty
     bool Mascot = false;
     std::optional<int> Width, Height;
@@ -36,13 +40,48 @@ struct CommandLine {
     bool SideBySide = false;
 };
 
+// A set of modes, one bit a mode.
+using ModeSet = unsigned;
+constexpr ModeSet ModeBit(CommandLine::Mode mode) { return 1u << static_cast<unsigned>(mode); }
+
+// A mode the command line starts with its option, and what follows that option.
+struct ModeRow {
+    CommandLine::Mode Mode;
+    std::string_view Option;    // "--render"; the window has none
+    std::string_view Alias;     // another spelling, or empty
+    std::string_view Operands;  // "SKIN_FOLDER X,Y": one word a value the option reads
+    std::string_view Output;    // the word for what -o names here, where it is not a picture
+    bool NeedsOutput;           // -o must be given
+    std::string_view Help;
+    // Takes the operands, as many as Operands has words, into the command; throws UsageError.
+    void (*Take)(CommandLine& command, const std::vector<std::string>& operands);
+};
+
+// An option that goes with some modes.
+struct OptionRow {
+    std::string_view Option;
+    std::string_view Alias;
+    std::string_view Value;  // the word for its value in the usage; empty when it takes none
+    ModeSet Modes;
+    std::string_view Needs;  // another option it needs beside it, or empty
+    std::string_view Help;
+    // Takes the value (empty when it takes none) into the command; throws UsageError.
+    void (*Take)(CommandLine& command, const std::string& value);
+};
+
+std::span<const ModeRow> ModeTable();
+std::span<const OptionRow> OptionTable();
+
 // Parses the arguments after the program name. Throws UsageError for wrong usage.
 struct UsageError {
     std::string Message;
 };
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-extern const char* const UsageText;
+// The synopsis of every mode, made from the tables; the usage text is the synopsis, then
+// each mode's and option's help.
+const std::string& UsageSynopsis();
+const std::string& UsageText();
 extern const char* const VersionText;
 
 // The arguments of the window mode that belong to Qt (-platform xcb, -style fusion, ...),

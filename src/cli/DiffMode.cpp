@@ -12,6 +12,7 @@
 #include "platform/FileLine.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
+#include "platform/TextEscape.h"
 #include "session/SkinSession.h"
 
 namespace quillon {
@@ -46,15 +47,19 @@ std::string Declares(const LineDiff& line) {
 
 }  // namespace
 
-void PrintDiffLines(const SkinDiff& diff, const std::string& oldDefinitions,
-                    const std::string& newDefinitions, std::ostream& out) {
+// Every field of a line is escaped: a tab or line feed in a stranger's window or file name
+// must not make a field or a line of its own, nor an escape sequence reach the terminal.
+void PrintDiffLines(const SkinDiff& diff, const std::string& oldDefinitionsName,
+                    const std::string& newDefinitionsName, std::ostream& out) {
+    const std::string oldDefinitions = EscapeForTerminal(oldDefinitionsName);
+    const std::string newDefinitions = EscapeForTerminal(newDefinitionsName);
     if (diff.ScenePixels > 0) {
         out << "scene\t" << diff.Width << "x" << diff.Height
             << "\tchanged\tpixels=" << diff.ScenePixels << " box=" << Box(diff.SceneBox) << '\n';
     }
     for (const WindowDiff& w : diff.Windows) {
-        out << "window\t" << w.Name << '\t' << DiffChangeName(w.What) << "\tpixels=" << w.Pixels
-            << " box=" << Box(w.Box);
+        out << "window\t" << EscapeForTerminal(w.Name) << '\t' << DiffChangeName(w.What)
+            << "\tpixels=" << w.Pixels << " box=" << Box(w.Box);
         if (w.NewLine > 0)
             out << " line=" << FileLine(newDefinitions, w.NewLine);
         else if (w.OldLine > 0)
@@ -62,7 +67,7 @@ void PrintDiffLines(const SkinDiff& diff, const std::string& oldDefinitions,
         out << '\n';
     }
     for (const PictureDiff& p : diff.Pictures) {
-        out << "picture\t" << p.File << '\t' << DiffChangeName(p.What) << '\t';
+        out << "picture\t" << EscapeForTerminal(p.File) << '\t' << DiffChangeName(p.What) << '\t';
         if (p.Pixels >= 0) out << "pixels=" << p.Pixels << ' ';
         if (!p.Used) out << "unused ";
         if (p.NewLine > 0)
@@ -75,7 +80,7 @@ void PrintDiffLines(const SkinDiff& diff, const std::string& oldDefinitions,
         const bool removed = l.What == DiffChange::Removed;
         out << "line\t"
             << (removed ? FileLine(oldDefinitions, l.OldLine) : FileLine(newDefinitions, l.NewLine))
-            << '\t' << DiffChangeName(l.What) << '\t' << Declares(l);
+            << '\t' << DiffChangeName(l.What) << '\t' << EscapeForTerminal(Declares(l));
         if (l.What == DiffChange::Changed) out << " old=" << FileLine(oldDefinitions, l.OldLine);
         out << '\n';
     }
@@ -148,7 +153,7 @@ void SayForSide(const std::string& said, const std::string& sideName, std::ostre
     const std::string prefix = "quillon: ";
     for (std::string line; std::getline(lines, line);) {
         if (line.starts_with(prefix)) line.erase(0, prefix.size());
-        err << prefix << sideName << ": " << line << '\n';
+        err << prefix << EscapeForTerminal(sideName) << ": " << line << '\n';
     }
 }
 
@@ -182,8 +187,9 @@ int RunDiff(const CommandLine& command, const std::string& executablePath, TextR
         try {
             *lines = LoadLines(side->Session().Paths().Definitions, TextEncoding::Definition);
         } catch (const FileReadError& e) {
-            side->Say(side->Texts()[MoreText::DefinitionsUnreadable],
-                      side->Session().Paths().Definitions + " (" + e.what() + ")");
+            // The sides' own streams have been passed on: this goes to err itself.
+            SayLine(err, Cp932ToUtf8(side->Texts()[MoreText::DefinitionsUnreadable]),
+                    side->Session().Paths().Definitions + " (" + e.what() + ")");
             return ExitUnreadable;
         }
     }
@@ -195,8 +201,8 @@ int RunDiff(const CommandLine& command, const std::string& executablePath, TextR
         std::string why;
         if (!WritePng(command.SideBySide ? SideBySide(before, now, marks) : marks, command.Output,
                       why)) {
-            newSide.Say(newSide.Texts()[MoreText::PictureUnwritable],
-                        command.Output + " (" + why + ")");
+            SayLine(err, Cp932ToUtf8(newSide.Texts()[MoreText::PictureUnwritable]),
+                    command.Output + " (" + why + ")");
             return ExitUnreadable;
         }
     }

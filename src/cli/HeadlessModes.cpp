@@ -44,7 +44,8 @@ std::optional<Messages> CommandMessages(const CommandLine& command, const Progra
     } catch (const FileReadError& e) {
         if (command.Language.empty()) return designed;
         if (e.Problem() == FileProblem::Missing) {
-            err << "quillon: no language.txt beside the program to take \"" << name << "\" from\n";
+            err << "quillon: no language.txt beside the program to take \""
+                << EscapeForTerminal(name) << "\" from\n";
         } else {
             err << "quillon: " << EscapeForTerminal(e.what()) << '\n';
             usage = false;
@@ -57,7 +58,7 @@ std::optional<Messages> CommandMessages(const CommandLine& command, const Progra
         if (known == wanted) return LanguageMessages(content.Table, wanted, designed);
     }
     if (command.Language.empty()) return designed;
-    err << "quillon: language.txt has no language \"" << name << "\"\n";
+    err << "quillon: language.txt has no language \"" << EscapeForTerminal(name) << "\"\n";
     return std::nullopt;
 }
 
@@ -78,22 +79,21 @@ public:
     SkinSession& Session() { return session_; }
     const Messages& Texts() const { return *texts_; }
 
-    // One line on standard error; a designed text of several lines is joined into one.
     void Say(const AnsiString& text, const std::string& place = {}) {
-        std::string line = NamingDefinitionFile(Cp932ToUtf8(text));
-        for (std::size_t at; (at = line.find('\n')) != std::string::npos;) {
-            line.replace(at, 1, ": ");
-        }
-        if (!place.empty()) line += ": " + place;
-        // Names and lines in it may come from a stranger's skin.
-        err_ << "quillon: " << EscapeForTerminal(line) << '\n';
+        SayLine(err_, NamingDefinitionFile(Cp932ToUtf8(text)), place);
+    }
+
+    // The messages of the command's language; false, with the cause said, when they cannot
+    // be had. usage is set when the failure is one of usage.
+    bool LoadTexts(bool& usage) {
+        if (!texts_) texts_ = CommandMessages(command_, program_, err_, usage);
+        return texts_.has_value();
     }
 
     // The messages, the folder, the definitions and the pictures; false, with the cause
     // said, when any of them fails. usage is set when the failure is one of usage.
     bool Load(bool& usage) {
-        texts_ = CommandMessages(command_, program_, err_, usage);
-        if (!texts_) return false;
+        if (!LoadTexts(usage)) return false;
         usage = false;
         const FolderLoadProblem problem = LoadSkinFolder(session_, command_.SkinFolder);
         if (problem.What == FolderLoadProblem::Kind::None) return true;
@@ -137,6 +137,13 @@ private:
 int LoadFailureStatus(bool usage) { return usage ? ExitUsage : ExitUnreadable; }
 
 }  // namespace
+
+void SayLine(std::ostream& err, std::string line, const std::string& place) {
+    for (std::size_t at; (at = line.find('\n')) != std::string::npos;) line.replace(at, 1, ": ");
+    if (!place.empty()) line += ": " + place;
+    // Names and lines in it may come from a stranger's skin.
+    err << "quillon: " << EscapeForTerminal(line) << '\n';
+}
 
 // Writes the picture as PNG, replacing the file whole: a failure leaves an existing
 // picture as it was and no partial file, and says why in why.
@@ -374,6 +381,11 @@ ComposedSkin::ComposedSkin(const CommandLine& command, const std::string& execut
     : command_(command), run_(std::make_unique<Run>(command_, executablePath, text, err)) {}
 
 ComposedSkin::~ComposedSkin() = default;
+
+int ComposedSkin::LoadTexts() {
+    bool usage = false;
+    return run_->Headless.LoadTexts(usage) ? ExitOk : LoadFailureStatus(usage);
+}
 
 int ComposedSkin::Compose() { return ComposeScene(command_, run_->Headless); }
 

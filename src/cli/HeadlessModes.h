@@ -34,14 +34,17 @@ public:
     ComposedSkin(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
                  std::ostream& err);
     ~ComposedSkin();
+    // The messages of the command's language alone, for what is said before the skin is
+    // composed: ExitOk, or the status of what failed, said on err.
+    int LoadTexts();
     // ExitOk, or the status of what failed, said on err.
     int Compose();
     // Writes the scene as PNG as --render does; ExitOk, or the status of the failure said.
     int WriteScene(const std::string& path);
     SkinSession& Session();
-    // The messages of the command's language, once Compose has begun.
+    // The messages of the command's language, once LoadTexts or Compose has begun.
     const Messages& Texts() const;
-    // One line on err.
+    // One line on err, escaped.
     void Say(const std::string& text, const std::string& place = {});
 
 private:
@@ -49,6 +52,10 @@ private:
     CommandLine command_;
     std::unique_ptr<Run> run_;
 };
+
+// One line of a message on err: "quillon: ", the text (its lines joined) and the place,
+// with every control character escaped.
+void SayLine(std::ostream& err, std::string line, const std::string& place = {});
 
 // Writes a picture as PNG, replacing an existing file only by a complete one; says why
 // it could not in why.

@@ -8,6 +8,7 @@
 #include "cli/HeadlessModes.h"
 #include "cli/WebExport.h"
 #include "platform/Paths.h"
+#include "platform/TextEscape.h"
 #include "text/MonoTextRenderer.h"
 
 namespace quillon {
@@ -41,12 +42,14 @@ std::optional<int> RunUnlessWindow(int argc, char** argv, CommandLine& command) 
         command =
             ParseCommandLine(WithoutQtOptions(std::vector<std::string>(argv + 1, argv + argc)));
     } catch (const UsageError& e) {
-        std::cerr << "quillon: " << e.Message << '\n' << UsageText;
+        // The arguments quoted may hold any bytes, a stranger's file names among them.
+        std::cerr << "quillon: " << EscapeForTerminal(e.Message) << '\n'
+                  << UsageSynopsis() << "(quillon --help says more)\n";
         return ExitUsage;
     }
     switch (command.RunMode) {
         case CommandLine::Mode::Help:
-            std::cout << UsageText;
+            std::cout << UsageText();
             return ExitOk;
         case CommandLine::Mode::Version:
             std::cout << VersionText;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/HeadlessModes.h"
+#include "definition/Messages.h"
 #include "layout/LayoutSetFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
@@ -120,13 +121,24 @@ std::string ReadWhole(const std::string& path, std::uint64_t maxSize) {
 // holds the user's folders and window places.
 std::string LayoutSetSections(const std::string& ini) { return UserLayoutSetSections(ini); }
 
+// Every message of the export: one line in the command's language, its names escaped.
+void Say(ComposedSkin& composed, MoreText text, const std::string& place) {
+    composed.Say(composed.Texts()[text], place);
+}
+
+// What kept the skin's files from the page, and where.
+struct SkinProblem {
+    MoreText What = MoreText::FolderUnreadable;
+    std::string Place;
+};
+
 struct SkinFiles {
     std::map<std::string, std::string> Bytes;    // relative path -> content
     std::map<std::string, std::uint64_t> Sizes;  // relative path -> size, too large to carry
 };
 
 // The skin folder's files, regular files only, never through a link to a folder.
-std::optional<SkinFiles> CollectSkin(const std::string& folder, std::string& problem) {
+std::optional<SkinFiles> CollectSkin(const std::string& folder, SkinProblem& problem) {
     SkinFiles skin;
     std::uint64_t total = 0;
     std::error_code ec;
@@ -148,7 +160,7 @@ std::optional<SkinFiles> CollectSkin(const std::string& folder, std::string& pro
         }
         total += size;
         if (total > kMaxSkinBytes) {
-            problem = relative + ": the skin's files are larger than a page can hold";
+            problem = {MoreText::SkinTooLargeForPage, relative};
             return std::nullopt;
         }
         try {
@@ -159,7 +171,7 @@ std::optional<SkinFiles> CollectSkin(const std::string& folder, std::string& pro
         }
     }
     if (ec) {
-        problem = folder + ": " + ec.message();
+        problem = {MoreText::FolderUnreadable, folder + " (" + ec.message() + ")"};
         return std::nullopt;
     }
     return skin;
@@ -208,11 +220,11 @@ std::string SkinFonts(MonoTextRenderer& text, const SkinSession& session) {
     return "{" + out + "}";
 }
 
-bool Write(const fs::path& path, std::string_view bytes, std::ostream& err) {
+bool Write(const fs::path& path, std::string_view bytes, ComposedSkin& composed) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    if (!ReplaceFileContents(path.string(), bytes)) {
-        err << "quillon: cannot write " << path.string() << '\n';
+    if (std::string why; !ReplaceFileContents(path.string(), bytes, &why)) {
+        Say(composed, MoreText::WebFileUnwritable, path.string() + " (" + why + ")");
         return false;
     }
     return true;
@@ -222,6 +234,11 @@ bool Write(const fs::path& path, std::string_view bytes, std::ostream& err) {
 
 int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTextRenderer& text,
            std::ostream& err) {
+    // The skin is checked and drawn as --render does it; its scene goes with the page.
+    CommandLine render = command;
+    render.RunMode = CommandLine::Mode::Render;
+    ComposedSkin composed(render, executablePath, text, err);
+    if (const int status = composed.LoadTexts(); status != ExitOk) return status;
     const ProgramFiles program(executablePath);
     const std::string pageDir = program.WebPage();
     std::map<std::string, std::string> page;
@@ -229,16 +246,14 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
         try {
             page[name] = ReadWhole(pageDir + name, kMaxSkinBytes);
         } catch (const FileReadError& e) {
-            err << "quillon: the page is not built beside the program (make web): " << e.what()
-                << '\n';
+            Say(composed, MoreText::WebPageMissing, e.what());
             return ExitUnreadable;
         }
     }
     const std::optional<std::map<std::string, std::string>> fonts =
         PageFonts(pageDir + std::string(kFontFolder));
     if (!fonts) {
-        err << "quillon: the page is not built beside the program (make web): " << pageDir
-            << kFontFolder << '\n';
+        Say(composed, MoreText::WebPageMissing, pageDir + std::string(kFontFolder));
         return ExitUnreadable;
     }
 
@@ -246,17 +261,13 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
     std::error_code ec;
     const bool existed = fs::exists(out, ec);
     if (existed && !fs::is_directory(out, ec)) {
-        err << "quillon: " << command.Output << ": not a folder\n";
+        Say(composed, MoreText::WebFolderNotAFolder, command.Output);
         return ExitUnreadable;
     }
     if (!existed && !fs::create_directories(out, ec)) {
-        err << "quillon: cannot make the folder " << command.Output << ": " << ec.message() << '\n';
+        Say(composed, MoreText::WebFolderUncreatable, command.Output + " (" + ec.message() + ")");
         return ExitUnreadable;
     }
-    // The skin is checked and drawn as --render does it; its scene goes with the page.
-    CommandLine render = command;
-    render.RunMode = CommandLine::Mode::Render;
-    ComposedSkin composed(render, executablePath, text, err);
     int status = composed.Compose();
     if (status == ExitOk) status = composed.WriteScene((out / "scene.png").string());
     if (status != ExitOk) {
@@ -265,10 +276,10 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
     }
     const std::string skinFonts = SkinFonts(text, composed.Session());
 
-    std::string problem;
+    SkinProblem problem;
     const std::optional<SkinFiles> skin = CollectSkin(command.SkinFolder, problem);
     if (!skin) {
-        err << "quillon: " << problem << '\n';
+        Say(composed, problem.What, problem.Place);
         return ExitUnreadable;
     }
     const std::string definitionsPath =
@@ -291,7 +302,7 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
         try {
             backdrop = ReadWhole(command.Backdrop, kMaxFileBytes);
         } catch (const FileReadError& e) {
-            err << "quillon: " << command.Backdrop << ": " << e.what() << '\n';
+            Say(composed, MoreText::BackdropUnreadable, command.Backdrop + " (" + e.what() + ")");
             return ExitUnreadable;
         }
     }
@@ -346,16 +357,16 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
         index.replace(at, kSkinMarker.size(), "<script src=\"skin.js\"></script>");
     }
     for (const auto& [name, bytes] : page) {
-        if (!Write(out / name, bytes, err)) return ExitUnreadable;
+        if (!Write(out / name, bytes, composed)) return ExitUnreadable;
     }
     for (const auto& [name, bytes] : *fonts) {
-        if (!Write(out / kFontFolder / name, bytes, err)) return ExitUnreadable;
+        if (!Write(out / kFontFolder / name, bytes, composed)) return ExitUnreadable;
     }
     for (const auto& [path, bytes] : skin->Bytes) {
-        if (!Write(out / "skin" / path, bytes, err)) return ExitUnreadable;
+        if (!Write(out / "skin" / path, bytes, composed)) return ExitUnreadable;
     }
-    if (!Write(out / "manifest.json", manifest + "\n", err) ||
-        !Write(out / "skin.js", script, err)) {
+    if (!Write(out / "manifest.json", manifest + "\n", composed) ||
+        !Write(out / "skin.js", script, composed)) {
         return ExitUnreadable;
     }
     return ExitOk;

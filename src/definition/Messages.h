@@ -92,6 +92,13 @@ enum class MoreText {
     SheetColumns,
     // The file check's finding of a window line without place and flags.
     WindowLineShort,
+    // The browser page's export: the page not built, a page folder that is a file or cannot
+    // be made, a file of the page that cannot be written, a skin larger than a page holds.
+    WebPageMissing,
+    WebFolderNotAFolder,
+    WebFolderUncreatable,
+    WebFileUnwritable,
+    SkinTooLargeForPage,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

@@ -12,18 +12,21 @@ AnsiString LanguageText(const LanguageTable& table, const AnsiString& name, int 
 Messages LanguageMessages(const LanguageTable& table, const AnsiString& name,
                           const Messages& fallback) {
     Messages messages = fallback;
-    // The designed texts are replaced as they stand, also by an empty or missing entry.
-    messages.ApplicationTitle =
-        LanguageText(table, name, EntryNumber(LanguageEntry::ApplicationTitle));
+    // A section shorter than the table keeps the fallback's texts for the entries it
+    // lacks: an empty word in a message says nothing.
+    auto take = [&](int entry, AnsiString& text) {
+        if (const auto it = table.find(name + std::to_string(entry)); it != table.end()) {
+            text = it->second;
+        }
+    };
+    take(EntryNumber(LanguageEntry::ApplicationTitle), messages.ApplicationTitle);
     for (int i = 0; i < MessageCount; ++i) {
-        messages.MessageTable[static_cast<std::size_t>(i)] =
-            LanguageText(table, name, EntryNumber(static_cast<Message>(i)));
+        take(EntryNumber(static_cast<Message>(i)),
+             messages.MessageTable[static_cast<std::size_t>(i)]);
     }
     for (int i = 0; i < MoreTextCount; ++i) {
-        const int entry = EntryNumber(static_cast<MoreText>(i));
-        if (table.contains(name + std::to_string(entry))) {
-            messages.MoreTexts[static_cast<std::size_t>(i)] = LanguageText(table, name, entry);
-        }
+        take(EntryNumber(static_cast<MoreText>(i)),
+             messages.MoreTexts[static_cast<std::size_t>(i)]);
     }
     return messages;
 }

@@ -59,8 +59,8 @@ constexpr int EntryNumber(MoreText text) {
 AnsiString LanguageText(const LanguageTable& table, const AnsiString& name, int entry);
 
 // The message texts and application title of language `name`. A text the file lacks
-// keeps its value from `fallback`, so that an older language file still shows every
-// message.
+// (an older language file, or a section cut short) keeps its value from `fallback`, the
+// designed texts where nothing else is shown, so that every message has its words.
 Messages LanguageMessages(const LanguageTable& table, const AnsiString& name,
                           const Messages& fallback);
 

@@ -349,11 +349,150 @@ TEST(CommandLine, HelpAndManualPageAgree) {
         }
         return found;
     };
-    const std::set<std::string> help = options(UsageText);
+    const std::set<std::string> help = options(UsageText());
     const std::set<std::string> manual = options(ReadFile(SourcePath("data/quillon.1")));
     EXPECT_EQ(help, manual);
     EXPECT_TRUE(help.contains("--language"));
     EXPECT_TRUE(help.contains("--settings"));
+}
+
+// A valid argument list of mode, with option (and a value it takes) after it.
+std::vector<std::string> WithOption(const ModeRow& mode, const OptionRow& option) {
+    std::vector<std::string> args{std::string(mode.Option)};
+    std::istringstream operands{std::string(mode.Operands)};
+    for (std::string word; operands >> word;) args.push_back(word == "X,Y" ? "1,1" : "s");
+    // What the option needs beside it, where the mode takes that.
+    const auto needed = std::find_if(OptionTable().begin(), OptionTable().end(),
+                                     [&](const OptionRow& o) { return o.Option == option.Needs; });
+    const bool needs = needed != OptionTable().end() && (needed->Modes & ModeBit(mode.Mode));
+    if (mode.NeedsOutput || needs) args.insert(args.end(), {"-o", "out"});
+    args.emplace_back(option.Option);
+    if (!option.Value.empty()) {
+        const std::string name(option.Option);
+        args.push_back(name == "--set"       ? "2"
+                       : name == "--size"    ? "10x10"
+                       : name == "--columns" ? "2"
+                                             : "x");
+    }
+    return args;
+}
+
+// Which mode takes which option is said the same way by the parser, by its messages and by
+// the usage text: an option a mode refuses names exactly the modes that take it, and each
+// mode's synopsis lists exactly the options it takes.
+TEST(CommandLine, ChecksMessagesAndUsageAgreeOnEveryOption) {
+    std::vector<const ModeRow*> modes;
+    for (const ModeRow& mode : ModeTable()) {
+        if (!mode.Operands.empty() && !mode.Option.empty()) modes.push_back(&mode);
+    }
+    ASSERT_EQ(modes.size(), 6u);
+    const std::string& usage = UsageText();
+    for (const OptionRow& option : OptionTable()) {
+        std::vector<std::string> takers, refusers;
+        for (const ModeRow* mode : modes) {
+            const std::vector<std::string> args = WithOption(*mode, option);
+            try {
+                ParseCommandLine(args);
+                takers.emplace_back(mode->Option);
+            } catch (const UsageError& e) {
+                refusers.emplace_back(mode->Option);
+                EXPECT_TRUE(e.Message.starts_with(std::string(option.Option) + " goes with "))
+                    << testing::PrintToString(args) << ": " << e.Message;
+            }
+        }
+        SCOPED_TRACE(std::string(option.Option));
+        ASSERT_FALSE(takers.empty());
+        // The message of a refusal names every mode that takes the option and no other.
+        if (!refusers.empty()) {
+            const ModeRow& refuser = **std::find_if(
+                modes.begin(), modes.end(), [&](auto* m) { return m->Option == refusers.front(); });
+            std::string message;
+            try {
+                ParseCommandLine(WithOption(refuser, option));
+            } catch (const UsageError& e) {
+                message = e.Message;
+            }
+            for (const ModeRow* mode : modes) {
+                const bool takes =
+                    std::find(takers.begin(), takers.end(), mode->Option) != takers.end();
+                const std::regex named("(^| )" + std::string(mode->Option) + "(,|$| )");
+                EXPECT_EQ(std::regex_search(message, named), takes) << message;
+            }
+        }
+        // The synopsis of each mode lists the option exactly where the parser takes it.
+        for (const ModeRow* mode : modes) {
+            const std::size_t from = usage.find("quillon " + std::string(mode->Option) + " ");
+            ASSERT_NE(from, std::string::npos) << mode->Option;
+            const std::size_t to = usage.find("quillon ", from + 8);
+            const std::string synopsis = usage.substr(from, to - from);
+            const bool listed = std::regex_search(
+                synopsis, std::regex("(\\[| )" + std::string(option.Option) + "[ \\]]"));
+            const bool takes =
+                std::find(takers.begin(), takers.end(), mode->Option) != takers.end();
+            EXPECT_EQ(listed, takes) << synopsis;
+        }
+    }
+}
+
+// The usage text is made to fit a terminal of 80 columns.
+TEST(CommandLine, UsageLinesFitEightyColumns) {
+    std::istringstream lines(UsageText());
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_LE(line.size(), 80u) << line;
+    }
+    EXPECT_GT(count, 40);
+}
+
+// Two modes at once: the message names every mode, --web among them.
+TEST(CommandLine, CombinedModesNameEveryMode) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--web", "S", "--diff", "a", "b"},
+                                               {"--diff", "a", "b", "--web", "S"},
+                                               {"--check", "S", "--render", "T"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        try {
+            ParseCommandLine(args);
+            ADD_FAILURE() << "taken";
+        } catch (const UsageError& e) {
+            for (const char* mode :
+                 {"--render", "--inspect", "--check", "--sheet", "--diff", "--web"}) {
+                EXPECT_NE(e.Message.find(mode), std::string::npos) << e.Message;
+            }
+        }
+    }
+}
+
+// The manual page's synopsis of each mode lists the options the parser takes there.
+TEST(CommandLine, ManualPageSynopsisFollowsTheTable) {
+    std::string page = ReadFile(SourcePath("data/quillon.1"));
+    for (std::size_t at; (at = page.find("\\-")) != std::string::npos;) page.erase(at, 1);
+    const std::size_t from = page.find(".SH SYNOPSIS"), to = page.find(".SH DESCRIPTION");
+    ASSERT_NE(from, std::string::npos);
+    const std::string synopsis = page.substr(from, to - from);
+    const std::regex option(R"((^|[^A-Za-z0-9-])(--[a-z][a-z-]*|-o)\b)");
+    int blocks = 0;
+    for (std::size_t at = 0; at < synopsis.size();) {
+        const std::size_t end = std::min(synopsis.find(".br", at), synopsis.size());
+        const std::string block = synopsis.substr(at, end - at);
+        at = end + 3;
+        std::vector<std::string> found;
+        for (auto it = std::sregex_iterator(block.begin(), block.end(), option);
+             it != std::sregex_iterator(); ++it) {
+            found.push_back((*it)[2]);
+        }
+        if (found.empty() || found.front() == "--help") continue;
+        const auto mode = std::find_if(ModeTable().begin(), ModeTable().end(),
+                                       [&](const ModeRow& m) { return m.Option == found.front(); });
+        ASSERT_NE(mode, ModeTable().end()) << block;
+        ++blocks;
+        std::set<std::string> expected;
+        for (const OptionRow& o : OptionTable()) {
+            if (o.Modes & ModeBit(mode->Mode)) expected.insert(std::string(o.Option));
+        }
+        EXPECT_EQ(std::set<std::string>(found.begin() + 1, found.end()), expected) << block;
+    }
+    EXPECT_EQ(blocks, 6);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // quillon --diff on copies of the sample skin: the report, the marked picture, the statuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -125,6 +126,66 @@ TEST_F(DiffTest, ABrokenSideIsNamed) {
     }
     // The reader's message names the broken line.
     EXPECT_NE(err.str().find(": " + brokenLine), std::string::npos) << err.str();
+}
+
+// Names come from strangers' skins: a file, window or definition file name holding a line
+// feed, a tab or an escape sequence neither forges a line of the report nor reaches the
+// terminal, and neither does a side's folder in a message.
+TEST_F(DiffTest, StrangeNamesCannotForgeLinesOrReachTheTerminal) {
+    fs::copy_file(dir / "C/owl.bmp", dir / "C/x\nwindow\tFORGED\tmoved\tpixels=1 box=1x1+0+0.bmp");
+    std::string renamed = ReadFile(dir / "setting.txt");
+    for (const char* line : {".Dialog ", "*Dialog\n"}) {
+        const std::string from(line);
+        const std::string to = from.substr(0, 4) + "\x1b[2J" + from.substr(4);
+        renamed.replace(renamed.find(from), from.size(), to);
+    }
+    const std::string definitions = dir / "new\x1b]0;defs\x07.txt";
+    WriteFile(definitions, renamed);
+    EXPECT_EQ(Run({"--diff", dir / "A", dir / "C", "--new-definitions", definitions}), ExitFindings)
+        << err.str();
+    const std::string report = out.str();
+    for (const char* said : {"picture\tx\\nwindow\\tFORGED\\tmoved\\tpixels=1 box=1x1+0+0.bmp\t",
+                             "Dia\\x1B[2Jlog", "line=new\\x1B]0;defs\\x07.txt:"}) {
+        EXPECT_NE(report.find(said), std::string::npos) << said << "\n" << report;
+    }
+    EXPECT_EQ(report.find("\nwindow\tFORGED"), std::string::npos) << report;
+    EXPECT_EQ(report.find_first_of("\x1b\x07"), std::string::npos) << report;
+    // Every line is one of the report's kinds with its four fields.
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 3) << line;
+    }
+
+    const std::string missing = dir / "gone\x1b[31m\n";
+    EXPECT_EQ(Run({"--diff", missing, dir / "A"}), ExitUnreadable);
+    EXPECT_EQ(err.str(), "quillon: old " + (dir / "gone\\x1B[31m\\n") +
+                             ": The skin folder does not exist: " + (dir / "gone\\x1B[31m\\n") +
+                             "\n");
+}
+
+// A marked picture that cannot be written ends in status 2 with the reason, and a FIFO
+// that no program reads is never waited on.
+TEST_F(DiffTest, AMarkedPictureThatCannotBeWrittenSaysWhy) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(dir / "missing/diff.png", dir / "dangling");
+    const struct {
+        std::string output;
+        const char* why;
+    } cases[] = {
+        {dir.Path(), "Is a directory"},
+        {dir / "fifo", "a FIFO that no program reads"},
+        {"/dev/full", "No space left on device"},
+        {dir / "dangling", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        EXPECT_EQ(Run({"--diff", dir / "A", dir / "B", "-o", c.output}), ExitUnreadable);
+        const std::string said = err.str();
+        EXPECT_EQ(said.find("quillon: The picture cannot be written: " + c.output), 0u) << said;
+        EXPECT_NE(said.find(c.why), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(out.str(), "");
+    }
 }
 
 TEST(DiffCommandLine, Usage) {

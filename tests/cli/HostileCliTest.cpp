@@ -26,6 +26,8 @@
 #include "BmpBuilder.h"
 #include "HostileFiles.h"
 #include "TestSupport.h"
+#include "definition/Messages.h"
+#include "platform/CodePage.h"
 #include "platform/TextEscape.h"
 
 namespace quillon {
@@ -37,9 +39,12 @@ const std::string kProgram = QUILLON_PROGRAM;
 const std::string kSample = std::string(QUILLON_SOURCE_DIR) + "/data/sample-skin";
 
 struct Options {
+    std::string program = kProgram;  // the program to run: the build's, or a copy
     std::string cwd;
     rlim_t addressSpace = RLIM_INFINITY;
     std::optional<uid_t> user;  // run as this user (and its group)
+    // A window keeps running: it is ended after these seconds, which is no failure.
+    std::optional<int> windowSeconds;
 };
 
 Options In(const std::string& cwd) {
@@ -67,11 +72,12 @@ struct Result {
     int ErrLines() const { return static_cast<int>(std::count(err.begin(), err.end(), '\n')); }
 };
 
-// Runs the program with args, its output in files, for at most a minute.
+// Runs the program with args, its output in files, for at most a minute (a window for its
+// seconds).
 Result Quillon(const std::vector<std::string>& args, const Options& options = {}) {
     test::TempDir capture;
     const std::string outPath = capture / "out", errPath = capture / "err";
-    std::vector<std::string> all{kProgram};
+    std::vector<std::string> all{options.program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
@@ -89,15 +95,16 @@ Result Quillon(const std::vector<std::string>& args, const Options& options = {}
             ::_exit(123);
         }
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::execv(kProgram.c_str(), argv.data());
+        ::execv(options.program.c_str(), argv.data());
         ::_exit(124);
     }
     Result result;
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(options.windowSeconds.value_or(60));
     while (::waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "still running after 60 s";
+            if (!options.windowSeconds) ADD_FAILURE() << "still running after 60 s";
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
             break;
@@ -294,6 +301,25 @@ TEST(HostileCli, CheckOutputOfStrangeNamesStaysItsOwn) {
     }
 }
 
+// The same for --diff as users run it: a forged name stays one field of one line, and a
+// marked picture for a FIFO that no program reads is refused at once, with the reason.
+TEST(HostileCli, DiffOutputOfStrangeNamesStaysItsOwn) {
+    test::TempDir dir;
+    const std::string old = CopySample(dir / "old"), now = CopySample(dir / "new\x1b[31m");
+    const std::string forged = "x\nwindow\tFORGED\tmoved\tpixels=1 box=1x1+0+0.bmp";
+    fs::copy_file(now + "/owl.bmp", now + "/" + forged);
+    const Result r = Quillon({"--diff", old, now});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out,
+              "picture\t" + EscapeForTerminal(forged) + "\tadded\tunused line=setting.txt:28\n");
+
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const Result fifo = Quillon({"--diff", old, now, "-o", dir / "fifo"});
+    EXPECT_EQ(fifo.status, 2);
+    EXPECT_EQ(fifo.err, "quillon: The picture cannot be written: " + (dir / "fifo") +
+                            " (a FIFO that no program reads)\n");
+}
+
 // Definitions and sheets that would take gigabytes are refused in one line, far below
 // the limit; text files of countless empty lines take the memory of their bytes.
 TEST(HostileCli, MemoryStaysWithinTheLoadBudget) {
@@ -407,6 +433,49 @@ TEST(HostileCli, ALanguageFileThatIsNoRegularFile) {
     EXPECT_EQ(WEXITSTATUS(status), 2);
     const std::string err = test::ReadFile(capture / "err");
     EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+}
+
+// A language section with fewer texts than the table says what it lacks in the designed
+// words, never in empty ones.
+TEST(HostileCli, AShortLanguageSectionKeepsTheDesignedWords) {
+    test::TempDir dir;
+    Options copy;
+    copy.program = dir / "quillon";
+    fs::copy_file(kProgram, copy.program);
+    test::WriteFile(dir / "setting.txt", "//T\n.Bad\n");
+    test::WriteFile(dir / "language.txt", "#Short\nQuillon\n&File\n&Open...\n");
+    const Messages designed = Messages::Designed();
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {{"--check", kSample, "--language", "Short"},
+         Cp932ToUtf8(designed[Message::DefinitionsError]) + ": 2"},
+        {{"--render", dir / "none", "-o", dir / "x.png", "--language", "Short"},
+         Cp932ToUtf8(designed[MoreText::FolderMissing])},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const Result r = Quillon(c.args, copy);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.find("quillon: " + c.said), 0u) << r.err;
+        EXPECT_EQ(r.err.find(": :"), std::string::npos) << r.err;
+    }
+}
+
+// The window program's word about a skin folder that is none escapes the name it was given.
+TEST(HostileCli, TheWindowSaysAStrangeNameEscaped) {
+    test::TempDir dir;
+    const std::string file = dir / "x\nquillon: FORGED\x1b[2J";
+    test::WriteFile(file, "x");
+    Options window;
+    window.windowSeconds = 3;
+    const Result r = Quillon({file}, window);
+    EXPECT_EQ(r.err.find("quillon: " + (dir / "x\\nquillon: FORGED\\x1B[2J") + ": not a folder"),
+              0u)
+        << r.err;
+    EXPECT_EQ(r.err.find("\nquillon: FORGED"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "SceneSkin.h"
 #include "cli/CommandLine.h"
 #include "cli/WebExport.h"
+#include "definition/Messages.h"
+#include "platform/CodePage.h"
 #include "text/FontLibrary.h"
 #include "text/MonoTextRenderer.h"
 
@@ -101,6 +103,14 @@ TEST(WebExport, CarriesTheGlyphsOfItsTextParts) {
 }
 
 // A failure says its cause, as --render does, and leaves no folder it made.
+// The page beside the program, built or not.
+void BuildPage(const SceneSkin& f, bool built) {
+    if (built)
+        WriteWebPage(f.dir.Path());
+    else
+        fs::remove_all(f.dir / "web");
+}
+
 TEST(WebExport, FailuresSayTheirCause) {
     SceneSkin f;
     MonoTextRenderer text;
@@ -124,10 +134,7 @@ TEST(WebExport, FailuresSayTheirCause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.page)
-            WriteWebPage(f.dir.Path());
-        else
-            fs::remove_all(f.dir / "web");
+        BuildPage(f, c.page);
         std::ostringstream err;
         EXPECT_EQ(RunWeb(ParseCommandLine(c.args), f.ExePath(), text, err), ExitUnreadable);
         EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
@@ -145,6 +152,47 @@ TEST(WebExport, FailuresSayTheirCause) {
     EXPECT_THROW(ParseCommandLine({"--web", f.SkinPath()}), UsageError);
     EXPECT_THROW(ParseCommandLine({"--web", f.SkinPath(), "-o", out, "--json"}), UsageError);
     EXPECT_EQ(ParseCommandLine({"--web", f.SkinPath(), "-o", out, "--set", "noodles"}).Set, 10);
+}
+
+// Every failure of the export is said in the language asked for, and a path in it, which a
+// stranger may have named, cannot forge a line or reach the terminal as an escape sequence.
+TEST(WebExport, FailuresAreSaidInTheLanguageChosenWithTheirPathsEscaped) {
+    SceneSkin f;
+    MonoTextRenderer text;
+    WriteFile(f.dir / "language.txt", ReadFile(test::SourcePath("data/language.txt")));
+    const std::string file = f.dir / "a\x1b[31mfile";
+    WriteFile(file, "x");
+    const std::string filled = f.dir / "filled\nFORGED";
+    fs::create_directories(filled + "/index.html");
+    const Messages japanese = Messages::Designed();
+    struct Case {
+        const char* name;
+        bool page;
+        std::string out;
+        MoreText said;
+        const char* escaped;
+    } cases[] = {
+        {"page not built", false, f.dir / "page", MoreText::WebPageMissing, ""},
+        {"output is a file", true, file, MoreText::WebFolderNotAFolder, "a\\x1B[31mfile"},
+        {"folder under a file", true, file + "/page\r", MoreText::WebFolderUncreatable,
+         "a\\x1B[31mfile/page\\r"},
+        {"file cannot be written", true, filled, MoreText::WebFileUnwritable,
+         "filled\\nFORGED/index.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildPage(f, c.page);
+        std::ostringstream err;
+        const CommandLine command =
+            ParseCommandLine({"--web", f.SkinPath(), "-o", c.out, "--language", "Japanese"});
+        EXPECT_EQ(RunWeb(command, f.ExePath(), text, err), ExitUnreadable);
+        const std::string said = err.str();
+        EXPECT_TRUE(said.starts_with("quillon: " + Cp932ToUtf8(japanese[c.said]))) << said;
+        EXPECT_NE(said.find(c.escaped), std::string::npos) << said;
+        // One line, and no control character in it.
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+        EXPECT_EQ(said.find_first_of("\x1b\r\t"), std::string::npos) << said;
+    }
 }
 
 }  // namespace

@@ -174,16 +174,21 @@ TEST(Language, BlankLinesAndLinesBeforeTheFirstSectionAreNotEntries) {
     ExpectApplied(form, ZoomTargets(), "en");
 }
 
-TEST(Language, ShortSectionLeavesTheMissingTextsEmpty) {
+TEST(Language, ShortSectionLeavesTheMissingCaptionsEmptyButNoMessage) {
     FormFixture f;
     test::WriteFile(f.dir / "language.txt", Section("English", "en", 12));
     TQuillonForm& form = f.Start();
-    ExpectApplied(form, MainTargets(), "en", 12);
+    std::vector<Target> captions = MainTargets();
+    std::erase_if(captions, [](const Target& t) { return t.entry >= 34; });
+    ExpectApplied(form, captions, "en", 12);
     EXPECT_TRUE(LanguageItems(form)[0]->isChecked());
     form.Z1Click();
     ExpectApplied(form, ZoomTargets(), "en", 12);
-    // The messages the section lacks are empty, as the designed texts are replaced.
-    EXPECT_EQ(form.Texts()[16], "");
+    // A message the section lacks keeps its designed words: an empty one would say nothing.
+    for (int i = 0; i < MessageCount; ++i) {
+        EXPECT_EQ(form.Texts()[i], Messages::Designed()[i]) << i;
+        EXPECT_FALSE(form.Texts()[i].empty()) << i;
+    }
 }
 
 TEST(Language, TwoSectionsChosenStoredAndRestored) {
