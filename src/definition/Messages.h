@@ -92,6 +92,19 @@ enum class MoreText {
     SheetColumns,
     // The file check's finding of a window line without place and flags.
     WindowLineShort,
+    // A drop that is not one skin folder: several things, or something else.
+    DropOneFolder,
+    DropNotAFolder,
+    // No program of the desktop opened the picture under the pointer.
+    PictureNotOpened,
+    // The file check's size question: the picture's own size, after the expected one.
+    ActualSize,
+    // The Background dialog's title.
+    BackdropTitle,
+    // The settings file could not be written (then the file and why).
+    SettingsUnwritable,
+    // Two parts of the window's title joined, as the language lists things (%1, %2).
+    TitleJoin,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);
@@ -117,7 +130,6 @@ struct Messages {
 AnsiString UnknownModeMessage(const Messages& messages);
 
 // Texts that no language replaces.
-inline constexpr const char* IniWriteError = "ini Write Error";
 inline constexpr const char* NoSettingCaption = "Quillon NotFound Setting.txt!";
 
 }  // namespace quillon

@@ -4,6 +4,7 @@
 #include <QMimeData>
 
 #include "platform/Paths.h"
+#include "session/DropChoice.h"
 #include "ui/HandlerGuard.h"
 #include "ui/QtText.h"
 #include "ui/QuillonForm.h"
@@ -33,22 +34,86 @@ void TQuillonForm::ApplySkinFolder(const std::string& path) {
     EmptyHint->hide();
 }
 
+namespace {
+
+// The local paths of a drop; anything that is no file of this computer as an empty path.
+std::vector<std::string> DroppedPaths(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls()) {
+        paths.push_back(url.isLocalFile() ? PathFromQString(url.toLocalFile()) : std::string());
+    }
+    return paths;
+}
+
+FollowNotice RefusalNotice(const DropChoice& choice) {
+    FollowNotice notice;
+    notice.What = FollowNotice::Kind::DropRefused;
+    notice.Refused = choice.Refused;
+    notice.Detail = choice.First;
+    return notice;
+}
+
+}  // namespace
+
 void TQuillonForm::DropPaths(const QStringList& paths) {
-    if (paths.size() != 1) return;
-    const std::string path = PathFromQString(paths.front());
-    const FolderState state = SkinSession::CheckFolder(path);
-    if (state == FolderState::Ok || state == FolderState::Unreadable) ApplySkinFolder(path);
+    std::vector<std::string> dropped;
+    for (const QString& path : paths) dropped.push_back(PathFromQString(path));
+    const DropChoice choice = ChooseDroppedSkin(dropped);
+    if (choice.Refused != DropRefusal::None) {
+        ShowNotice(RefusalNotice(choice));
+        return;
+    }
+    ApplySkinFolder(choice.Skin);
     LoadSkin();
 }
 
-void TQuillonForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+bool TQuillonForm::AcceptDrag(QDropEvent* event) {
+    const DropChoice choice = ChooseDroppedSkin(DroppedPaths(event->mimeData()));
+    if (choice.Refused != DropRefusal::None) {
+        event->ignore();
+        if (!noticeBeforeDrag_) noticeBeforeDrag_ = notice_;
+        ShowNotice(RefusalNotice(choice));
+        return false;
+    }
+    if (noticeBeforeDrag_) {
+        ShowNotice(*noticeBeforeDrag_);
+        noticeBeforeDrag_.reset();
+    }
+    // A copy: the source keeps its folder, whatever it proposed.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+void TQuillonForm::dragEnterEvent(QDragEnterEvent* event) { AcceptDrag(event); }
+
+void TQuillonForm::dragMoveEvent(QDragMoveEvent* event) {
+    // Asked again at every step; the answer of the enter stands (a refused drag keeps the
+    // strip's earlier notice aside until it leaves).
+    if (noticeBeforeDrag_) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TQuillonForm::dragLeaveEvent(QDragLeaveEvent* event) {
+    event->accept();
+    if (!noticeBeforeDrag_) return;
+    ShowNotice(*noticeBeforeDrag_);
+    noticeBeforeDrag_.reset();
 }
 
 void TQuillonForm::dropEvent(QDropEvent* event) {
+    noticeBeforeDrag_.reset();
+    if (!AcceptDrag(event)) {
+        noticeBeforeDrag_.reset();
+        return;
+    }
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls()) paths << url.toLocalFile();
-    event->acceptProposedAction();
     Guard([this, &paths] { DropPaths(paths); });
 }
 

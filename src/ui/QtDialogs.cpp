@@ -6,9 +6,12 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
+#include <memory>
 
 #include "ui/QtText.h"
 
@@ -23,12 +26,20 @@ void QtDialogs::ShowMessage(const AnsiString& text) {
     box.exec();
 }
 
-bool QtDialogs::Confirm(const AnsiString& text) {
+Dialogs::Answer QtDialogs::Confirm(const AnsiString& text) {
     QMessageBox box(QMessageBox::Question, QObject::tr("Confirm"), ToQString(text),
                     QMessageBox::Yes | QMessageBox::No, owner_);
     box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    // Closing the box, by its title bar's button or Escape, presses this unseen button, so
+    // that it is told from a No.
+    QPushButton* closed = box.addButton(QMessageBox::Cancel);
+    closed->hide();
+    box.setEscapeButton(closed);
+    box.exec();
+    const QAbstractButton* clicked = box.clickedButton();
+    if (clicked == box.button(QMessageBox::Yes)) return Answer::Yes;
+    if (clicked == box.button(QMessageBox::No)) return Answer::No;
+    return Answer::Closed;
 }
 
 std::optional<AnsiString> QtDialogs::InputBox(const AnsiString& caption, const AnsiString& prompt,
@@ -50,9 +61,10 @@ std::optional<std::string> QtDialogs::BrowseFolder(const AnsiString& title,
     return path;
 }
 
-std::optional<std::string> QtDialogs::OpenPicture(const AnsiString& filter) {
-    QString chosen =
-        QFileDialog::getOpenFileName(owner_, QString(), QString(), ToQtFilter(ToQString(filter)));
+std::optional<std::string> QtDialogs::OpenPicture(const AnsiString& title,
+                                                  const AnsiString& filter) {
+    QString chosen = QFileDialog::getOpenFileName(owner_, ToQString(title), QString(),
+                                                  ToQtFilter(ToQString(filter)));
     if (chosen.isEmpty()) return std::nullopt;
     return PathFromQString(chosen);
 }
@@ -72,8 +84,31 @@ QString QtDialogs::ToQtFilter(const QString& filter) {
     return filters.join(QStringLiteral(";;"));
 }
 
-bool QtDialogs::OpenWithDesktop(const std::string& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(path)));
+void QtDialogs::OpenWithDesktop(const std::string& path, std::function<void(bool)> done) {
+    const QString file = PathToQString(path);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop's opener says whether it found a program for the file only when it ends;
+    // that it started says nothing.
+    auto* opener = new QProcess(owner_);
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [opener, answered, done](bool opened) {
+        if (*answered) return;
+        *answered = true;
+        opener->deleteLater();
+        if (done) done(opened);
+    };
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [answer](int code, QProcess::ExitStatus status) {
+                         answer(status == QProcess::NormalExit && code == 0);
+                     });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [answer](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) answer(false);
+    });
+    opener->start(QStringLiteral("xdg-open"), {file});
+#else
+    const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    if (done) done(opened);
+#endif
 }
 
 }  // namespace quillon

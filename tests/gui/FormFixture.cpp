@@ -35,6 +35,15 @@ int Differences(const Bitmap& a, const Bitmap& b) {
     return differences;
 }
 
+void ExpectSettingsUnwritable(const FormFixture& f) {
+    const std::vector<std::string> said = f.dialogs->Texts(ScriptedDialogs::Kind::Message);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].starts_with("設定ファイルに書き込めません\n" + f.IniPath() + "\n"))
+        << said[0];
+    // Why: the reason the system gave, after the file's name.
+    EXPECT_GT(said[0].size(), ("設定ファイルに書き込めません\n" + f.IniPath() + "\n").size());
+}
+
 TQuillonForm& FormFixture::Start() {
     Close();
     form = std::make_unique<TQuillonForm>(FormEnvironment{ExePath(), dialogs});
