@@ -95,13 +95,11 @@ enum class MoreText {
     // A drop that is not one skin folder: several things, or something else.
     DropOneFolder,
     DropNotAFolder,
-    // No program of the desktop opened the picture under the pointer.
-    PictureNotOpened,
     // The file check's size question: the picture's own size, after the expected one.
     ActualSize,
     // The Background dialog's title.
     BackdropTitle,
-    // The settings file could not be written (then the file and why).
+    // The settings file could not be written (followed by which file, and why).
     SettingsUnwritable,
     // Two parts of the window's title joined, as the language lists things (%1, %2).
     TitleJoin,

@@ -88,9 +88,7 @@ std::string FindingSummary(const Finding& finding, const Messages& texts,
     std::string line;
     if (finding.Line > 0) line = FileLineMessage(definitionsName, finding.Line, "");
     line += FindingKindLine(texts, finding.Problem) + ": " + FindingFileName(finding);
-    if (const std::string facts = FindingFacts(finding); !facts.empty()) {
-        line += " (" + facts + ")";
-    }
+    if (const std::string facts = FindingFacts(finding); !facts.empty()) line += " " + facts;
     return line;
 }
 

@@ -22,8 +22,8 @@ std::string FindingKindLine(const Messages& texts, Finding::Kind kind);
 // (unused pictures, clipped parts, short window lines), which only the report lists.
 AnsiString FindingMessage(const Finding& finding, const Messages& texts);
 
-// One finding on one line, in UTF-8: "setting.txt:LINE: KIND: FILE (FACTS)", its place left
-// out when it names no line.
+// One finding on one line, in UTF-8: "setting.txt:LINE: KIND: FILE FACTS", with the facts
+// the command line's check gives; its place left out when it names no line.
 std::string FindingSummary(const Finding& finding, const Messages& texts,
                            const std::string& definitionsName);
 

@@ -11,10 +11,10 @@ void TQuillonForm::H1Click() {
     std::unique_ptr<Bitmap> picture;
     try {
         picture = ReadBackdropPicture(OpenPictureDialog1.FileName);
-    } catch (const PlatformError&) {
-        // The old backdrop stays and nothing is redrawn.
+    } catch (const PlatformError& e) {
+        // The old backdrop stays and nothing is redrawn. The system's reason names the file.
         DialogSeam().ShowMessage(texts_[MoreText::BackdropUnreadable] + "\n" +
-                                 Utf8ToCp932(OpenPictureDialog1.FileName));
+                                 Utf8ToCp932(e.what()));
         return;
     }
     session_->SetBackdropPicture(*picture, OpenPictureDialog1.FileName);

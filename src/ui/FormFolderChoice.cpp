@@ -1,4 +1,5 @@
 // Choosing the skin folder: the two Open commands, dropping a folder, and reloading.
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -13,7 +14,16 @@ namespace quillon {
 
 void TQuillonForm::Open1Click() { SelectSkinFolder(1); }
 void TQuillonForm::W1Click() { SelectSkinFolder(2); }
-void TQuillonForm::R1Click() { LoadSkin(); }
+void TQuillonForm::R1Click() {
+    // A folder moved away would load as empty pictures: the last good scene stays, as in a
+    // live reload, until it is back.
+    if (const FollowNotice gone = StandingProblem(*session_);
+        gone.What == FollowNotice::Kind::FolderGone) {
+        ShowNotice(gone);
+        return;
+    }
+    LoadSkin();
+}
 
 void TQuillonForm::SelectSkinFolder(int slot) {
     AnsiString& remembered = slot == 1 ? RememberedDir1 : RememberedDir2;
@@ -80,7 +90,7 @@ bool TQuillonForm::AcceptDrag(QDropEvent* event) {
         ShowNotice(*noticeBeforeDrag_);
         noticeBeforeDrag_.reset();
     }
-    // A copy: the source keeps its folder, whatever it proposed.
+    // A copy, whatever the source proposed: a source told "move" may delete its folder.
     event->setDropAction(Qt::CopyAction);
     event->accept();
     return true;
@@ -89,12 +99,7 @@ bool TQuillonForm::AcceptDrag(QDropEvent* event) {
 void TQuillonForm::dragEnterEvent(QDragEnterEvent* event) { AcceptDrag(event); }
 
 void TQuillonForm::dragMoveEvent(QDragMoveEvent* event) {
-    // Asked again at every step; the answer of the enter stands (a refused drag keeps the
-    // strip's earlier notice aside until it leaves).
-    if (noticeBeforeDrag_) {
-        event->ignore();
-        return;
-    }
+    // Only a drag whose enter was accepted moves on here; every step proposes again.
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
@@ -102,13 +107,17 @@ void TQuillonForm::dragMoveEvent(QDragMoveEvent* event) {
 void TQuillonForm::dragLeaveEvent(QDragLeaveEvent* event) {
     event->accept();
     if (!noticeBeforeDrag_) return;
-    ShowNotice(*noticeBeforeDrag_);
+    // Let go over the window, a refused drag leaves its word; one that only passed over
+    // gives the strip back.
+    const bool releasedHere = rect().contains(mapFromGlobal(QCursor::pos()));
+    if (!releasedHere) ShowNotice(*noticeBeforeDrag_);
     noticeBeforeDrag_.reset();
 }
 
 void TQuillonForm::dropEvent(QDropEvent* event) {
     noticeBeforeDrag_.reset();
     if (!AcceptDrag(event)) {
+        // The word stays: this drop was let go here.
         noticeBeforeDrag_.reset();
         return;
     }

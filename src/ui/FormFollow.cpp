@@ -161,11 +161,12 @@ QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
         case FollowNotice::Kind::WindowsTooLarge:
             return Place(notice.Line) + OneLine(texts_[MoreText::WindowsTooLarge]);
         case FollowNotice::Kind::PictureUnreadable: {
+            // Where it is declared and why it failed, in the facts the check gives.
             QString text = notice.First.Line > 0 ? Place(notice.First.Line) : QString();
             text +=
                 OneLine(texts_[MoreText::PictureUnreadable]) + sep + PathToQString(notice.Detail);
             if (const std::string facts = FindingFacts(notice.First); !facts.empty()) {
-                text += QStringLiteral(" (") + QString::fromStdString(facts) + u')';
+                text += u' ' + QString::fromStdString(facts);
             }
             return text;
         }
@@ -191,7 +192,7 @@ QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
             return text;
         }
         case FollowNotice::Kind::PictureNotOpened:
-            return OneLine(texts_[MoreText::PictureNotOpened]) + sep + PathToQString(notice.Detail);
+            return OneLine(texts_[Message::FileUnopenable]) + sep + PathToQString(notice.Detail);
     }
     return {};
 }

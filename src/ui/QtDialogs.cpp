@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
-#include <memory>
 
 #include "ui/QtText.h"
 
@@ -87,22 +86,27 @@ QString QtDialogs::ToQtFilter(const QString& filter) {
 void QtDialogs::OpenWithDesktop(const std::string& path, std::function<void(bool)> done) {
     const QString file = PathToQString(path);
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    // The desktop's opener says whether it found a program for the file only when it ends;
-    // that it started says nothing.
-    auto* opener = new QProcess(owner_);
-    auto answered = std::make_shared<bool>(false);
-    auto answer = [opener, answered, done](bool opened) {
-        if (*answered) return;
-        *answered = true;
-        opener->deleteLater();
-        if (done) done(opened);
-    };
-    QObject::connect(opener, &QProcess::finished, opener,
-                     [answer](int code, QProcess::ExitStatus status) {
-                         answer(status == QProcess::NormalExit && code == 0);
+    // The desktop's opener tells whether it found a program for the file only when it
+    // ends (and where it runs the program itself, only when that ends); that it started
+    // says nothing. Its output goes nowhere, so that a program it leaves running never
+    // writes into a pipe that closes with this one.
+    auto* opener = new QProcess;
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener](QProcess::ProcessError e) {
+        // Any other error ends in finished as well.
+        if (e == QProcess::FailedToStart) opener->deleteLater();
+    });
+    // Heard only while the owner lives; the opener may outlive it.
+    QObject* listener = owner_ ? static_cast<QObject*>(owner_) : opener;
+    QObject::connect(opener, &QProcess::finished, listener,
+                     [done](int code, QProcess::ExitStatus status) {
+                         if (done) done(status == QProcess::NormalExit && code == 0);
                      });
-    QObject::connect(opener, &QProcess::errorOccurred, opener, [answer](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) answer(false);
+    QObject::connect(opener, &QProcess::errorOccurred, listener, [done](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart && done) done(false);
     });
     opener->start(QStringLiteral("xdg-open"), {file});
 #else

@@ -465,8 +465,8 @@ void TQuillonForm::OpenSkinFolder(const std::string& path) {
 }
 
 void TQuillonForm::SaySettingsUnwritable(const std::string& why) {
-    dialogs_->ShowMessage(texts_[MoreText::SettingsUnwritable] + "\n" + Utf8ToCp932(settingsPath_) +
-                          "\n" + Utf8ToCp932(why));
+    // The system's reason names the file.
+    dialogs_->ShowMessage(texts_[MoreText::SettingsUnwritable] + "\n" + Utf8ToCp932(why));
 }
 
 void TQuillonForm::Exit1Click() { close(); }

@@ -139,7 +139,7 @@ public:
 
     // Handlers of the shell.
     void Exit1Click();
-    // The settings file could not be written: which, and why.
+    // The settings file could not be written: why, naming the file.
     void SaySettingsUnwritable(const std::string& why);
     void N256C1Click();
     void H2Click();

@@ -38,10 +38,9 @@ int Differences(const Bitmap& a, const Bitmap& b) {
 void ExpectSettingsUnwritable(const FormFixture& f) {
     const std::vector<std::string> said = f.dialogs->Texts(ScriptedDialogs::Kind::Message);
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_TRUE(said[0].starts_with("設定ファイルに書き込めません\n" + f.IniPath() + "\n"))
-        << said[0];
-    // Why: the reason the system gave, after the file's name.
-    EXPECT_GT(said[0].size(), ("設定ファイルに書き込めません\n" + f.IniPath() + "\n").size());
+    EXPECT_TRUE(said[0].starts_with("iniファイル書き込みエラーだよん\n")) << said[0];
+    // Which file, in the reason the system gave.
+    EXPECT_NE(said[0].find(f.IniPath()), std::string::npos) << said[0];
 }
 
 TQuillonForm& FormFixture::Start() {

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -39,25 +40,29 @@ TEST(Strip, ReloadSaysWhatIsStillWrong) {
         std::function<void(StripFixture&)> spoil, mend;
         FollowNotice::Kind said;
         std::vector<std::string> parts;
+        bool sceneKept;  // the last good scene stays, rather than empty pictures
     };
     const Case cases[] = {
         {"a broken definition line",
          [](StripFixture& f) { f.BreakLine(); },
          [](StripFixture& f) { WriteFile(f.Definitions(), kSceneDefinitions); },
          FollowNotice::Kind::BrokenLine,
-         {"setting.txt:13: "}},
+         {"setting.txt:13: "},
+         true},
         {"the skin folder moved away",
          [](StripFixture& f) { std::filesystem::rename(f.SkinPath(), f.SkinPath() + ".away"); },
          [](StripFixture& f) { std::filesystem::rename(f.SkinPath() + ".away", f.SkinPath()); },
          FollowNotice::Kind::FolderGone,
-         {"skin"}},
+         {"skin"},
+         true},
         {"a picture deleted",
          [](StripFixture& f) { std::filesystem::remove(f.SkinPath() + "/frame_b.bmp"); },
          [](StripFixture& f) {
              WriteFile(f.SkinPath() + "/frame_b.bmp", SolidBmp(60, 60, 0x808080, 8));
          },
          FollowNotice::Kind::Findings,
-         {"setting.txt:10: ", "frame_b", "reason=missing"}},
+         {"1 ", "setting.txt:10: ", "frame_b expected=60x60 reason=missing"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,8 +72,12 @@ TEST(Strip, ReloadSaysWhatIsStillWrong) {
         form.Follow1->trigger();
         ASSERT_FALSE(form.Follow1->isChecked());
         ASSERT_FALSE(form.ReloadMessage->isVisible());
+        const Bitmap scene = form.Scene();
         c.spoil(f);
         form.R1->trigger();
+        if (c.sceneKept) {
+            EXPECT_EQ(Differences(form.Scene(), scene), 0);
+        }
         EXPECT_EQ(form.Notice().What, c.said);
         EXPECT_TRUE(form.ReloadMessage->isVisible());
         for (const std::string& part : c.parts) {
@@ -94,19 +103,45 @@ TEST(Strip, ALiveReloadOfAPictureKeepsSayingTheBrokenLine) {
     EXPECT_EQ(Shown(form).rfind("setting.txt:13: ", 0), 0u) << Shown(form);
 }
 
-TEST(Strip, APictureAReloadCannotReadNamesItsLineAndWhy) {
-    StripFixture f;
-    TQuillonForm& form = f.StartLoaded();
-    std::filesystem::remove(f.SkinPath() + "/frame_b.bmp");
-    ASSERT_TRUE(
-        Eventually([&] { return form.Notice().What == FollowNotice::Kind::PictureUnreadable; }));
-    for (const char* part :
-         {"setting.txt:10: ", "frame_b.bmp", "reason=missing", "expected=60x60"}) {
-        EXPECT_NE(Shown(form).find(part), std::string::npos) << Shown(form);
+TEST(Strip, APictureThatCannotBeReadIsNamedWithItsLineAndWhy) {
+    struct Case {
+        const char* name;
+        std::string picture;  // frame_b.bmp's new bytes; none: deleted
+        const char* reason;
+    };
+    // A run-length picture that claims as many pixels as a whole load may have.
+    const Case cases[] = {
+        {"deleted", {}, "reason=missing"},
+        {"over the budget", RleBombBmp(8192, 8192, 70000), "reason=over the load's picture budget"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StripFixture f;
+        TQuillonForm& form = f.StartLoaded();
+        const std::string picture = f.SkinPath() + "/frame_b.bmp";
+        if (c.picture.empty()) {
+            std::filesystem::remove(picture);
+        } else {
+            WriteFile(picture, c.picture);
+        }
+        // A live reload keeps the last good scene and says which picture, where and why.
+        ASSERT_TRUE(Eventually(
+            [&] { return form.Notice().What == FollowNotice::Kind::PictureUnreadable; }));
+        EXPECT_EQ(Shown(form).rfind("setting.txt:10: ", 0), 0u) << Shown(form);
+        for (const std::string& part :
+             {picture, std::string("expected=60x60"), std::string(c.reason)}) {
+            EXPECT_NE(Shown(form).find(part), std::string::npos) << Shown(form);
+        }
+        // Reloaded by the command, the finding says the same.
+        form.R1->trigger();
+        EXPECT_EQ(form.Notice().What, FollowNotice::Kind::Findings);
+        EXPECT_NE(Shown(form).find(std::string("setting.txt:10: ")), std::string::npos);
+        EXPECT_NE(Shown(form).find(c.reason), std::string::npos) << Shown(form);
     }
 }
 
-// A drag of the given URLs over the window, proposing to move them.
+// A drag of the given URLs over the window, proposing to move them: whether the window
+// takes it, and as what.
 template <typename Event>
 std::pair<bool, Qt::DropAction> Offer(TQuillonForm& form, const QList<QUrl>& urls) {
     QMimeData data;
@@ -118,10 +153,21 @@ std::pair<bool, Qt::DropAction> Offer(TQuillonForm& form, const QList<QUrl>& url
     return {event.isAccepted(), event.dropAction()};
 }
 
+// The drag leaves the window with the pointer at global point at.
+void Leave(TQuillonForm& form, QPoint at) {
+    QCursor::setPos(at);
+    QDragLeaveEvent leave;
+    // Handed to the window itself: sent through the application, a leave without a drag
+    // of the window system does not arrive.
+    static_cast<QObject&>(form).event(&leave);
+}
+
 TEST(Strip, OneFolderIsTakenAsACopyAndAnythingElseIsRefusedWithAWord) {
     StripFixture f;
     WriteFile(f.dir / "picture.jpg", "not really");
     TQuillonForm& form = f.Start();
+    const QPoint inside = form.mapToGlobal(QPoint(100, 100));
+    const QPoint outside = form.mapToGlobal(QPoint(-50, -50));
     const QUrl folder = QUrl::fromLocalFile(QString::fromStdString(f.SkinPath()));
     struct Case {
         const char* name;
@@ -138,40 +184,76 @@ TEST(Strip, OneFolderIsTakenAsACopyAndAnythingElseIsRefusedWithAWord) {
         {"a web address",
          {QUrl(QStringLiteral("https://example.org/skin"))},
          DropRefusal::NotASkin},
+        {"no address at all", {}, DropRefusal::NotASkin},
     };
     for (const Case& c : refusedCases) {
         SCOPED_TRACE(c.name);
+        // No accept cursor, and the word while it is over the window.
         EXPECT_FALSE(Offer<QDragEnterEvent>(form, c.urls).first);
         EXPECT_EQ(form.Notice().What, FollowNotice::Kind::DropRefused);
         EXPECT_EQ(form.Notice().Refused, c.refused);
         EXPECT_TRUE(form.ReloadMessage->isVisible());
+        // Passing over only, the strip is as it was.
+        Leave(form, outside);
+        EXPECT_FALSE(form.ReloadMessage->isVisible());
+        // Let go over the window, the word stays.
+        EXPECT_FALSE(Offer<QDragEnterEvent>(form, c.urls).first);
+        Leave(form, inside);
+        EXPECT_EQ(form.Notice().Refused, c.refused);
+        EXPECT_TRUE(form.ReloadMessage->isVisible());
+        // A drop that came all the same is refused as well.
         EXPECT_FALSE(Offer<QDropEvent>(form, c.urls).first);
+        EXPECT_EQ(form.Notice().Refused, c.refused);
         // Nothing is loaded from anywhere, and the commands of a skin stay off.
         EXPECT_TRUE(form.Model().SkinDir.empty());
         EXPECT_FALSE(form.R1->isEnabled());
+        EXPECT_FALSE(form.Show1->menuAction()->isEnabled());
+        form.ReloadDismiss->click();
     }
-    // The word leaves with the drag.
-    QDragLeaveEvent leave;
-    QApplication::sendEvent(&form, &leave);
-    EXPECT_FALSE(form.ReloadMessage->isVisible());
 
-    EXPECT_EQ(Offer<QDragEnterEvent>(form, {folder}),
-              (std::pair<bool, Qt::DropAction>{true, Qt::CopyAction}));
-    EXPECT_EQ(Offer<QDropEvent>(form, {folder}),
-              (std::pair<bool, Qt::DropAction>{true, Qt::CopyAction}));
+    // One folder: taken, at every step, as a copy though the source proposed a move.
+    using Taken = std::pair<bool, Qt::DropAction>;
+    EXPECT_EQ(Offer<QDragEnterEvent>(form, {folder}), (Taken{true, Qt::CopyAction}));
+    EXPECT_EQ(Offer<QDragMoveEvent>(form, {folder}), (Taken{true, Qt::CopyAction}));
+    EXPECT_EQ(Offer<QDropEvent>(form, {folder}), (Taken{true, Qt::CopyAction}));
     EXPECT_EQ(form.Model().SkinDir, f.SkinPath() + "/");
     EXPECT_TRUE(form.Model().SkinLoaded);
     EXPECT_FALSE(form.ReloadMessage->isVisible());
+    // A refused drag over a skin shown leaves it as it is.
+    const Bitmap scene = form.Scene();
+    EXPECT_FALSE(Offer<QDropEvent>(
+                     form, {QUrl::fromLocalFile(QString::fromStdString(f.dir / "picture.jpg"))})
+                     .first);
+    EXPECT_EQ(form.Model().SkinDir, f.SkinPath() + "/");
+    EXPECT_EQ(Differences(form.Scene(), scene), 0);
+}
 
-    // The word is in the interface language.
+TEST(Strip, TheWordOfARefusedDropIsInTheInterfaceLanguage) {
+    StripFixture f;
     WriteFile(f.dir / "language.txt", ReadFile(SourcePath("data/language.txt")));
-    TQuillonForm& english = f.Start();
-    english.DropPaths({QString::fromStdString(f.dir / "picture.jpg")});
-    EXPECT_EQ(Shown(english).rfind("Only a skin folder can be dropped here", 0), 0u)
-        << Shown(english);
-    english.O1->actions().back()->trigger();  // Japanese
-    EXPECT_EQ(Shown(english).rfind("ドロップできるのはスキンのフォルダだけです", 0), 0u)
-        << Shown(english);
+    WriteFile(f.dir / "picture.jpg", "not really");
+    TQuillonForm& form = f.Start();
+    struct Case {
+        const char* language;
+        QStringList dropped;
+        const char* said;
+    };
+    const QString picture = QString::fromStdString(f.dir / "picture.jpg");
+    const QString skin = QString::fromStdString(f.SkinPath());
+    const Case cases[] = {
+        {"English", {picture}, "Only a skin folder can be dropped here: "},
+        {"English", {skin, skin}, "Drop one skin folder at a time"},
+        {"Japanese", {picture}, "ドロップできるのはスキンのフォルダだけです: "},
+        {"Japanese", {skin, skin}, "スキンのフォルダは一度に一つだけドロップしてね"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        for (QAction* item : form.O1->actions()) {
+            if (item->text() == QLatin1String(c.language)) item->trigger();
+        }
+        form.DropPaths(c.dropped);
+        EXPECT_EQ(Shown(form).rfind(c.said, 0), 0u) << Shown(form);
+    }
 }
 
 // A program folder whose only program is an xdg-open that ends as given, first on PATH.
@@ -269,7 +351,7 @@ TEST(Strip, TheFileCheckStaysOnWhenItsQuestionIsClosed) {
     EXPECT_NE(ReadFile(f.IniPath()).find("Check=1"), std::string::npos);
 }
 
-TEST(Strip, TheBackdropDialogAndItsErrorSpeakTheInterfaceLanguage) {
+TEST(Strip, TheBackdropAndTheSettingsFileSpeakTheInterfaceLanguage) {
     StripFixture f;
     WriteFile(f.dir / "language.txt", ReadFile(SourcePath("data/language.txt")));
     WriteFile(f.dir / "not-a-picture.jpg", "text");
@@ -279,21 +361,39 @@ TEST(Strip, TheBackdropDialogAndItsErrorSpeakTheInterfaceLanguage) {
         const char* name;
         const char* title;
         const char* error;
+        const char* unwritable;
     };
     const Case cases[] = {
         {"English", "Choose a JPEG picture for the backdrop",
-         "The backdrop picture cannot be read\n"},
-        {"Japanese", "背景にするJPEG画像を選択してね", "背景の画像が読めません\n"},
+         "The backdrop picture cannot be read\n", "ini Write Error\n"},
+        {"Japanese", "背景にするJPEG画像を選択してね", "背景の画像が読めません\n",
+         "iniファイル書き込みエラーだよん\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (std::string(c.name) == "Japanese") form.O1->actions().back()->trigger();
+        for (QAction* item : form.O1->actions()) {
+            if (item->text() == QLatin1String(c.name)) item->trigger();
+        }
         f.dialogs->History.clear();
         f.dialogs->PictureAnswers.push_back(picture);
         form.H1->trigger();
         ASSERT_EQ(f.dialogs->History.size(), 2u);
         EXPECT_EQ(f.dialogs->History[0].detail, c.title);
-        EXPECT_EQ(f.dialogs->History[1].text, c.error + picture);
+        // Which picture, in the reason the system gave.
+        EXPECT_EQ(f.dialogs->History[1].text.rfind(c.error, 0), 0u) << f.dialogs->History[1].text;
+        EXPECT_NE(f.dialogs->History[1].text.find(picture), std::string::npos);
+
+        // A settings file marked read-only is not written, and the message names it.
+        f.dialogs->History.clear();
+        WriteFile(f.IniPath(), "[Main]\r\n");
+        std::filesystem::permissions(f.IniPath(), std::filesystem::perms::owner_read);
+        form.N6->setChecked(true);  // Set 1
+        form.S2->trigger();
+        std::filesystem::permissions(f.IniPath(), std::filesystem::perms::owner_all);
+        ASSERT_EQ(f.dialogs->Texts(Kind::Message).size(), 1u);
+        const std::string said = f.dialogs->Texts(Kind::Message)[0];
+        EXPECT_EQ(said.rfind(c.unwritable, 0), 0u) << said;
+        EXPECT_NE(said.find(f.IniPath()), std::string::npos) << said;
     }
 }
 
