@@ -81,7 +81,6 @@ void TQuillonForm::DropPaths(const QStringList& paths) {
 bool TQuillonForm::AcceptDrag(QDropEvent* event) {
     const DropChoice choice = ChooseDroppedSkin(DroppedPaths(event->mimeData()));
     if (choice.Refused != DropRefusal::None) {
-        event->ignore();
         if (!noticeBeforeDrag_) noticeBeforeDrag_ = notice_;
         ShowNotice(RefusalNotice(choice));
         return false;
@@ -96,10 +95,20 @@ bool TQuillonForm::AcceptDrag(QDropEvent* event) {
     return true;
 }
 
-void TQuillonForm::dragEnterEvent(QDragEnterEvent* event) { AcceptDrag(event); }
+void TQuillonForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (AcceptDrag(event)) return;
+    // A refused drag is still let in, so that the window hears where it goes and when it
+    // leaves; every move refuses it, and that is what the pointer shows.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+}
 
 void TQuillonForm::dragMoveEvent(QDragMoveEvent* event) {
-    // Only a drag whose enter was accepted moves on here; every step proposes again.
+    // The answer of the enter stands; every step proposes again.
+    if (noticeBeforeDrag_) {
+        event->ignore();
+        return;
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
@@ -119,6 +128,7 @@ void TQuillonForm::dropEvent(QDropEvent* event) {
     if (!AcceptDrag(event)) {
         // The word stays: this drop was let go here.
         noticeBeforeDrag_.reset();
+        event->ignore();
         return;
     }
     QStringList paths;

@@ -157,9 +157,7 @@ std::pair<bool, Qt::DropAction> Offer(TQuillonForm& form, const QList<QUrl>& url
 void Leave(TQuillonForm& form, QPoint at) {
     QCursor::setPos(at);
     QDragLeaveEvent leave;
-    // Handed to the window itself: sent through the application, a leave without a drag
-    // of the window system does not arrive.
-    static_cast<QObject&>(form).event(&leave);
+    QApplication::sendEvent(&form, &leave);
 }
 
 TEST(Strip, OneFolderIsTakenAsACopyAndAnythingElseIsRefusedWithAWord) {
@@ -188,8 +186,10 @@ TEST(Strip, OneFolderIsTakenAsACopyAndAnythingElseIsRefusedWithAWord) {
     };
     for (const Case& c : refusedCases) {
         SCOPED_TRACE(c.name);
-        // No accept cursor, and the word while it is over the window.
-        EXPECT_FALSE(Offer<QDragEnterEvent>(form, c.urls).first);
+        // No accept cursor: the drag is let in to hear where it goes, with no action, and
+        // every move refuses it. The word shows while it is over the window.
+        EXPECT_EQ(Offer<QDragEnterEvent>(form, c.urls).second, Qt::IgnoreAction);
+        EXPECT_FALSE(Offer<QDragMoveEvent>(form, c.urls).first);
         EXPECT_EQ(form.Notice().What, FollowNotice::Kind::DropRefused);
         EXPECT_EQ(form.Notice().Refused, c.refused);
         EXPECT_TRUE(form.ReloadMessage->isVisible());
@@ -197,7 +197,7 @@ TEST(Strip, OneFolderIsTakenAsACopyAndAnythingElseIsRefusedWithAWord) {
         Leave(form, outside);
         EXPECT_FALSE(form.ReloadMessage->isVisible());
         // Let go over the window, the word stays.
-        EXPECT_FALSE(Offer<QDragEnterEvent>(form, c.urls).first);
+        Offer<QDragEnterEvent>(form, c.urls);
         Leave(form, inside);
         EXPECT_EQ(form.Notice().Refused, c.refused);
         EXPECT_TRUE(form.ReloadMessage->isVisible());
