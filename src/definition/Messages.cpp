@@ -79,6 +79,12 @@ Messages Messages::Designed() {
         "ページのフォルダを作れません",
         "ページのファイルを書き込めません",
         "スキンのファイルが大きすぎてページに収まりません",
+        "スキンのフォルダは一度に一つだけドロップしてね",
+        "ドロップできるのはスキンのフォルダだけです",
+        "実際のサイズ:",
+        "背景にするJPEG画像を選択してね",
+        "iniファイル書き込みエラーだよん",
+        "%1、%2",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

@@ -99,6 +99,17 @@ enum class MoreText {
     WebFolderUncreatable,
     WebFileUnwritable,
     SkinTooLargeForPage,
+    // A drop that is not one skin folder: several things, or something else.
+    DropOneFolder,
+    DropNotAFolder,
+    // The file check's size question: the picture's own size, after the expected one.
+    ActualSize,
+    // The Background dialog's title.
+    BackdropTitle,
+    // The settings file could not be written (followed by which file, and why).
+    SettingsUnwritable,
+    // Two parts of the window's title joined, as the language lists things (%1, %2).
+    TitleJoin,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);
@@ -124,7 +135,6 @@ struct Messages {
 AnsiString UnknownModeMessage(const Messages& messages);
 
 // Texts that no language replaces.
-inline constexpr const char* IniWriteError = "ini Write Error";
 inline constexpr const char* NoSettingCaption = "Quillon NotFound Setting.txt!";
 
 }  // namespace quillon

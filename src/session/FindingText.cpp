@@ -56,10 +56,12 @@ AnsiString FindingMessage(const Finding& finding, const Messages& texts) {
         case Finding::Kind::Depth:
             return Lines({texts[Message::WrongDepth], file.Name, texts[Message::GoOnChecking]});
         case Finding::Kind::Size: {
-            const AnsiString size =
-                " W=" + std::to_string(file.Width) + "dot H=" + std::to_string(file.Height) + "dot";
-            return Lines(
-                {texts[Message::WrongSize], file.Name, size, texts[Message::GoOnChecking]});
+            auto size = [](int width, int height) {
+                return " W=" + std::to_string(width) + "dot H=" + std::to_string(height) + "dot";
+            };
+            return Lines({texts[Message::WrongSize], file.Name, size(file.Width, file.Height),
+                          texts[MoreText::ActualSize] + size(finding.Width, finding.Height),
+                          texts[Message::GoOnChecking]});
         }
         case Finding::Kind::Stray:
             return Lines({texts[Message::StrayThumbs], texts[Message::DeleteBeforeHandingOut], "",
@@ -79,6 +81,15 @@ std::string UndrawablePlace(const Messages& texts, const DrawError& error,
                             const std::string& definitionsName) {
     return Cp932ToUtf8(texts[MoreText::InWindow]) + " " + Cp932ToUtf8(error.WindowName) + ", " +
            FileLine(definitionsName, error.Line);
+}
+
+std::string FindingSummary(const Finding& finding, const Messages& texts,
+                           const std::string& definitionsName) {
+    std::string line;
+    if (finding.Line > 0) line = FileLineMessage(definitionsName, finding.Line, "");
+    line += FindingKindLine(texts, finding.Problem) + ": " + FindingFileName(finding);
+    if (const std::string facts = FindingFacts(finding); !facts.empty()) line += " " + facts;
+    return line;
 }
 
 std::string FindingKindLine(const Messages& texts, Finding::Kind kind) {

@@ -22,6 +22,11 @@ std::string FindingKindLine(const Messages& texts, Finding::Kind kind);
 // (unused pictures, clipped parts, short window lines), which only the report lists.
 AnsiString FindingMessage(const Finding& finding, const Messages& texts);
 
+// One finding on one line, in UTF-8: "setting.txt:LINE: KIND: FILE FACTS", with the facts
+// the command line's check gives; its place left out when it names no line.
+std::string FindingSummary(const Finding& finding, const Messages& texts,
+                           const std::string& definitionsName);
+
 // Where a part that cannot be drawn is, in UTF-8: "window NAME, setting.txt:LINE".
 std::string UndrawablePlace(const Messages& texts, const DrawError& error,
                             const std::string& definitionsName);

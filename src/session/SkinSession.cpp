@@ -65,6 +65,17 @@ std::vector<Finding> LoadFindingsOf(const FileNameSize& file, int findings, cons
     return found;
 }
 
+// A picture that a reload could not read, as the check names a picture it cannot open.
+Finding FailedPicture(const FileNameSize& file, const std::string& path, int line,
+                      LoadFailure reason) {
+    Finding f;
+    f.File = file;
+    f.Path = path;
+    f.Line = line;
+    f.Reason = reason;
+    return f;
+}
+
 // File times come from a coarse clock: a file written within this long before it was read
 // may be written again with the same time and size, so such a stamp proves nothing.
 constexpr long long kRacyNanoseconds = 50'000'000;
@@ -159,6 +170,7 @@ public:
     void OpenFailure(const FileNameSize& file, LoadFailure reason) override {
         if (records_.empty()) return;
         PictureRecord& record = records_.back();
+        record.Failure = reason;
         if (std::optional<Finding> f = OpenFailureFinding(file, reason, record.Line)) {
             record.Found.push_back(std::move(*f));
         }
@@ -453,6 +465,7 @@ std::optional<ReloadResult> SkinSession::ReloadChangedPictures(
                 // Most likely caught half written: the last good scene stays.
                 result.Result = ReloadResult::Outcome::PictureFailed;
                 result.Detail = record.Path;
+                result.Failed = FailedPicture(record.File, record.Path, record.Line, e.Reason);
                 return result;
             }
             if (std::optional<Finding> f = OpenFailureFinding(record.File, e.Reason, record.Line)) {
@@ -555,6 +568,7 @@ ReloadResult SkinSession::ReloadEverything(int checkedSet) {
         if (kept.contains(record.Path) || record.Declared) {
             result.Result = ReloadResult::Outcome::PictureFailed;
             result.Detail = record.Path;
+            result.Failed = FailedPicture(record.File, record.Path, record.Line, record.Failure);
             return result;
         }
     }
@@ -813,7 +827,8 @@ SaveSetResult SkinSession::SaveSet(int s) {
     try {
         ProfileFile ini(paths_.Settings);
         ini.Update([&](ProfileFile& file) { WriteLayoutSet(file, s, model_.WindowList); });
-    } catch (const ProfileWriteError&) {
+    } catch (const ProfileWriteError& e) {
+        saveFailure_ = e.what();
         return SaveSetResult::WriteFailed;
     }
     return SaveSetResult::Saved;

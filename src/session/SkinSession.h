@@ -89,6 +89,8 @@ struct ReloadResult {
     Outcome Result = Outcome::Reloaded;
     DefinitionReadResult Definitions;
     std::string Detail;
+    // PictureFailed: the picture as a finding names it (file, path, definition line, why).
+    Finding Failed;
     // How many pictures were decoded again, and how many kept as they were.
     int Decoded = 0;
     int Kept = 0;
@@ -212,6 +214,8 @@ public:
     // Stores every window's place into user set s and writes it to the settings file in
     // one replace. Sets 9 and 10 come from the definitions and are refused.
     SaveSetResult SaveSet(int s);
+    // Why the last SaveSet could not write the settings file.
+    const std::string& SaveFailure() const { return saveFailure_; }
     // Shows or hides window w and puts the scene right.
     void ShowWindow(int w, bool visible);
 
@@ -275,6 +279,8 @@ private:
         bool Loaded = false;
         bool Declared = false;  // the definitions give its size
         bool Trusted = false;   // the stamp was old enough to tell a later change
+        // Why it did not load.
+        LoadFailure Failure = LoadFailure::Missing;
     };
     class RecordingSource;
     struct KeptPicture {
@@ -333,6 +339,7 @@ private:
     std::vector<Finding> findings_;
     std::vector<DrawError> drawErrors_;
     std::vector<PictureRecord> pictures_;
+    std::string saveFailure_;
 };
 
 }  // namespace quillon

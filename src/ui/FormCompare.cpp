@@ -140,7 +140,9 @@ void TQuillonForm::ShowCaption() {
         QString state = ToQString(texts_[MoreText::SideShown]);
         state.replace(QStringLiteral("%1"), ToQString(side));
         if (comparison_->MarksShown()) {
-            state += QStringLiteral(", ") + ToQString(texts_[MoreText::ChangesMarked]);
+            state = ToQString(texts_[MoreText::TitleJoin])
+                        .replace(QStringLiteral("%1"), state)
+                        .replace(QStringLiteral("%2"), ToQString(texts_[MoreText::ChangesMarked]));
         }
         caption = state + QString::fromUtf8(" \u00B7 ") + caption;
     }

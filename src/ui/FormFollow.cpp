@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileLine.h"
 #include "platform/Paths.h"
+#include "session/FindingText.h"
 #include "ui/CheckReport.h"
 #include "ui/QtText.h"
 #include "ui/QuillonForm.h"
@@ -157,25 +158,41 @@ QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
                    Quoted(notice.Detail);
         case FollowNotice::Kind::NoColorChip:
             return definitions + sep + OneLine(texts_[Message::NoColorChip]);
-        case FollowNotice::Kind::PictureUnreadable:
-            return OneLine(texts_[MoreText::PictureUnreadable]) + sep +
-                   PathToQString(notice.Detail);
+        case FollowNotice::Kind::WindowsTooLarge:
+            return Place(notice.Line) + OneLine(texts_[MoreText::WindowsTooLarge]);
+        case FollowNotice::Kind::PictureUnreadable: {
+            // Where it is declared and why it failed, in the facts the check gives.
+            QString text = notice.First.Line > 0 ? Place(notice.First.Line) : QString();
+            text +=
+                OneLine(texts_[MoreText::PictureUnreadable]) + sep + PathToQString(notice.Detail);
+            if (const std::string facts = FindingFacts(notice.First); !facts.empty()) {
+                text += u' ' + QString::fromStdString(facts);
+            }
+            return text;
+        }
         case FollowNotice::Kind::Undrawable:
             return Place(notice.Line) + OneLine(texts_[Message::ModeRange]);
-        case FollowNotice::Kind::Findings: {
-            const Finding& first = notice.First;
-            const QString name = QString::fromStdString(FindingFileName(first));
-            QString text = QStringLiteral("%1 %2")
-                               .arg(notice.Count)
-                               .arg(OneLine(texts_[MoreText::FindingsCount]));
-            text += sep;
-            if (first.Line > 0) text += Place(first.Line);
-            return text + OneLine(FindingKindText(texts_, first.Problem)) + sep + name;
-        }
+        case FollowNotice::Kind::Findings:
+            return QStringLiteral("%1 %2")
+                       .arg(notice.Count)
+                       .arg(OneLine(texts_[MoreText::FindingsCount])) +
+                   sep +
+                   QString::fromStdString(FindingSummary(notice.First, texts_, definitionsName));
         case FollowNotice::Kind::FolderGone:
             return OneLine(texts_[MoreText::FolderGone]) + sep + PathToQString(notice.Detail);
+        case FollowNotice::Kind::FolderUnreadable:
+            return OneLine(texts_[MoreText::FolderUnreadable]) + sep + PathToQString(notice.Detail);
         case FollowNotice::Kind::WatchesRanOut:
             return OneLine(texts_[MoreText::WatchesRanOut]);
+        case FollowNotice::Kind::DropRefused: {
+            if (notice.Refused == DropRefusal::Several)
+                return OneLine(texts_[MoreText::DropOneFolder]);
+            QString text = OneLine(texts_[MoreText::DropNotAFolder]);
+            if (!notice.Detail.empty()) text += sep + PathToQString(notice.Detail);
+            return text;
+        }
+        case FollowNotice::Kind::PictureNotOpened:
+            return OneLine(texts_[Message::FileUnopenable]) + sep + PathToQString(notice.Detail);
     }
     return {};
 }
@@ -223,19 +240,9 @@ void TQuillonForm::LiveReload() {
         case ReloadResult::Outcome::Reloaded:
             break;
         case ReloadResult::Outcome::DefinitionsUnreadable:
-            notice.What = FollowNotice::Kind::DefinitionsUnreadable;
-            notice.Detail = result.Detail;
-            ShowNotice(notice);
-            return;
         case ReloadResult::Outcome::DefinitionError:
-            if (result.Definitions.Result == DefinitionReadResult::Outcome::LineError) {
-                notice.What = FollowNotice::Kind::BrokenLine;
-                notice.Line = result.Definitions.LineIndex + 1;
-                notice.Detail = result.Definitions.RawLine;
-            } else {
-                notice.What = FollowNotice::Kind::NoColorChip;
-            }
-            ShowNotice(notice);
+            // The file read again says the same, in the same words as after any reload.
+            ShowStandingProblem();
             return;
         case ReloadResult::Outcome::PictureFailed:
             if (!retrying_) {
@@ -249,6 +256,7 @@ void TQuillonForm::LiveReload() {
             retrying_ = false;
             notice.What = FollowNotice::Kind::PictureUnreadable;
             notice.Detail = result.Detail;
+            notice.First = result.Failed;
             ShowNotice(notice);
             return;
         case ReloadResult::Outcome::NoColorChip:
@@ -270,16 +278,11 @@ void TQuillonForm::LiveReload() {
         ShowNotice(notice);
         return;
     }
-    // The file check's findings, counted, in the same strip.
-    const std::vector<Finding>& findings = session_->Findings();
-    if (N256C1->isChecked() && !findings.empty()) {
-        notice.What = FollowNotice::Kind::Findings;
-        notice.Count = findings.size();
-        notice.First = findings.front();
-        ShowNotice(notice);
-        return;
-    }
-    ShowNotice({});
+    // What is still wrong, as a check of the files would find it: a reload that succeeded
+    // may have kept older definitions or drawn a picture that cannot be read.
+    ShowStandingProblem();
 }
+
+void TQuillonForm::ShowStandingProblem() { ShowNotice(StandingProblem(*session_)); }
 
 }  // namespace quillon

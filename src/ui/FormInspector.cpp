@@ -1,5 +1,4 @@
 // The inspector in the main window: where a scene pixel came from, and its picture opened.
-#include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "session/SourceLine.h"
 #include "ui/QtText.h"
@@ -15,9 +14,16 @@ void TQuillonForm::EditPictureAt(int x, int y) {
         dialogs_->ShowMessage(texts_[MoreText::NoPicture]);
         return;
     }
-    if (!dialogs_->OpenWithDesktop(source.File)) {
-        dialogs_->ShowMessage(texts_[Message::FileUnopenable] + "\n" + Utf8ToCp932(source.File));
-    }
+    // The desktop answers once its opener has ended; a failure is said in the strip, which
+    // asks nothing of the user.
+    const std::string file = source.File;
+    dialogs_->OpenWithDesktop(file, [this, file](bool opened) {
+        if (opened) return;
+        FollowNotice notice;
+        notice.What = FollowNotice::Kind::PictureNotOpened;
+        notice.Detail = file;
+        ShowNotice(notice);
+    });
 }
 
 void TQuillonForm::EditPicture1Click() {

@@ -65,6 +65,7 @@ void TQuillonForm::NLangSetClick(QAction* item) {
     Label1->setText(caption(LanguageEntry::ApplicationTitle));
     texts_ = LanguageMessages(LanguageTable, LanguageName, texts_);
     OpenPictureDialog1.Filter = PictureFilter(texts_);
+    OpenPictureDialog1.Title = texts_[MoreText::BackdropTitle];
     File1->setTitle(caption(LanguageEntry::FileMenu));
     Open1->setText(caption(LanguageEntry::OpenItem));
     W1->setText(caption(LanguageEntry::OpenAgainItem));

@@ -42,7 +42,7 @@ void TQuillonForm::S2Click() {
             DialogSeam().ShowMessage(texts_[Message::CannotSaveThere]);
             break;
         case SaveSetResult::WriteFailed:
-            DialogSeam().ShowMessage(IniWriteError);
+            SaySettingsUnwritable(session_->SaveFailure());
             break;
         case SaveSetResult::Saved:
             break;

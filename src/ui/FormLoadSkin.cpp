@@ -42,7 +42,8 @@ void TQuillonForm::LoadSkin() {
     following_ = true;
     changedPaths_.clear();
     changedEverything_ = false;
-    ShowNotice({});
+    // What is wrong now, as a check of the files would say it, whatever the load kept.
+    ShowStandingProblem();
     WatchSkin();
     RefreshCheckReport();
     AskAboutFindings();

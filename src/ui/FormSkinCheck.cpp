@@ -9,19 +9,28 @@
 
 namespace quillon {
 
-void TQuillonForm::ReportFinding(const Finding& finding) {
-    if (!N256C1->isChecked()) return;
+bool TQuillonForm::ReportFinding(const Finding& finding) {
+    if (!N256C1->isChecked()) return false;
     const AnsiString text = FindingMessage(finding, texts_);
     // Often many at once: they are for the report, not one box each.
-    if (text.empty()) return;
-    // Answering No ends the check for the rest of this load and the loads after it.
-    if (!DialogSeam().Confirm(text)) N256C1->setChecked(false);
+    if (text.empty()) return true;
+    switch (DialogSeam().Confirm(text)) {
+        case Dialogs::Answer::Yes:
+            return true;
+        case Dialogs::Answer::No:
+            // Ends the check for the rest of this load and the loads after it.
+            N256C1->setChecked(false);
+            return false;
+        case Dialogs::Answer::Closed:
+            // Only this load's questions end: the check stays on for the next.
+            return false;
+    }
+    return false;
 }
 
 void TQuillonForm::AskAboutFindings() {
     for (const Finding& finding : session_->Findings()) {
-        if (!N256C1->isChecked()) return;
-        ReportFinding(finding);
+        if (!ReportFinding(finding)) return;
     }
 }
 

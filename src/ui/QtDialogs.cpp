@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -23,12 +25,20 @@ void QtDialogs::ShowMessage(const AnsiString& text) {
     box.exec();
 }
 
-bool QtDialogs::Confirm(const AnsiString& text) {
+Dialogs::Answer QtDialogs::Confirm(const AnsiString& text) {
     QMessageBox box(QMessageBox::Question, QObject::tr("Confirm"), ToQString(text),
                     QMessageBox::Yes | QMessageBox::No, owner_);
     box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    // Closing the box, by its title bar's button or Escape, presses this unseen button, so
+    // that it is told from a No.
+    QPushButton* closed = box.addButton(QMessageBox::Cancel);
+    closed->hide();
+    box.setEscapeButton(closed);
+    box.exec();
+    const QAbstractButton* clicked = box.clickedButton();
+    if (clicked == box.button(QMessageBox::Yes)) return Answer::Yes;
+    if (clicked == box.button(QMessageBox::No)) return Answer::No;
+    return Answer::Closed;
 }
 
 std::optional<AnsiString> QtDialogs::InputBox(const AnsiString& caption, const AnsiString& prompt,
@@ -50,9 +60,10 @@ std::optional<std::string> QtDialogs::BrowseFolder(const AnsiString& title,
     return path;
 }
 
-std::optional<std::string> QtDialogs::OpenPicture(const AnsiString& filter) {
-    QString chosen =
-        QFileDialog::getOpenFileName(owner_, QString(), QString(), ToQtFilter(ToQString(filter)));
+std::optional<std::string> QtDialogs::OpenPicture(const AnsiString& title,
+                                                  const AnsiString& filter) {
+    QString chosen = QFileDialog::getOpenFileName(owner_, ToQString(title), QString(),
+                                                  ToQtFilter(ToQString(filter)));
     if (chosen.isEmpty()) return std::nullopt;
     return PathFromQString(chosen);
 }
@@ -72,8 +83,36 @@ QString QtDialogs::ToQtFilter(const QString& filter) {
     return filters.join(QStringLiteral(";;"));
 }
 
-bool QtDialogs::OpenWithDesktop(const std::string& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(path)));
+void QtDialogs::OpenWithDesktop(const std::string& path, std::function<void(bool)> done) {
+    const QString file = PathToQString(path);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop's opener tells whether it found a program for the file only when it
+    // ends (and where it runs the program itself, only when that ends); that it started
+    // says nothing. Its output goes nowhere, so that a program it leaves running never
+    // writes into a pipe that closes with this one.
+    auto* opener = new QProcess;
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener](QProcess::ProcessError e) {
+        // Any other error ends in finished as well.
+        if (e == QProcess::FailedToStart) opener->deleteLater();
+    });
+    // Heard only while the owner lives; the opener may outlive it.
+    QObject* listener = owner_ ? static_cast<QObject*>(owner_) : opener;
+    QObject::connect(opener, &QProcess::finished, listener,
+                     [done](int code, QProcess::ExitStatus status) {
+                         if (done) done(status == QProcess::NormalExit && code == 0);
+                     });
+    QObject::connect(opener, &QProcess::errorOccurred, listener, [done](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart && done) done(false);
+    });
+    opener->start(QStringLiteral("xdg-open"), {file});
+#else
+    const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    if (done) done(opened);
+#endif
 }
 
 }  // namespace quillon

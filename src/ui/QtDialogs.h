@@ -14,13 +14,14 @@ public:
     QtDialogs(QWidget* owner, const AnsiString* applicationTitle);
 
     void ShowMessage(const AnsiString& text) override;
-    bool Confirm(const AnsiString& text) override;
+    Answer Confirm(const AnsiString& text) override;
     std::optional<AnsiString> InputBox(const AnsiString& caption, const AnsiString& prompt,
                                        const AnsiString& initial) override;
     std::optional<std::string> BrowseFolder(const AnsiString& title,
                                             const std::string& preselect) override;
-    std::optional<std::string> OpenPicture(const AnsiString& filter) override;
-    bool OpenWithDesktop(const std::string& path) override;
+    std::optional<std::string> OpenPicture(const AnsiString& title,
+                                           const AnsiString& filter) override;
+    void OpenWithDesktop(const std::string& path, std::function<void(bool)> done) override;
 
     // "Name(*.a,*.b)|*.a;*.b|..." as a Qt name filter list.
     static QString ToQtFilter(const QString& filter);

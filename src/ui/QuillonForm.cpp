@@ -51,7 +51,7 @@ QString Designed(const char* utf8) { return QString::fromUtf8(utf8); }
 }  // namespace
 
 bool TOpenPictureDialog::Execute(quillon::Dialogs& dialogs) {
-    std::optional<std::string> chosen = dialogs.OpenPicture(Filter);
+    std::optional<std::string> chosen = dialogs.OpenPicture(Title, Filter);
     if (!chosen) return false;
     FileName = *chosen;
     return true;
@@ -213,6 +213,7 @@ void TQuillonForm::CreateComponents() {
     ImageTmp->hide();
 
     OpenPictureDialog1.Filter = PictureFilter(texts_);
+    OpenPictureDialog1.Title = texts_[MoreText::BackdropTitle];
     SetClientSize(kDesignClientWidth, kDesignClientHeight);
 }
 
@@ -504,6 +505,11 @@ void TQuillonForm::OpenSkinFolder(const std::string& path) {
     LoadSkin();
 }
 
+void TQuillonForm::SaySettingsUnwritable(const std::string& why) {
+    // The system's reason names the file.
+    dialogs_->ShowMessage(texts_[MoreText::SettingsUnwritable] + "\n" + Utf8ToCp932(why));
+}
+
 void TQuillonForm::Exit1Click() { close(); }
 
 void TQuillonForm::N256C1Click() {
@@ -565,8 +571,8 @@ void TQuillonForm::FormClose() {
             ini.WriteInteger("Main", "ZHeight", zoomHeight);
             ini.WriteString("Main", "Language", LanguageName);
         });
-    } catch (const ProfileWriteError&) {
-        dialogs_->ShowMessage(IniWriteError);
+    } catch (const ProfileWriteError& e) {
+        SaySettingsUnwritable(e.what());
     }
     session_->Unload();
 }

@@ -19,6 +19,7 @@
 #include "session/FolderLoad.h"
 #include "session/LanguageTexts.h"
 #include "session/ProgramFiles.h"
+#include "session/SkinNotice.h"
 #include "session/SkinSession.h"
 #include "ui/ColumnMenu.h"
 #include "ui/ImageControl.h"
@@ -36,29 +37,12 @@ class SkinComparison;
 class TCheckReport;
 class SkinWatcher;
 
-// What the line under the scene says: kept as facts, so that it can be said again in
-// another language.
-struct FollowNotice {
-    enum class Kind {
-        None,
-        DefinitionsUnreadable,  // Detail: why
-        BrokenLine,             // Line, Detail: the line as read
-        NoColorChip,
-        PictureUnreadable,  // Detail: the picture's path
-        Undrawable,         // Line: the part's line
-        Findings,           // Count, and the first finding
-        FolderGone,         // Detail: the skin folder
-        WatchesRanOut
-    };
-    Kind What = Kind::None;
-    int Line = 0;
-    std::string Detail;
-    std::size_t Count = 0;
-    Finding First;
-};
+// What the line under the scene says.
+using FollowNotice = SkinNotice;
 
-// The picture-open dialog component: its filter and the file last chosen.
+// The picture-open dialog component: its title, its filter and the file last chosen.
 struct TOpenPictureDialog {
+    AnsiString Title;
     AnsiString Filter;
     std::string FileName;
     bool Execute(Dialogs& dialogs);
@@ -158,6 +142,8 @@ public:
 
     // Handlers of the shell.
     void Exit1Click();
+    // The settings file could not be written: why, naming the file.
+    void SaySettingsUnwritable(const std::string& why);
     void N256C1Click();
     void H2Click();
     void Z1Click();
@@ -184,8 +170,9 @@ public:
     std::unique_ptr<ColumnMenu> ShowItems;
 
     // The skin file check: each finding of a load as the check reports it. Asked once the
-    // load's reading is over, in the order of the check, until the user stops the check.
-    void ReportFinding(const Finding& finding);
+    // load's reading is over, in the order of the check, until the user stops the check
+    // (No) or this load's questions (closing one). False when no more are to be asked.
+    bool ReportFinding(const Finding& finding);
     void AskAboutFindings();
     // The check report: every finding of the last load in a table, beside the scene.
     void Report1Click();
@@ -259,6 +246,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
@@ -286,6 +275,11 @@ private:
     void WatchSkin();
     void SkinFilesChanged(const QStringList& paths, bool everything);
     void ShowNotice(FollowNotice notice);
+    // What is wrong with the skin now, after a load or a reload.
+    void ShowStandingProblem();
+    // A drag that would be refused says why while it is over the window; the strip says
+    // again what it said before once the drag leaves.
+    bool AcceptDrag(QDropEvent* event);
     QString NoticeText(const FollowNotice& notice) const;
     // What runs once the outermost handler has ended: messages about parts that could not
     // be drawn, and a reload that had to wait.
@@ -344,6 +338,7 @@ private:
     // Changes seen while Follow changes was off, caught up with when it is on again.
     bool changedWhileOff_ = false;
     FollowNotice notice_;
+    std::optional<FollowNotice> noticeBeforeDrag_;
     // The scene's size as designed or stored; the client grows by the strip under it.
     QSize sceneSize_;
     // Why the settings file could not be read; empty when it could (or does not exist).

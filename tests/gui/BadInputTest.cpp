@@ -39,7 +39,7 @@ TEST(BadInputTable, SavingASetThatCannotBeWritten) {
         form.S2->trigger();
     }
     std::filesystem::permissions(f.dir.Path(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(f.dialogs->Texts(Kind::Message), std::vector<std::string>{"ini Write Error"});
+    test::ExpectSettingsUnwritable(f);
     // The set in memory has the new places; the file is the old one, whole.
     EXPECT_EQ(form.Model().LayoutSets[2].at("A"), (WindowDataSet{-12, 40, true}));
     EXPECT_EQ(form.Model().LayoutSets[2].at("B"), (WindowDataSet{50, 40, true}));

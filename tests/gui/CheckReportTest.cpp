@@ -64,7 +64,8 @@ TEST(CheckReport, OpensFromTheOptionsMenuWithEveryFindingOfTheLastLoad) {
     EXPECT_EQ(f.dialogs->Texts(Kind::Confirm),
               (std::vector<std::string>{
                   "画像が壊れていて一部しか表示されません！\ncut\nチェックを続けますか？",
-                  "画像サイズが違います！\nbig\n W=10dot H=10dot\nチェックを続けますか？",
+                  "画像サイズが違います！\nbig\n W=10dot H=10dot\n実際のサイズ: W=12dot "
+                  "H=10dot\nチェックを続けますか？",
               }));
 
     ASSERT_TRUE(form.O1->actions().contains(form.Report1));

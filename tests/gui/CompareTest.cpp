@@ -151,6 +151,11 @@ TEST(Compare, MarksShowTheChangedPixelsOverTheShownScene) {
     form.Marks1->trigger();
     EXPECT_EQ(&f.Shown(), &form.Comparison()->Old().Scene());
     EXPECT_EQ(f.Title().find("changes marked"), std::string::npos) << f.Title();
+
+    // The parts of the title are joined as the language lists things.
+    form.Marks1->trigger();
+    form.O1->actions().back()->trigger();  // Japanese
+    EXPECT_EQ(f.Title().find("旧を表示中、変更箇所に印"), 0u) << f.Title();
 }
 
 TEST(Compare, TheZoomLineNamesBothSides) {

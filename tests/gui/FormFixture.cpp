@@ -35,6 +35,14 @@ int Differences(const Bitmap& a, const Bitmap& b) {
     return differences;
 }
 
+void ExpectSettingsUnwritable(const FormFixture& f) {
+    const std::vector<std::string> said = f.dialogs->Texts(ScriptedDialogs::Kind::Message);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].starts_with("iniファイル書き込みエラーだよん\n")) << said[0];
+    // Which file, in the reason the system gave.
+    EXPECT_NE(said[0].find(f.IniPath()), std::string::npos) << said[0];
+}
+
 TQuillonForm& FormFixture::Start() {
     Close();
     form = std::make_unique<TQuillonForm>(FormEnvironment{ExePath(), dialogs});

@@ -37,4 +37,7 @@ public:
     std::unique_ptr<TZoomForm> zoom;
 };
 
+// The one message shown when the settings file could not be written: the file, and why.
+void ExpectSettingsUnwritable(const FormFixture& f);
+
 }  // namespace quillon::test

@@ -141,10 +141,16 @@ TEST(Inspector, CtrlClickAndTheMenuOpenThePictureUnderThePointer) {
     EXPECT_EQ(f.dialogs->Texts(Kind::Message).back(),
               Cp932ToUtf8(form.Texts()[MoreText::NoPicture]));
 
-    // A desktop with no program for the file: the failure is said.
+    // A desktop with no program for the file: the failure is said in the strip, without a
+    // box to close.
+    const std::size_t messages = f.dialogs->Texts(Kind::Message).size();
     f.dialogs->OpenSucceeds = false;
     CtrlClick(form.ImageBack, 60, 50);
-    EXPECT_NE(f.dialogs->Texts(Kind::Message).back().find("frame_a.bmp"), std::string::npos);
+    EXPECT_EQ(f.dialogs->Texts(Kind::Message).size(), messages);
+    EXPECT_EQ(form.Notice().What, FollowNotice::Kind::PictureNotOpened);
+    EXPECT_TRUE(form.ReloadMessage->isVisible());
+    EXPECT_TRUE(form.ReloadMessage->text().contains("frame_a.bmp"))
+        << form.ReloadMessage->text().toStdString();
 }
 
 }  // namespace

@@ -290,8 +290,7 @@ TEST(MainWindow, UnwritableSettingsShowMessageAndStillClose) {
         f.Close();
     }
     std::filesystem::permissions(f.dir.Path(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(f.dialogs->Texts(ScriptedDialogs::Kind::Message),
-              std::vector<std::string>{"ini Write Error"});
+    test::ExpectSettingsUnwritable(f);
     EXPECT_EQ(test::ReadFile(f.IniPath()), original);
     EXPECT_EQ(f.form, nullptr);
 }

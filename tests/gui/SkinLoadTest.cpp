@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QToolButton>
 
 #include "BmpBuilder.h"
 #include "FormFixture.h"
@@ -111,16 +112,22 @@ TEST(SkinLoad, DroppingFoldersAndFiles) {
     EXPECT_EQ(form.RememberedDir1, remembered1);
     EXPECT_EQ(form.RememberedDir2, remembered2);
 
-    // Several items at once are ignored.
-    form.DropPaths(
-        {QString::fromStdString(f.dir / "skins/Red"), QString::fromStdString(f.SkinPath())});
-    EXPECT_EQ(form.Model().SkinDir, f.SkinPath() + "/");
-
-    // A file reloads the current skin: an edited picture shows.
+    // Several items at once, or a file, are refused with a word; the skin shown stays as
+    // it was, not read again.
     test::WriteFile(f.SkinPath() + "/chip.bmp", SolidBmp(32, 8, 0x0000CC));
-    form.DropPaths({QString::fromStdString(f.SkinPath() + "/frame.bmp")});
-    EXPECT_EQ(form.Model().SkinDir, f.SkinPath() + "/");
-    EXPECT_EQ(form.Model().ChipColors[0], 0xCE0000);
+    const QStringList refused[] = {
+        {QString::fromStdString(f.dir / "skins/Red"), QString::fromStdString(f.SkinPath())},
+        {QString::fromStdString(f.SkinPath() + "/frame.bmp")},
+    };
+    for (const QStringList& paths : refused) {
+        SCOPED_TRACE(paths.join(' ').toStdString());
+        form.ReloadDismiss->click();
+        form.DropPaths(paths);
+        EXPECT_EQ(form.Model().SkinDir, f.SkinPath() + "/");
+        EXPECT_NE(form.Model().ChipColors[0], 0xCE0000);
+        EXPECT_EQ(form.Notice().What, FollowNotice::Kind::DropRefused);
+        EXPECT_TRUE(form.ReloadMessage->isVisible());
+    }
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Blue - Test skin"));
 }
 
@@ -193,7 +200,8 @@ TEST(SkinCheck, ReportsEveryFindingInOrderWhileAnsweredYes) {
               (std::vector<std::string>{
                   "imgディレクトリのファイルが開けない\ngone\nチェックを続けますか？",
                   "色が16M色か256色ではありません！\nbad\nチェックを続けますか？",
-                  "画像サイズが違います！\nbad\n W=10dot H=10dot\nチェックを続けますか？",
+                  "画像サイズが違います！\nbad\n W=10dot H=10dot\n実際のサイズ: W=12dot "
+                  "H=10dot\nチェックを続けますか？",
                   "Thumbs.dbが有りますよ！\n配布する前に消しましょう\n\nチェックを続けますか？",
               }));
     EXPECT_TRUE(form.N256C1->isChecked());

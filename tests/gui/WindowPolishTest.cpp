@@ -234,7 +234,7 @@ QStringList Column(const QTableWidget& table, int column) {
 TEST(CheckReport, SortsWithoutCaseAndKeepsSortAndSelectionThroughReloads) {
     CaseSkin f;
     TQuillonForm& form = f.Start();
-    f.dialogs->ConfirmAnswers = std::deque<bool>(10, true);
+    f.dialogs->ConfirmAnswers = std::deque<ScriptedDialogs::Reply>(10, true);
     form.DropPaths({QString::fromStdString(f.SkinPath())});
     form.Report1->trigger();
     QTableWidget& table = *form.CheckReport->Table;
@@ -243,7 +243,7 @@ TEST(CheckReport, SortsWithoutCaseAndKeepsSortAndSelectionThroughReloads) {
     ASSERT_EQ(files.size(), 3) << files.join(",").toStdString();
     EXPECT_EQ(files, (QStringList{"extra_b.bmp", "Thumbs.db", "Zz_spare.bmp"}));
     table.selectRow(1);
-    f.dialogs->ConfirmAnswers = std::deque<bool>(10, true);
+    f.dialogs->ConfirmAnswers = std::deque<ScriptedDialogs::Reply>(10, true);
     form.R1->trigger();
     EXPECT_EQ(Column(table, 1), files);
     EXPECT_EQ(table.horizontalHeader()->sortIndicatorSection(), 1);

@@ -384,7 +384,7 @@ TEST(Zoom, FailedWriteAtCloseWhileShownGivesOneMessage) {
         test::FileSizeLimit limit(4);
         f.Close();
     }
-    EXPECT_EQ(f.dialogs->Texts(Kind::Message), std::vector<std::string>{"ini Write Error"});
+    test::ExpectSettingsUnwritable(f);
     EXPECT_EQ(test::ReadFile(f.IniPath()), original);
 }
 

@@ -21,11 +21,11 @@ void ScriptedDialogs::ShowMessage(const AnsiString& text) {
     if (WhileOpen) WhileOpen(Shown(History.back()));
 }
 
-bool ScriptedDialogs::Confirm(const AnsiString& text) {
+Dialogs::Answer ScriptedDialogs::Confirm(const AnsiString& text) {
     History.push_back({Kind::Confirm, Cp932ToUtf8(text), {}});
     if (WhileOpen) WhileOpen(Shown(History.back()));
-    if (ConfirmAnswers.empty()) return false;
-    bool answer = ConfirmAnswers.front();
+    if (ConfirmAnswers.empty()) return Answer::No;
+    const Answer answer = ConfirmAnswers.front().Given;
     ConfirmAnswers.pop_front();
     return answer;
 }
@@ -44,14 +44,15 @@ std::optional<std::string> ScriptedDialogs::BrowseFolder(const AnsiString& title
     return Next(FolderAnswers);
 }
 
-std::optional<std::string> ScriptedDialogs::OpenPicture(const AnsiString& filter) {
-    History.push_back({Kind::Picture, Cp932ToUtf8(filter), {}});
+std::optional<std::string> ScriptedDialogs::OpenPicture(const AnsiString& title,
+                                                        const AnsiString& filter) {
+    History.push_back({Kind::Picture, Cp932ToUtf8(filter), Cp932ToUtf8(title)});
     return Next(PictureAnswers);
 }
 
-bool ScriptedDialogs::OpenWithDesktop(const std::string& path) {
+void ScriptedDialogs::OpenWithDesktop(const std::string& path, std::function<void(bool)> done) {
     History.push_back({Kind::OpenFile, path, {}});
-    return OpenSucceeds;
+    if (done) done(OpenSucceeds);
 }
 
 std::vector<std::string> ScriptedDialogs::Texts(Kind kind) const {

@@ -19,22 +19,31 @@ public:
         Kind kind;
         std::string text;    // message, question, input prompt, folder title, picture filter
                              // (UTF-8) or the path of a file opened
-        std::string detail;  // input caption and initial text, or the preselected folder
+        std::string detail;  // input caption and initial text, the preselected folder, or
+                             // the picture dialog's title
+    };
+
+    // A queued answer to a question: Yes or No, or the question closed.
+    struct Reply {
+        Reply(bool yes) : Given(yes ? Answer::Yes : Answer::No) {}  // NOLINT: a Yes or No
+        Reply(Answer given) : Given(given) {}                       // NOLINT: any answer
+        Answer Given;
     };
 
     void ShowMessage(const AnsiString& text) override;
-    bool Confirm(const AnsiString& text) override;
+    Answer Confirm(const AnsiString& text) override;
     std::optional<AnsiString> InputBox(const AnsiString& caption, const AnsiString& prompt,
                                        const AnsiString& initial) override;
     std::optional<std::string> BrowseFolder(const AnsiString& title,
                                             const std::string& preselect) override;
-    std::optional<std::string> OpenPicture(const AnsiString& filter) override;
-    // Records the path; launches nothing.
-    bool OpenWithDesktop(const std::string& path) override;
+    std::optional<std::string> OpenPicture(const AnsiString& title,
+                                           const AnsiString& filter) override;
+    // Records the path and answers at once with OpenSucceeds; launches nothing.
+    void OpenWithDesktop(const std::string& path, std::function<void(bool)> done) override;
 
     // Answers, used in order. Without a queued answer a question gets No and every
     // other dialog is cancelled.
-    std::deque<bool> ConfirmAnswers;
+    std::deque<Reply> ConfirmAnswers;
     std::deque<std::optional<AnsiString>> InputAnswers;
     std::deque<std::optional<std::string>> FolderAnswers;
     std::deque<std::optional<std::string>> PictureAnswers;
