@@ -246,6 +246,11 @@ void TQuillonForm::CreateMenus() {
     Follow1->setChecked(true);
     EditPicture1 = AddItem(O1, "ポインタの下の画像を編集(&E)", QKeySequence());
     Report1 = AddItem(O1, "チェック結果(&R)...", QKeySequence());
+    // The zoom window's Copy, from the main window too; Ctrl+C is the file check.
+    CopyLine1 = new QAction(this);
+    CopyLine1->setObjectName(QStringLiteral("CopyLine1"));
+    CopyLine1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    addAction(CopyLine1);
     H1->setEnabled(false);
     M2->setEnabled(false);
 
@@ -349,6 +354,7 @@ void TQuillonForm::ConnectHandlers() {
     Connect(Follow1, &TQuillonForm::Follow1Click);
     Connect(EditPicture1, &TQuillonForm::EditPicture1Click);
     Connect(Report1, &TQuillonForm::Report1Click);
+    Connect(CopyLine1, &TQuillonForm::CopyLine1Click);
     Connect(Z1, &TQuillonForm::Z1Click);
     Connect(R1, &TQuillonForm::R1Click);
     Connect(S2, &TQuillonForm::S2Click);

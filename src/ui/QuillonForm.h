@@ -228,6 +228,10 @@ public:
     void EditPictureAt(int x, int y);
     void EditPicture1Click();
     void NameEditedPicture();
+    // Ctrl+Shift+C: copies the zoom window's line about the pixel under the pointer, as
+    // its own Ctrl+Shift+C does, with or without the zoom window.
+    QAction* CopyLine1 = nullptr;
+    void CopyLine1Click();
     // Where the pointer last rested on the scene: the place it stayed a while before it
     // moved on or left, so that its way to a menu does not count; or its last place.
     QPoint RestingPointer() const;

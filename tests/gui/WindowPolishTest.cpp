@@ -117,25 +117,35 @@ TEST(ZoomLine, ANarrowWindowShortensThePathAndKeepsTheColour) {
     zoom.SourceLine->setText(line);
     const QFontMetrics metrics(zoom.SourceLine->font());
     const int full = metrics.horizontalAdvance(line);
+    const QString head = QString::fromUtf8("Toolbar \u00B7 part 12 (setting.txt:168)");
     const QString colour = QString::fromUtf8(" \u00B7 #C8A070");
     for (int width : {full * 2 / 3, full / 3, 40}) {
         SCOPED_TRACE(width);
         const QString shown = zoom.SourceLine->ShownText(width);
-        EXPECT_TRUE(shown.endsWith(colour)) << shown.toStdString();
-        // Too narrow even for an ellipsis, the colour alone is left.
-        if (width > 40) {
-            EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(shown), width) << shown.toStdString();
+        // The window, the part and its definition line go last.
+        if (width >= metrics.horizontalAdvance(head)) {
+            EXPECT_TRUE(shown.startsWith(head)) << shown.toStdString();
         }
-        EXPECT_LE(metrics.horizontalAdvance(shown),
-                  std::max(width, metrics.horizontalAdvance(QChar(0x2026) + colour)));
     }
-    // With room for the rest, only the middle of the path goes.
+    // With room for the rest, the path's folders go and its file's name stays whole.
     const QString wide = zoom.SourceLine->ShownText(full * 2 / 3);
-    EXPECT_TRUE(
-        wide.startsWith(QString::fromUtf8("Toolbar \u00B7 part 12 (setting.txt:168) \u00B7 basic")))
+    EXPECT_TRUE(wide.startsWith(head + QString::fromUtf8(" \u00B7 basic"))) << wide.toStdString();
+    EXPECT_TRUE(wide.endsWith(QString::fromUtf8("\u2026/button_frame_top.bmp (12, 4)") + colour))
         << wide.toStdString();
-    EXPECT_TRUE(wide.endsWith(QString::fromUtf8("top.bmp (12, 4)") + colour)) << wide.toStdString();
     EXPECT_EQ(zoom.SourceLine->ShownText(full), line);
+    // At the zoom window's first width a line of the sample skin keeps its definition line.
+    const QString dialog = QString::fromUtf8(
+        "Dialog \u00B7 part 0 (setting.txt:50) \u00B7 basic_interface/setting_frame.bmp (12, 4) "
+        "\u00B7 #C8A070");
+    zoom.SourceLine->setText(dialog);
+    const QString shown = zoom.SourceLine->ShownText(zoom.SourceLine->contentsRect().width());
+    EXPECT_TRUE(
+        shown.startsWith(QString::fromUtf8("Dialog \u00B7 part 0 (setting.txt:50) \u00B7 ")))
+        << shown.toStdString();
+    // The path goes first; here no more than its ending would be left of its name.
+    EXPECT_TRUE(shown.endsWith(QString::fromUtf8("\u2026 (12, 4) \u00B7 #C8A070")))
+        << shown.toStdString();
     // The whole line is the tip and what is copied.
     f.Move(60, 50);
     EXPECT_EQ(zoom.SourceLine->toolTip(), zoom.SourceLine->text());
