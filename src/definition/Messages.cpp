@@ -74,6 +74,7 @@ Messages Messages::Designed() {
         "変更箇所に印",
         "通常|ポインタの下|押したとき",
         "ウィンドウの行に位置とフラグがないので、ウィンドウはどちらのセットでも表示されません",
+        "読めない|色数違い|サイズ違い|余計なファイル|壊れている|未使用|はみ出し|位置なし|ない",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

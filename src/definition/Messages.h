@@ -92,6 +92,9 @@ enum class MoreText {
     SheetColumns,
     // The file check's finding of a window line without place and flags.
     WindowLineShort,
+    // The kinds of finding in a word or two each, for the check report and the strip,
+    // separated by "|" in the order of Finding::Kind, then the word for a missing file.
+    FindingKinds,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

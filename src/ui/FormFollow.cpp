@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileLine.h"
 #include "platform/Paths.h"
+#include "session/FindingText.h"
 #include "ui/CheckReport.h"
 #include "ui/QtText.h"
 #include "ui/QuillonForm.h"
@@ -163,14 +164,18 @@ QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
         case FollowNotice::Kind::Undrawable:
             return Place(notice.Line) + OneLine(texts_[Message::ModeRange]);
         case FollowNotice::Kind::Findings: {
+            // "6 findings · setting.txt:50: status_frame.bmp · wrong size": the count, then
+            // the first finding in the report's words.
             const Finding& first = notice.First;
-            const QString name = QString::fromStdString(FindingFileName(first));
+            const QString dot = QString::fromUtf8(" \u00B7 ");
             QString text = QStringLiteral("%1 %2")
                                .arg(notice.Count)
                                .arg(OneLine(texts_[MoreText::FindingsCount]));
-            text += sep;
+            text += dot;
             if (first.Line > 0) text += Place(first.Line);
-            return text + OneLine(FindingKindText(texts_, first.Problem)) + sep + name;
+            const std::string name = FindingFileWhole(first);
+            if (!name.empty()) text += PathToQString(name) + dot;
+            return text + QString::fromStdString(FindingKindWord(texts_, first));
         }
         case FollowNotice::Kind::FolderGone:
             return OneLine(texts_[MoreText::FolderGone]) + sep + PathToQString(notice.Detail);

@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "session/SourceLine.h"
+#include "session/WindowPlace.h"
 #include "ui/QtText.h"
 #include "ui/QuillonForm.h"
 #include "ui/ZoomForm.h"
@@ -55,6 +56,11 @@ void TQuillonForm::CopyLine1Click() {
     const int x = lastPointer_->x(), y = lastPointer_->y();
     QGuiApplication::clipboard()->setText(
         QString::fromStdString(ZoomSourceLine(x, y, ZoomSource(x, y))));
+}
+
+std::vector<Rect> TQuillonForm::SceneWindowsOnScreen() const {
+    const QPoint origin = ImageBack->mapToGlobal(QPoint(0, 0));
+    return ShownWindows(ShownSession().Model(), origin.x(), origin.y());
 }
 
 }  // namespace quillon

@@ -88,6 +88,8 @@ public:
     quillon::Dialogs& DialogSeam() override { return *dialogs_; }
     PixelSource ZoomSource(int x, int y) const override { return ShownSession().SourceAt(x, y); }
     std::string ZoomSourceLine(int x, int y, const PixelSource& source) const override;
+    // The scene's shown windows on the screen, which the check report keeps clear of.
+    std::vector<Rect> SceneWindowsOnScreen() const;
     void Guard(const std::function<void()>& handler) override;
 
     // The skin shown.

@@ -267,32 +267,22 @@ TEST(CheckReport, SortsWithoutCaseAndKeepsSortAndSelectionThroughReloads) {
     EXPECT_EQ(table.item(table.selectedItems().front()->row(), 1)->text(), "Thumbs.db");
 }
 
-TEST(CheckReport, OpensBesideTheMainWindowWhenTheScreenHasRoom) {
-    const QRect screen(0, 0, 1920, 1080);
-    const QSize report(720, 360);
-    const struct {
-        const char* name;
-        QRect main;
-        std::optional<QPoint> place;
-    } cases[] = {
-        {"room on the right", QRect(20, 20, 860, 620), QPoint(880, 20)},
-        {"room on the left only", QRect(1000, 100, 860, 620), QPoint(280, 100)},
-        {"low on the screen: moved up to fit", QRect(20, 900, 860, 620), QPoint(880, 720)},
-        {"no room either side", QRect(500, 20, 860, 620), std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(PlaceBeside(c.main, report, screen), c.place);
-    }
-    // The report itself takes that place when it first shows.
+TEST(CheckReport, OpensBesideTheMainWindowOffTheScene) {
+    // The rule itself is the session's; here the report takes the place it gives.
     SceneFixture f;
     TQuillonForm& form = f.StartLoaded();
     form.Report1->trigger();
-    const std::optional<QPoint> place =
-        PlaceBeside(form.frameGeometry(), form.CheckReport->frameGeometry().size(),
-                    form.screen()->availableGeometry());
-    if (place) {
-        EXPECT_EQ(form.CheckReport->frameGeometry().topLeft(), *place);
+    const QRect report = form.CheckReport->frameGeometry();
+    const QRect screen = form.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(report)) << report.x() << "," << report.y();
+    for (const Rect& w : form.SceneWindowsOnScreen()) {
+        const QRect window(w.Left, w.Top, w.Width(), w.Height());
+        EXPECT_FALSE(report.intersects(window)) << window.x() << "," << window.y();
+    }
+    // Beside the main window, the title bars are level: the frames' tops.
+    if (report.left() >= form.frameGeometry().right() ||
+        report.right() <= form.frameGeometry().left()) {
+        EXPECT_EQ(report.top(), form.frameGeometry().top());
     }
 }
 
