@@ -177,6 +177,10 @@ QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
             if (!name.empty()) text += PathToQString(name) + dot;
             return text + QString::fromStdString(FindingKindWord(texts_, first));
         }
+        case FollowNotice::Kind::EmptySet:
+            return EmptySetHint(notice.Line);
+        case FollowNotice::Kind::NoDifferences:
+            return OneLine(texts_[MoreText::NoDifferences]);
         case FollowNotice::Kind::FolderGone:
             return OneLine(texts_[MoreText::FolderGone]) + sep + PathToQString(notice.Detail);
         case FollowNotice::Kind::WatchesRanOut:
@@ -264,6 +268,7 @@ void TQuillonForm::LiveReload() {
     retrying_ = false;
     if (result.DefinitionsRead) {
         RebuildShowMenu();
+        ReadCaptionAgain();
         MarkShownWindows();
         // The old side of a comparison takes the same definitions.
         ReopenOldSide();

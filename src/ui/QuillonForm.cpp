@@ -443,19 +443,6 @@ void TQuillonForm::PlaceControls() {
     Label2->raise();
 }
 
-namespace {
-
-// A menu caption as a sentence names it: without its accelerator and the dots of a dialog.
-QString PlainCaption(QString caption) {
-    caption.remove(QRegularExpression(QStringLiteral("\\(&[^)]\\)")));
-    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-    caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
-    if (caption.endsWith(QStringLiteral("..."))) caption.chop(3);
-    return caption.trimmed();
-}
-
-}  // namespace
-
 void TQuillonForm::ShowEmptyHint() {
     QString hint = ToQString(texts_[MoreText::EmptyStart]);
     hint.replace(QStringLiteral("%1"), PlainCaption(File1->title()) + QStringLiteral(" > ") +
@@ -508,6 +495,9 @@ void TQuillonForm::FormClose() {
             int zoomLeft = ini.ReadInteger("Main", "ZLeft", 30);
             int zoomWidth = ini.ReadInteger("Main", "ZWidth", 350);
             int zoomHeight = ini.ReadInteger("Main", "ZHeight", 350);
+            // Never placed, it is placed beside this window when it first opens.
+            const bool zoomPlaced = zoomShown || !ini.ReadString("Main", "ZLeft", "").empty() ||
+                                    !ini.ReadString("Main", "ZTop", "").empty();
             if (zoomShown) {
                 const QRect zoom = ZoomForm->OuterGeometry();
                 zoomTop = zoom.top();
@@ -524,8 +514,10 @@ void TQuillonForm::FormClose() {
             ini.WriteBool("Main", "Text", M2->isChecked());
             ini.WriteBool("Main", "Check", N256C1->isChecked());
             ini.WriteBool("Main", "Follow", Follow1->isChecked());
-            ini.WriteInteger("Main", "ZTop", zoomTop);
-            ini.WriteInteger("Main", "ZLeft", zoomLeft);
+            if (zoomPlaced) {
+                ini.WriteInteger("Main", "ZTop", zoomTop);
+                ini.WriteInteger("Main", "ZLeft", zoomLeft);
+            }
             ini.WriteInteger("Main", "ZWidth", zoomWidth);
             ini.WriteInteger("Main", "ZHeight", zoomHeight);
             ini.WriteString("Main", "Language", LanguageName);

@@ -47,7 +47,9 @@ struct FollowNotice {
         Undrawable,         // Line: the part's line
         Findings,           // Count, and the first finding
         FolderGone,         // Detail: the skin folder
-        WatchesRanOut
+        WatchesRanOut,
+        EmptySet,      // Line: the set's index; a set of the user's that places no window
+        NoDifferences  // the skin compared with shows the same
     };
     Kind What = Kind::None;
     int Line = 0;
@@ -88,8 +90,8 @@ public:
     quillon::Dialogs& DialogSeam() override { return *dialogs_; }
     PixelSource ZoomSource(int x, int y) const override { return ShownSession().SourceAt(x, y); }
     std::string ZoomSourceLine(int x, int y, const PixelSource& source) const override;
-    // The scene's shown windows on the screen, which the check report keeps clear of.
-    std::vector<Rect> SceneWindowsOnScreen() const;
+    const QWidget& HostWindow() const override { return *this; }
+    std::vector<Rect> SceneWindowsOnScreen() const override;
     void Guard(const std::function<void()>& handler) override;
 
     // The skin shown.
@@ -270,6 +272,9 @@ private:
     void CreateSetItems();
     void ConnectHandlers();
     void ReadCaption();
+    // At each load and reload: the caption as the definitions' first line now reads, kept
+    // as it was when the file cannot be read.
+    void ReadCaptionAgain();
     void ReadLanguageFile();
     void ReadMainSection();
     void ApplyStoredLanguage();
@@ -287,6 +292,8 @@ private:
     void SkinFilesChanged(const QStringList& paths, bool everything);
     void ShowNotice(FollowNotice notice);
     QString NoticeText(const FollowNotice& notice) const;
+    // What to do about user set s, which places no window.
+    QString EmptySetHint(int s) const;
     // What runs once the outermost handler has ended: messages about parts that could not
     // be drawn, and a reload that had to wait.
     void AfterHandler();

@@ -162,12 +162,14 @@ TEST(ZoomPlace, NeverShownKeepsThePlaceAndSizeReadAtStart) {
     EXPECT_EQ(ini.ReadInteger("Main", "ZLeft", 0), -73);
     EXPECT_EQ(ini.ReadInteger("Main", "ZWidth", 0), 333);
     EXPECT_EQ(ini.ReadInteger("Main", "ZHeight", 0), 2147483647);
-    // Without any stored: the defaults the zoom window reads.
+    // Without any stored: the size the zoom window reads, and no place, so that it is
+    // placed beside this window when it first opens.
     std::filesystem::remove(f.IniPath());
     f.Start();
     f.Close();
     const ProfileFile fresh(f.IniPath());
-    EXPECT_EQ(fresh.ReadInteger("Main", "ZTop", 0), 30);
+    EXPECT_EQ(fresh.ReadString("Main", "ZTop", "none"), "none");
+    EXPECT_EQ(fresh.ReadString("Main", "ZLeft", "none"), "none");
     EXPECT_EQ(fresh.ReadInteger("Main", "ZWidth", 0), 350);
 }
 
