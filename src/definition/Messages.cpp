@@ -85,6 +85,10 @@ Messages Messages::Designed() {
         "背景にするJPEG画像を選択してね",
         "iniファイル書き込みエラーだよん",
         "%1、%2",
+        "読めない|色数違い|サイズ違い|余計なファイル|壊れている|未使用|はみ出し|位置なし|ない",
+        "%1にはまだウィンドウがありません。ウィンドウを表示して並べ、%2 で保存してね",
+        "セット１～セット９のどれかを選んでからセーブしてね",
+        "違いなし",
     };
     for (int i = 0; i < MoreTextCount; ++i) {
         messages.MoreTexts[static_cast<std::size_t>(i)] = Utf8ToCp932(kMore[i]);

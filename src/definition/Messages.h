@@ -110,6 +110,15 @@ enum class MoreText {
     SettingsUnwritable,
     // Two parts of the window's title joined, as the language lists things (%1, %2).
     TitleJoin,
+    // The kinds of finding in a word or two each, for the check report and the strip,
+    // separated by "|" in the order of Finding::Kind, then the word for a missing file.
+    FindingKinds,
+    // A set of the user's that places no window (%1: the set, %2: the menu path of Save),
+    // and where saving can go.
+    EmptySet,
+    SaveToUserSet,
+    // A comparison whose sides do not differ.
+    NoDifferences,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

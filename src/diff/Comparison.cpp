@@ -58,6 +58,13 @@ void SkinComparison::ShowOld(bool on) {
 
 void SkinComparison::ShowMarks(bool on) { marksShown_ = on; }
 
+bool SkinComparison::Same() {
+    SkinDiff diff;
+    CompareScenes(*old_, new_, diff);
+    ComparePictures(*old_, new_, diff);
+    return diff.Same();
+}
+
 const Bitmap& SkinComparison::Shown() {
     if (!marksShown_) return ShownSide().Scene();
     if (marksStale_) {

@@ -48,6 +48,10 @@ public:
     SkinSession& ShownSide() { return oldShown_ ? *old_ : new_; }
     const SkinSession& ShownSide() const { return oldShown_ ? *old_ : new_; }
 
+    // Whether the two sides show the same scene from the same pictures. Both read one
+    // definition file, so their lines cannot differ.
+    bool Same();
+
     // Either side's scene changed: the marks are made again when next shown.
     void ScenesChanged() { marksStale_ = true; }
     // The marks are shown and no longer match the scenes.

@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileLine.h"
 #include "session/SkinSession.h"
+#include "skin/LoadImageFile.h"
 
 namespace quillon {
 
@@ -83,21 +84,42 @@ std::string UndrawablePlace(const Messages& texts, const DrawError& error,
            FileLine(definitionsName, error.Line);
 }
 
-std::string FindingSummary(const Finding& finding, const Messages& texts,
-                           const std::string& definitionsName) {
-    std::string line;
-    if (finding.Line > 0) line = FileLineMessage(definitionsName, finding.Line, "");
-    line += FindingKindLine(texts, finding.Problem) + ": " + FindingFileName(finding);
-    if (const std::string facts = FindingFacts(finding); !facts.empty()) line += " " + facts;
-    return line;
-}
-
 std::string FindingKindLine(const Messages& texts, Finding::Kind kind) {
     std::string line = Cp932ToUtf8(FindingKindText(texts, kind));
     for (char& c : line) {
         if (c == '\n') c = ' ';
     }
     return line;
+}
+
+std::string FindingKindWord(const Messages& texts, const Finding& finding) {
+    // A missing file is the commonest reason a picture cannot be read; it has its own
+    // word, after those of the kinds.
+    const bool missing =
+        finding.Problem == Finding::Kind::Unreadable && finding.Reason == LoadFailure::Missing;
+    constexpr int kKinds = static_cast<int>(Finding::Kind::ShortLine) + 1;
+    const int index = missing ? kKinds : static_cast<int>(finding.Problem);
+    const std::string words = Cp932ToUtf8(texts[MoreText::FindingKinds]);
+    std::size_t start = 0;
+    for (int k = 0; k < index; ++k) {
+        start = words.find('|', start);
+        if (start == std::string::npos) return FindingKindLine(texts, finding.Problem);
+        ++start;
+    }
+    const std::string word = words.substr(start, words.find('|', start) - start);
+    return word.empty() ? FindingKindLine(texts, finding.Problem) : word;
+}
+
+std::string FindingFileWhole(const Finding& finding) {
+    switch (finding.Problem) {
+        case Finding::Kind::Stray:
+        case Finding::Kind::Unused:
+        case Finding::Kind::ShortLine:
+            return FindingFileName(finding);
+        default:
+            if (finding.File.Name.empty()) return {};
+            return PictureFilePath(Cp932ToUtf8(finding.File.Name));
+    }
 }
 
 }  // namespace quillon

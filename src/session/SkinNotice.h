@@ -26,8 +26,10 @@ struct SkinNotice {
         FolderGone,         // Detail: the skin folder
         FolderUnreadable,   // Detail: the skin folder
         WatchesRanOut,
-        DropRefused,      // Refused, Detail: the first thing dropped
-        PictureNotOpened  // Detail: the picture no program of the desktop opened
+        DropRefused,       // Refused, Detail: the first thing dropped
+        PictureNotOpened,  // Detail: the picture no program of the desktop opened
+        EmptySet,          // Line: the set's index; a set of the user's that places no window
+        NoDifferences      // the skin compared with shows the same
     };
     Kind What = Kind::None;
     int Line = 0;

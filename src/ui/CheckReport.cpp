@@ -2,19 +2,23 @@
 
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "platform/CodePage.h"
 #include "ui/QtText.h"
+#include "ui/WindowBeside.h"
 
 namespace quillon {
 
 namespace {
 
 enum Column { KindColumn, FileColumn, LineColumn, FactsColumn, ColumnCount };
+
+// Narrower than this beside the scene, the table would show too little of its facts.
+constexpr int kMinimumWidth = 420;
 
 // "setting.txt:57" sorts by its number; a finding without a line comes first.
 class LineItem : public QTableWidgetItem {
@@ -58,7 +62,7 @@ QString RowKey(const QTableWidget& table, int row) {
 TCheckReport::TCheckReport(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CheckReport"));
     setModal(false);
-    resize(720, 320);
+    resize(kMinimumWidth, 320);
     Table = new QTableWidget(0, ColumnCount, this);
     Table->setObjectName(QStringLiteral("CheckReportTable"));
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -86,25 +90,53 @@ void TCheckReport::SelectFinding(const QString& key) {
     }
 }
 
-std::optional<QPoint> PlaceBeside(const QRect& main, const QSize& size, const QRect& room) {
-    const int top =
-        std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
-    if (main.right() + 1 + size.width() <= room.right() + 1) return QPoint(main.right() + 1, top);
-    if (main.left() - size.width() >= room.left()) return QPoint(main.left() - size.width(), top);
-    return std::nullopt;
+namespace {
+
+// The window manager's frame around a window; none before it is framed.
+QMargins FrameMargins(const QWidget& window) {
+    const QRect outer = window.frameGeometry(), inner = window.geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
+
+}  // namespace
 
 void TCheckReport::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (placed_ || !parentWidget()) return;
     placed_ = true;
-    const QWidget* main = parentWidget()->window();
-    const QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    // Without room on either side it stays where the window system puts it.
-    const std::optional<QPoint> place =
-        PlaceBeside(main->frameGeometry(), frameGeometry().size(), screen->availableGeometry());
-    if (place) move(*place);
+    const QWidget& main = *parentWidget()->window();
+    // Until the window manager frames the report, its frame is taken to be the main
+    // window's: both are framed by the same window manager.
+    const QMargins own = FrameMargins(*this);
+    const QMargins margins = own.isNull() ? FrameMargins(main) : own;
+    // As wide as its columns, so that no column has to be scrolled to; the last one
+    // stretches to the table's width, so it is measured unstretched.
+    QHeaderView& header = *Table->horizontalHeader();
+    header.setStretchLastSection(false);
+    Table->resizeColumnsToContents();
+    const int columns =
+        header.length() + 2 * Table->frameWidth() + Table->verticalScrollBar()->sizeHint().width();
+    // Then it takes what room the screen leaves: its facts wrap rather than scroll.
+    header.resizeSection(FactsColumn, header.sectionSizeHint(FactsColumn));
+    header.setStretchLastSection(true);
+    const QMargins layout = this->layout()->contentsMargins();
+    const QSize client(std::max(kMinimumWidth, columns + layout.left() + layout.right()), height());
+    frame_ = FrameBeside(main, SceneWindows ? SceneWindows() : std::vector<Rect>{},
+                         client.grownBy(margins), kMinimumWidth);
+    ApplyFrame(margins);
+    awaitingFrame_ = own.isNull() && QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+void TCheckReport::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    if (!awaitingFrame_ || FrameMargins(*this).isNull()) return;
+    awaitingFrame_ = false;
+    if (frameGeometry() != frame_) ApplyFrame(FrameMargins(*this));
+}
+
+void TCheckReport::ApplyFrame(const QMargins& margins) {
+    setGeometry(frame_.marginsRemoved(margins));
 }
 
 void TCheckReport::ShowFindings(const std::vector<Finding>& findings, const Messages& texts,
@@ -120,9 +152,11 @@ void TCheckReport::ShowFindings(const std::vector<Finding>& findings, const Mess
     Table->setRowCount(static_cast<int>(findings.size()));
     for (int row = 0; row < static_cast<int>(findings.size()); ++row) {
         const Finding& f = findings[static_cast<std::size_t>(row)];
-        Table->setItem(row, KindColumn,
-                       Cell(QString::fromStdString(FindingKindLine(texts, f.Problem))));
-        Table->setItem(row, FileColumn, Cell(QString::fromStdString(FindingFileName(f))));
+        QTableWidgetItem* kind = Cell(QString::fromStdString(FindingKindWord(texts, f)));
+        // The word is short; the check's whole sentence is a hover away.
+        kind->setToolTip(QString::fromStdString(FindingKindLine(texts, f.Problem)));
+        Table->setItem(row, KindColumn, kind);
+        Table->setItem(row, FileColumn, Cell(QString::fromStdString(FindingFileWhole(f))));
         auto* line = new LineItem(QString::fromStdString(FindingPlace(f, definitions)), f.Line);
         line->setFlags(line->flags() & ~Qt::ItemIsEditable);
         Table->setItem(row, LineColumn, line);

@@ -50,7 +50,17 @@ void TQuillonForm::Compare1Click() {
         DialogSeam().BrowseFolder(texts_[MoreText::CompareFolderTitle], preselect);
     if (!chosen) return;
     comparedFolder_ = *chosen;
-    OpenComparison(*chosen);
+    if (!OpenComparison(*chosen)) return;
+    // Another comparison starts on the skin shown, as the first one did.
+    comparison_->ShowOld(false);
+    ShowCompared();
+    if (comparison_->Same()) {
+        FollowNotice notice;
+        notice.What = FollowNotice::Kind::NoDifferences;
+        ShowNotice(notice);
+    } else if (Notice().What == FollowNotice::Kind::NoDifferences) {
+        ShowNotice({});
+    }
 }
 
 bool TQuillonForm::OpenComparison(const std::string& folder) {
@@ -104,6 +114,7 @@ void TQuillonForm::StopComparing() {
         item->setEnabled(false);
     }
     if (!comparison_) return;
+    if (Notice().What == FollowNotice::Kind::NoDifferences) ShowNotice({});
     ImageBack->Show(&session_->Scene());
     comparison_.reset();
     ImageBack->Changed();

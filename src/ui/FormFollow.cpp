@@ -172,12 +172,28 @@ QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
         }
         case FollowNotice::Kind::Undrawable:
             return Place(notice.Line) + OneLine(texts_[Message::ModeRange]);
-        case FollowNotice::Kind::Findings:
-            return QStringLiteral("%1 %2")
-                       .arg(notice.Count)
-                       .arg(OneLine(texts_[MoreText::FindingsCount])) +
-                   sep +
-                   QString::fromStdString(FindingSummary(notice.First, texts_, definitionsName));
+        case FollowNotice::Kind::Findings: {
+            // "6 findings · setting.txt:50: status_frame.bmp · wrong size expected=…": the
+            // count, then the first finding in the report's words and the check's facts.
+            const Finding& first = notice.First;
+            const QString dot = QString::fromUtf8(" \u00B7 ");
+            QString text = QStringLiteral("%1 %2")
+                               .arg(notice.Count)
+                               .arg(OneLine(texts_[MoreText::FindingsCount]));
+            text += dot;
+            if (first.Line > 0) text += Place(first.Line);
+            const std::string name = FindingFileWhole(first);
+            if (!name.empty()) text += PathToQString(name) + dot;
+            text += QString::fromStdString(FindingKindWord(texts_, first));
+            if (const std::string facts = FindingFacts(first); !facts.empty()) {
+                text += u' ' + QString::fromStdString(facts);
+            }
+            return text;
+        }
+        case FollowNotice::Kind::EmptySet:
+            return EmptySetHint(notice.Line);
+        case FollowNotice::Kind::NoDifferences:
+            return OneLine(texts_[MoreText::NoDifferences]);
         case FollowNotice::Kind::FolderGone:
             return OneLine(texts_[MoreText::FolderGone]) + sep + PathToQString(notice.Detail);
         case FollowNotice::Kind::FolderUnreadable:
@@ -267,6 +283,7 @@ void TQuillonForm::LiveReload() {
     retrying_ = false;
     if (result.DefinitionsRead) {
         RebuildShowMenu();
+        ReadCaptionAgain();
         MarkShownWindows();
         // The old side of a comparison takes the same definitions.
         ReopenOldSide();

@@ -1,8 +1,14 @@
 // The inspector in the main window: where a scene pixel came from, and its picture opened.
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "session/SourceLine.h"
+#include "session/WindowPlace.h"
 #include "ui/QtText.h"
 #include "ui/QuillonForm.h"
+#include "ui/ZoomForm.h"
 
 namespace quillon {
 
@@ -44,6 +50,24 @@ void TQuillonForm::NameEditedPicture() {
                        .replace(QLatin1Char('&'), QStringLiteral("&&"));
     }
     EditPicture1->setText(caption);
+}
+
+void TQuillonForm::CopyLine1Click() {
+    if (!session_->Model().SkinLoaded) return;
+    if (ZoomForm && ZoomForm->isVisible()) {
+        ZoomForm->SourceLine->CopyClick();
+        return;
+    }
+    // The keys leave the pointer where it was: its last place on the scene.
+    if (!lastPointer_) return;
+    const int x = lastPointer_->x(), y = lastPointer_->y();
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(ZoomSourceLine(x, y, ZoomSource(x, y))));
+}
+
+std::vector<Rect> TQuillonForm::SceneWindowsOnScreen() const {
+    const QPoint origin = ImageBack->mapToGlobal(QPoint(0, 0));
+    return ShownWindows(ShownSession().Model(), origin.x(), origin.y());
 }
 
 }  // namespace quillon

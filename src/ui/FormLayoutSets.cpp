@@ -1,4 +1,6 @@
 // Layout sets and the View menu.
+#include <algorithm>
+
 #include "diff/Comparison.h"
 #include "layout/LayoutSets.h"
 #include "ui/QtText.h"
@@ -8,10 +10,35 @@ namespace quillon {
 
 void TQuillonForm::NSetClick(QAction* item) {
     item->setChecked(true);
-    session_->ApplySet(Tag(item));
+    const int s = Tag(item);
+    session_->ApplySet(s);
     // The backdrop and the mascot mark change through here too.
     if (comparison_) comparison_->Follow();
     MarkShownWindows();
+    // An empty scene is no sign of a set that was never saved: the strip says so.
+    const std::vector<vWindow>& windows = Model().WindowList;
+    const bool empty =
+        s < FirstDefinitionSet && !windows.empty() &&
+        std::none_of(windows.begin(), windows.end(), [](const vWindow& w) { return w.Visible; });
+    if (empty) {
+        FollowNotice notice;
+        notice.What = FollowNotice::Kind::EmptySet;
+        notice.Line = s;
+        ShowNotice(notice);
+    } else if (Notice().What == FollowNotice::Kind::EmptySet) {
+        ShowNotice({});
+    }
+}
+
+QString TQuillonForm::EmptySetHint(int s) const {
+    QString set;
+    for (const QAction* item : SetGroup->actions()) {
+        if (Tag(item) == s) set = PlainCaption(item->text());
+    }
+    const QString save =
+        PlainCaption(S1->title()) + QStringLiteral(" > ") + PlainCaption(S2->text());
+    QString hint = ToQString(texts_[MoreText::EmptySet]);
+    return hint.replace(QStringLiteral("%1"), set).replace(QStringLiteral("%2"), save);
 }
 
 void TQuillonForm::MarkShownWindows() {
@@ -39,12 +66,14 @@ void TQuillonForm::S2Click() {
     if (s < 0) return;
     switch (session_->SaveSet(s)) {
         case SaveSetResult::DefinitionSet:
-            DialogSeam().ShowMessage(texts_[Message::CannotSaveThere]);
+            DialogSeam().ShowMessage(texts_[Message::CannotSaveThere] + "\n" +
+                                     texts_[MoreText::SaveToUserSet]);
             break;
         case SaveSetResult::WriteFailed:
             SaySettingsUnwritable(session_->SaveFailure());
             break;
         case SaveSetResult::Saved:
+            if (Notice().What == FollowNotice::Kind::EmptySet) ShowNotice({});
             break;
     }
 }

@@ -36,6 +36,7 @@ void TQuillonForm::LoadSkin() {
     // The session reads everything and asks nothing; the questions come after.
     const LoadResult result = session_->Load();
     if (result.DefinitionsRead) RebuildShowMenu();
+    ReadCaptionAgain();
     // From now on the files of this skin are followed, also after a failed load: the
     // author may be about to mend what failed. Watched before any question is asked, so
     // that a change made while one is open is seen.

@@ -1,4 +1,6 @@
 // Reading setting.txt: the session reads it; the window shows its View menu and errors.
+#include <exception>
+
 #include "definition/DefinitionReader.h"
 #include "ui/QtText.h"
 #include "ui/QuillonForm.h"
@@ -29,6 +31,15 @@ bool TQuillonForm::ReadSetting() {
         return false;
     }
     return true;
+}
+
+void TQuillonForm::ReadCaptionAgain() {
+    try {
+        BaseCaption = ReadDefinitionsCaption(program_.Definitions()).value_or(NoSettingCaption);
+    } catch (const std::exception&) {
+        // The definitions' reader says what is wrong with the file; the caption stays.
+    }
+    ShowCaption();
 }
 
 void TQuillonForm::RebuildShowMenu() {

@@ -35,7 +35,10 @@ void TQuillonForm::AskAboutFindings() {
 }
 
 void TQuillonForm::Report1Click() {
-    if (!CheckReport) CheckReport = new TCheckReport(this);
+    if (!CheckReport) {
+        CheckReport = new TCheckReport(this);
+        CheckReport->SceneWindows = [this] { return SceneWindowsOnScreen(); };
+    }
     RefreshCheckReport();
     CheckReport->show();
     CheckReport->raise();

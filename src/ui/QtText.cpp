@@ -1,5 +1,7 @@
 #include "ui/QtText.h"
 
+#include <QRegularExpression>
+
 #include "platform/CodePage.h"
 
 namespace quillon {
@@ -19,5 +21,13 @@ QString PathToQString(const std::string& path) {
 }
 
 std::string PathFromQString(const QString& path) { return path.toUtf8().toStdString(); }
+
+QString PlainCaption(QString caption) {
+    caption.remove(QRegularExpression(QStringLiteral("\\(&[^)]\\)")));
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    if (caption.endsWith(QStringLiteral("..."))) caption.chop(3);
+    return caption.trimmed();
+}
 
 }  // namespace quillon

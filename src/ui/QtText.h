@@ -13,4 +13,7 @@ AnsiString FromQString(const QString& text);
 QString PathToQString(const std::string& path);
 std::string PathFromQString(const QString& path);
 
+// A menu caption as a sentence names it: without its accelerator and the dots of a dialog.
+QString PlainCaption(QString caption);
+
 }  // namespace quillon

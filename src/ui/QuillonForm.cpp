@@ -249,6 +249,11 @@ void TQuillonForm::CreateMenus() {
     Follow1->setChecked(true);
     EditPicture1 = AddItem(O1, "ポインタの下の画像を編集(&E)", QKeySequence());
     Report1 = AddItem(O1, "チェック結果(&R)...", QKeySequence());
+    // The zoom window's Copy, from the main window too; Ctrl+C is the file check.
+    CopyLine1 = new QAction(this);
+    CopyLine1->setObjectName(QStringLiteral("CopyLine1"));
+    CopyLine1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    addAction(CopyLine1);
     H1->setEnabled(false);
     M2->setEnabled(false);
 
@@ -352,6 +357,7 @@ void TQuillonForm::ConnectHandlers() {
     Connect(Follow1, &TQuillonForm::Follow1Click);
     Connect(EditPicture1, &TQuillonForm::EditPicture1Click);
     Connect(Report1, &TQuillonForm::Report1Click);
+    Connect(CopyLine1, &TQuillonForm::CopyLine1Click);
     Connect(Z1, &TQuillonForm::Z1Click);
     Connect(R1, &TQuillonForm::R1Click);
     Connect(S2, &TQuillonForm::S2Click);
@@ -479,19 +485,6 @@ void TQuillonForm::PlaceControls() {
     Label2->raise();
 }
 
-namespace {
-
-// A menu caption as a sentence names it: without its accelerator and the dots of a dialog.
-QString PlainCaption(QString caption) {
-    caption.remove(QRegularExpression(QStringLiteral("\\(&[^)]\\)")));
-    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-    caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
-    if (caption.endsWith(QStringLiteral("..."))) caption.chop(3);
-    return caption.trimmed();
-}
-
-}  // namespace
-
 void TQuillonForm::ShowEmptyHint() {
     QString hint = ToQString(texts_[MoreText::EmptyStart]);
     hint.replace(QStringLiteral("%1"), PlainCaption(File1->title()) + QStringLiteral(" > ") +
@@ -549,6 +542,9 @@ void TQuillonForm::FormClose() {
             int zoomLeft = ini.ReadInteger("Main", "ZLeft", 30);
             int zoomWidth = ini.ReadInteger("Main", "ZWidth", 350);
             int zoomHeight = ini.ReadInteger("Main", "ZHeight", 350);
+            // Never placed, it is placed beside this window when it first opens.
+            const bool zoomPlaced = zoomShown || !ini.ReadString("Main", "ZLeft", "").empty() ||
+                                    !ini.ReadString("Main", "ZTop", "").empty();
             if (zoomShown) {
                 const QRect zoom = ZoomForm->OuterGeometry();
                 zoomTop = zoom.top();
@@ -565,8 +561,10 @@ void TQuillonForm::FormClose() {
             ini.WriteBool("Main", "Text", M2->isChecked());
             ini.WriteBool("Main", "Check", N256C1->isChecked());
             ini.WriteBool("Main", "Follow", Follow1->isChecked());
-            ini.WriteInteger("Main", "ZTop", zoomTop);
-            ini.WriteInteger("Main", "ZLeft", zoomLeft);
+            if (zoomPlaced) {
+                ini.WriteInteger("Main", "ZTop", zoomTop);
+                ini.WriteInteger("Main", "ZLeft", zoomLeft);
+            }
             ini.WriteInteger("Main", "ZWidth", zoomWidth);
             ini.WriteInteger("Main", "ZHeight", zoomHeight);
             ini.WriteString("Main", "Language", LanguageName);

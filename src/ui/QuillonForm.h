@@ -73,6 +73,8 @@ public:
     quillon::Dialogs& DialogSeam() override { return *dialogs_; }
     PixelSource ZoomSource(int x, int y) const override { return ShownSession().SourceAt(x, y); }
     std::string ZoomSourceLine(int x, int y, const PixelSource& source) const override;
+    const QWidget& HostWindow() const override { return *this; }
+    std::vector<Rect> SceneWindowsOnScreen() const override;
     void Guard(const std::function<void()>& handler) override;
 
     // The skin shown.
@@ -218,6 +220,10 @@ public:
     void EditPictureAt(int x, int y);
     void EditPicture1Click();
     void NameEditedPicture();
+    // Ctrl+Shift+C: copies the zoom window's line about the pixel under the pointer, as
+    // its own Ctrl+Shift+C does, with or without the zoom window.
+    QAction* CopyLine1 = nullptr;
+    void CopyLine1Click();
     // Where the pointer last rested on the scene: the place it stayed a while before it
     // moved on or left, so that its way to a menu does not count; or its last place.
     QPoint RestingPointer() const;
@@ -256,6 +262,9 @@ private:
     void CreateSetItems();
     void ConnectHandlers();
     void ReadCaption();
+    // At each load and reload: the caption as the definitions' first line now reads, kept
+    // as it was when the file cannot be read.
+    void ReadCaptionAgain();
     void ReadLanguageFile();
     void ReadMainSection();
     void ApplyStoredLanguage();
@@ -281,6 +290,8 @@ private:
     // again what it said before once the drag leaves.
     bool AcceptDrag(QDropEvent* event);
     QString NoticeText(const FollowNotice& notice) const;
+    // What to do about user set s, which places no window.
+    QString EmptySetHint(int s) const;
     // What runs once the outermost handler has ended: messages about parts that could not
     // be drawn, and a reload that had to wait.
     void AfterHandler();

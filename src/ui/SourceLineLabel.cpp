@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include "session/SourceLine.h"
+
 namespace quillon {
 
 TSourceLine::TSourceLine(QWidget* parent) : QLabel(parent) {
@@ -24,39 +26,16 @@ TSourceLine::TSourceLine(QWidget* parent) : QLabel(parent) {
 
 void TSourceLine::CopyClick() { QGuiApplication::clipboard()->setText(text()); }
 
-namespace {
-
-// One line in `width` pixels.
-QString Shortened(const QString& line, const QFontMetrics& metrics, int width) {
-    if (metrics.horizontalAdvance(line) <= width) return line;
-    // The colour ends the line after its last separator; the picture's path and place
-    // stand before it.
-    const QString separator = QString::fromUtf8(" \u00B7 ");
-    const qsizetype colourAt = line.lastIndexOf(separator);
-    if (colourAt < 0) return metrics.elidedText(line, Qt::ElideMiddle, width);
-    const QString colour = line.mid(colourAt);
-    const QString before = line.left(colourAt);
-    const qsizetype pathAt = before.lastIndexOf(separator);
-    if (pathAt >= 0) {
-        const QString head = before.left(pathAt + separator.size());
-        const int room = width - metrics.horizontalAdvance(head + colour);
-        const QString path = before.mid(pathAt + separator.size());
-        // Enough room for the path's end: only the path is shortened.
-        if (room >= metrics.horizontalAdvance(QStringLiteral("\u2026") + path.right(16))) {
-            return head + metrics.elidedText(path, Qt::ElideMiddle, room) + colour;
-        }
-    }
-    return metrics.elidedText(before, Qt::ElideMiddle,
-                              std::max(0, width - metrics.horizontalAdvance(colour))) +
-           colour;
-}
-
-}  // namespace
-
 QString TSourceLine::ShownText(int width) const {
     // Each side of a comparison has a line of its own.
+    const QFontMetrics metrics = fontMetrics();
+    const TextWidth measure = [&](const std::string& utf8) {
+        return metrics.horizontalAdvance(QString::fromStdString(utf8));
+    };
     QStringList lines = text().split(QLatin1Char('\n'));
-    for (QString& line : lines) line = Shortened(line, fontMetrics(), width);
+    for (QString& line : lines) {
+        line = QString::fromStdString(FitSourceLine(line.toStdString(), width, measure));
+    }
     return lines.join(QLatin1Char('\n'));
 }
 

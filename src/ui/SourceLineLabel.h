@@ -1,9 +1,9 @@
 #pragma once
 // The zoom window's line about the pixel under the pointer. Its context menu and
 // Ctrl+Shift+C, anywhere in its window, copy it to the clipboard: Ctrl+C is the window's
-// Close. A line wider than the window is shown shortened in the middle of its picture's
-// path, keeping the colour at its end; text() stays whole. While two skins are compared,
-// it holds one line for each.
+// Close; the main window's Ctrl+Shift+C copies the same line. A line wider than the window
+// is shown shortened as FitSourceLine shortens it; text() stays whole. While two skins are
+// compared, it holds one line for each.
 #include <QAction>
 #include <QLabel>
 

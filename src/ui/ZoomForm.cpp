@@ -15,6 +15,7 @@
 #include "scene/Magnifier.h"
 #include "session/LanguageTexts.h"
 #include "ui/HandlerGuard.h"
+#include "ui/WindowBeside.h"
 
 namespace quillon {
 
@@ -143,10 +144,18 @@ void TZoomForm::MagnifyAroundPointer() {
 
 void TZoomForm::FormShow() {
     const ProfileFile ini(host_->SettingsPath());
-    const int top = ini.ReadInteger(kSection, "ZTop", 30);
-    const int left = ini.ReadInteger(kSection, "ZLeft", 30);
+    int top = ini.ReadInteger(kSection, "ZTop", 30);
+    int left = ini.ReadInteger(kSection, "ZLeft", 30);
     const int width = ini.ReadInteger(kSection, "ZWidth", 350);
     const int height = ini.ReadInteger(kSection, "ZHeight", 350);
+    if (ini.ReadString(kSection, "ZTop", "").empty() &&
+        ini.ReadString(kSection, "ZLeft", "").empty()) {
+        // Never placed: the designed corner lies over the scene's first windows.
+        const QRect place = FrameBeside(host_->HostWindow(), host_->SceneWindowsOnScreen(),
+                                        QSize(std::max(width, 1), std::max(height, 1)), width);
+        left = place.left();
+        top = place.top();
+    }
     SetOuterGeometry(left, top, width, height);
     // The menu sets only 2, 4, 6 or 8; a factor below 1 comes from a hand-edited file
     // and would leave nothing to divide by.

@@ -3,10 +3,13 @@
 #include <QPoint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/Dialogs.h"
 #include "session/PixelSource.h"
+
+class QWidget;
 
 namespace quillon {
 
@@ -25,6 +28,10 @@ public:
     // line, or one for each side of a comparison. source is ZoomSource(x, y).
     virtual PixelSource ZoomSource(int x, int y) const = 0;
     virtual std::string ZoomSourceLine(int x, int y, const PixelSource& source) const = 0;
+    // The window whose scene is magnified, and the scene's shown windows on the screen:
+    // the zoom window first opens where it hides least of them.
+    virtual const QWidget& HostWindow() const = 0;
+    virtual std::vector<Rect> SceneWindowsOnScreen() const = 0;
     // Runs an event handler so that no exception leaves it.
     virtual void Guard(const std::function<void()>& handler) = 0;
 };

@@ -76,20 +76,23 @@ TEST(CheckReport, OpensFromTheOptionsMenuWithEveryFindingOfTheLastLoad) {
     const QTableWidget& table = *form.CheckReport->Table;
     EXPECT_EQ(table.horizontalHeaderItem(2)->text(), QString::fromUtf8("行"));
     const std::string spare = f.SkinPath() + "/spare.bmp";
+    // Each kind in a word, each file with the name it has in the folder.
     EXPECT_EQ(Rows(table),
               (std::vector<QStringList>{
-                  {QString::fromUtf8("画像が壊れていて一部しか表示されません！"), "cut",
-                   "setting.txt:5", "actual=5x3"},
-                  {QString::fromUtf8("画像サイズが違います！"), "big", "setting.txt:6",
+                  {QString::fromUtf8("壊れている"), "cut.bmp", "setting.txt:5", "actual=5x3"},
+                  {QString::fromUtf8("サイズ違い"), "big.bmp", "setting.txt:6",
                    "actual=12x10 expected=10x10"},
-                  {QString::fromUtf8("どの定義にも使われていない画像です"), "spare.bmp",
-                   "setting.txt:2", QString::fromStdString("path=" + spare)},
-                  {QString::fromUtf8("部品の画像がウィンドウからはみ出しています"), "pic",
-                   "setting.txt:10", "window=A left=0 top=0 right=1 bottom=0"},
-                  {QString::fromUtf8("ウィンドウの行に位置とフラグがないので、ウィンドウはどちらの"
-                                     "セットでも表示されません"),
-                   "B", "setting.txt:11", "window=B missing=left,top,flags"},
+                  {QString::fromUtf8("未使用"), "spare.bmp", "setting.txt:2",
+                   QString::fromStdString("path=" + spare)},
+                  {QString::fromUtf8("はみ出し"), "pic.bmp", "setting.txt:10",
+                   "window=A left=0 top=0 right=1 bottom=0"},
+                  {QString::fromUtf8("位置なし"), "B", "setting.txt:11",
+                   "window=B missing=left,top,flags"},
               }));
+    // The check's whole sentence is the kind's tip.
+    EXPECT_EQ(table.item(1, 0)->toolTip(), QString::fromUtf8("画像サイズが違います！"));
+    // The columns fit in the window: no facts to scroll to.
+    EXPECT_LE(table.horizontalHeader()->length(), table.viewport()->width());
 
     // Sorted by line, the numbers count, not their text: 10 comes after 6.
     form.CheckReport->Table->sortByColumn(2, Qt::DescendingOrder);
@@ -100,6 +103,21 @@ TEST(CheckReport, OpensFromTheOptionsMenuWithEveryFindingOfTheLastLoad) {
     std::filesystem::remove(spare);
     form.R1->trigger();
     EXPECT_EQ(table.rowCount(), 4);
+}
+
+TEST(CheckReport, TheStripSumsUpTheFindingsInTheReportsWords) {
+    ReportSkin f;
+    TQuillonForm& form = f.Start();
+    f.dialogs->ConfirmAnswers = {true, true, true, true};
+    form.DropPaths({QString::fromStdString(f.SkinPath())});
+    // A reload of the definitions as they stand.
+    test::WriteFile(f.dir / "setting.txt", test::ReadFile(f.dir / "setting.txt") + "\n");
+    ASSERT_TRUE(
+        test::Eventually([&] { return form.Notice().What == FollowNotice::Kind::Findings; }));
+    // The report's words, then the check's own facts of the first finding.
+    EXPECT_EQ(
+        form.ReloadMessage->text(),
+        QString::fromUtf8("5 件の指摘 \u00B7 setting.txt:5: cut.bmp \u00B7 壊れている actual=5x3"));
 }
 
 }  // namespace

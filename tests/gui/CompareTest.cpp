@@ -260,5 +260,31 @@ TEST(Compare, ComparingEndsWhenAskedAndWhenAnotherSkinOpens) {
     EXPECT_EQ(f.Title().find("v1 - "), 0u) << f.Title();
 }
 
+TEST(Compare, IdenticalFoldersSayNoDifferencesAndANewComparisonStartsOnTheNewSide) {
+    CompareFixture f;
+    TQuillonForm& form = f.StartLoaded();
+    f.CompareWith(f.OldPath());
+    EXPECT_NE(form.Notice().What, FollowNotice::Kind::NoDifferences);
+    form.Flip1->trigger();
+    ASSERT_TRUE(form.Flip1->isChecked());
+
+    const std::string copy = f.dir / "v2-copy";
+    CopySampleSkin(copy);
+    f.CompareWith(copy);
+    // The last comparison's old side is not this one's.
+    EXPECT_FALSE(form.Flip1->isChecked());
+    EXPECT_EQ(&f.Shown(), &form.Scene());
+    EXPECT_EQ(f.Title().find("showing new \u00B7 v2 - "), 0u) << f.Title();
+    EXPECT_EQ(form.Notice().What, FollowNotice::Kind::NoDifferences);
+    EXPECT_EQ(form.ReloadMessage->text(), QString("no differences"));
+
+    // Comparing with a version that differs, or no more, takes the word back.
+    f.CompareWith(f.OldPath());
+    EXPECT_NE(form.Notice().What, FollowNotice::Kind::NoDifferences);
+    f.CompareWith(copy);
+    form.StopCompare1->trigger();
+    EXPECT_NE(form.Notice().What, FollowNotice::Kind::NoDifferences);
+}
+
 }  // namespace
 }  // namespace quillon

@@ -117,6 +117,31 @@ TEST(Inspector, TheLineIsCopiedByItsMenuAndByCtrlShiftC) {
     EXPECT_TRUE(zoom.isVisible());
 }
 
+TEST(Inspector, CtrlShiftCInTheMainWindowCopiesTheLineToo) {
+    SceneFixture f;
+    TQuillonForm& form = f.StartLoaded();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // Without the zoom window: the line about the pixel under the pointer.
+    f.Move(60, 50);
+    clipboard->setText(QString());
+    Activate(form);
+    QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const std::string dot = " \u00B7 ";
+    EXPECT_EQ(clipboard->text().toStdString(), "A" + dot + kPart + " 0 (setting.txt:15)" + dot +
+                                                   "frame_a.bmp (50, 40)" + dot + "#0000FF");
+    // With it, what it shows; the file check (Ctrl+C) stays as it was.
+    form.Z1->trigger();
+    TZoomForm& zoom = *f.zoom;
+    f.Move(80, 95);
+    clipboard->setText(QString());
+    const bool checking = form.N256C1->isChecked();
+    Activate(form);
+    QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(clipboard->text(), zoom.SourceLine->text());
+    EXPECT_NE(clipboard->text().indexOf("frame_b.bmp"), -1);
+    EXPECT_EQ(form.N256C1->isChecked(), checking);
+}
+
 TEST(Inspector, CtrlClickAndTheMenuOpenThePictureUnderThePointer) {
     SceneFixture f;
     TQuillonForm& form = f.StartLoaded();

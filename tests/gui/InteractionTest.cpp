@@ -9,6 +9,7 @@
 #include "SceneFixture.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
+#include "ui/QtText.h"
 
 namespace quillon {
 namespace {
@@ -175,6 +176,30 @@ TEST(Pointer, NoSkinNoFeedback) {
     f.Release(kButtonX, kButtonY);
 }
 
+TEST(LayoutSets, ASetNeverSavedSaysHowToFillIt) {
+    SceneFixture f;
+    TQuillonForm& form = f.StartLoaded();
+    ASSERT_EQ(form.Notice().What, FollowNotice::Kind::None);
+    form.N8->trigger();  // Set 3, never saved: no window shown
+    ASSERT_EQ(form.Notice().What, FollowNotice::Kind::EmptySet);
+    const QString hint = form.ReloadMessage->text();
+    EXPECT_TRUE(hint.contains(PlainCaption(form.N8->text()))) << hint.toStdString();
+    EXPECT_TRUE(
+        hint.contains(PlainCaption(form.S1->title()) + " > " + PlainCaption(form.S2->text())))
+        << hint.toStdString();
+    // A set that shows windows needs no hint.
+    form.N4->trigger();
+    EXPECT_EQ(form.Notice().What, FollowNotice::Kind::None);
+    // Filled and saved, the set shows its windows.
+    form.N8->trigger();
+    form.ShowItems->Items().front()->trigger();
+    form.S2->trigger();
+    EXPECT_EQ(form.Notice().What, FollowNotice::Kind::None);
+    form.N4->trigger();
+    form.N8->trigger();
+    EXPECT_EQ(form.Notice().What, FollowNotice::Kind::None);
+}
+
 TEST(LayoutSets, SaveWritesTheExactFormatAndRefusesDefinitionSets) {
     SceneFixture f;
     TQuillonForm& form = f.StartLoaded();
@@ -184,7 +209,10 @@ TEST(LayoutSets, SaveWritesTheExactFormatAndRefusesDefinitionSets) {
 
     form.N5->setChecked(true);
     form.S2->trigger();
-    EXPECT_EQ(f.dialogs->Texts(Kind::Message), std::vector<std::string>{"そこにセーブ出来ないよ"});
+    // And where it can go.
+    EXPECT_EQ(f.dialogs->Texts(Kind::Message),
+              std::vector<std::string>{
+                  "そこにセーブ出来ないよ\nセット１～セット９のどれかを選んでからセーブしてね"});
 
     form.N8->setChecked(true);
     form.S2->trigger();

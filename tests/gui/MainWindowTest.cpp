@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "FormFixture.h"
+#include "SceneFixture.h"
 #include "definition/Messages.h"
 #include "platform/Bitmap.h"
 #include "platform/CodePage.h"
@@ -215,6 +216,22 @@ TEST(MainWindow, CaptionFromFirstLineOfDefinitions) {
     }
 }
 
+TEST(MainWindow, TheCaptionIsReadAgainWithTheDefinitions) {
+    test::SceneFixture f;
+    TQuillonForm& form = f.StartLoaded();
+    std::string definitions = test::ReadFile(f.dir / "setting.txt");
+    const std::size_t firstLine = definitions.find('\n');
+    test::WriteFile(f.dir / "setting.txt", "//Renamed" + definitions.substr(firstLine));
+    form.Follow1->setChecked(false);
+    form.R1->trigger();
+    EXPECT_TRUE(form.windowTitle().endsWith(" - Renamed")) << form.windowTitle().toStdString();
+    // And by a live reload.
+    form.Follow1->trigger();
+    test::WriteFile(f.dir / "setting.txt", "//Again" + definitions.substr(firstLine));
+    EXPECT_TRUE(test::Eventually([&] { return form.windowTitle().endsWith(" - Again"); }))
+        << form.windowTitle().toStdString();
+}
+
 TEST(MainWindow, SettingsReadInAnyLetterCaseAndRoundTrip) {
     FormFixture f;
     test::WriteFile(f.IniPath(),
@@ -247,10 +264,11 @@ TEST(MainWindow, SettingsReadInAnyLetterCaseAndRoundTrip) {
     EXPECT_EQ(ini.ReadString("Main", "Text", ""), "1");
     EXPECT_EQ(ini.ReadString("Main", "Language", ""), "Deutsch");
     EXPECT_EQ(ini.ReadString("Set3", "Chat", ""), "10,20,1");
-    // The zoom window's place and size are written although it was never shown: those it
-    // would have come up at, here the defaults.
-    EXPECT_EQ(ini.ReadInteger("Main", "ZTop", 0), 30);
-    EXPECT_EQ(ini.ReadInteger("Main", "ZLeft", 0), 30);
+    // The zoom window's size is written although it was never shown: the one it would
+    // have come up at, here the default. It has no place yet: it is placed beside this
+    // window when it first opens.
+    EXPECT_EQ(ini.ReadString("Main", "ZTop", "none"), "none");
+    EXPECT_EQ(ini.ReadString("Main", "ZLeft", "none"), "none");
     EXPECT_EQ(ini.ReadInteger("Main", "ZWidth", 0), 350);
     EXPECT_EQ(ini.ReadInteger("Main", "ZHeight", 0), 350);
 
@@ -266,7 +284,7 @@ TEST(MainWindow, SettingsReadInAnyLetterCaseAndRoundTrip) {
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"top", "LEFT", "width", "Height", "opendir1",
                                               "OpenDir2", "text", "CHECK", "language", "Follow",
-                                              "ZTop", "ZLeft", "ZWidth", "ZHeight"}));
+                                              "ZWidth", "ZHeight"}));
 
     TQuillonForm& again = f.Start();
     EXPECT_EQ(again.frameGeometry().topLeft(), QPoint(60, 40));

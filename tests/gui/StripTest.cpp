@@ -61,7 +61,7 @@ TEST(Strip, ReloadSaysWhatIsStillWrong) {
              WriteFile(f.SkinPath() + "/frame_b.bmp", SolidBmp(60, 60, 0x808080, 8));
          },
          FollowNotice::Kind::Findings,
-         {"1 ", "setting.txt:10: ", "frame_b expected=60x60 reason=missing"},
+         {"1 ", "setting.txt:10: ", "frame_b.bmp", "expected=60x60 reason=missing"},
          false},
     };
     for (const Case& c : cases) {

@@ -117,25 +117,35 @@ TEST(ZoomLine, ANarrowWindowShortensThePathAndKeepsTheColour) {
     zoom.SourceLine->setText(line);
     const QFontMetrics metrics(zoom.SourceLine->font());
     const int full = metrics.horizontalAdvance(line);
+    const QString head = QString::fromUtf8("Toolbar \u00B7 part 12 (setting.txt:168)");
     const QString colour = QString::fromUtf8(" \u00B7 #C8A070");
     for (int width : {full * 2 / 3, full / 3, 40}) {
         SCOPED_TRACE(width);
         const QString shown = zoom.SourceLine->ShownText(width);
-        EXPECT_TRUE(shown.endsWith(colour)) << shown.toStdString();
-        // Too narrow even for an ellipsis, the colour alone is left.
-        if (width > 40) {
-            EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(shown), width) << shown.toStdString();
+        // The window, the part and its definition line go last.
+        if (width >= metrics.horizontalAdvance(head)) {
+            EXPECT_TRUE(shown.startsWith(head)) << shown.toStdString();
         }
-        EXPECT_LE(metrics.horizontalAdvance(shown),
-                  std::max(width, metrics.horizontalAdvance(QChar(0x2026) + colour)));
     }
-    // With room for the rest, only the middle of the path goes.
+    // With room for the rest, the path's folders go and its file's name stays whole.
     const QString wide = zoom.SourceLine->ShownText(full * 2 / 3);
-    EXPECT_TRUE(
-        wide.startsWith(QString::fromUtf8("Toolbar \u00B7 part 12 (setting.txt:168) \u00B7 basic")))
+    EXPECT_TRUE(wide.startsWith(head + QString::fromUtf8(" \u00B7 basic"))) << wide.toStdString();
+    EXPECT_TRUE(wide.endsWith(QString::fromUtf8("\u2026/button_frame_top.bmp (12, 4)") + colour))
         << wide.toStdString();
-    EXPECT_TRUE(wide.endsWith(QString::fromUtf8("top.bmp (12, 4)") + colour)) << wide.toStdString();
     EXPECT_EQ(zoom.SourceLine->ShownText(full), line);
+    // At the zoom window's first width a line of the sample skin keeps its definition line.
+    const QString dialog = QString::fromUtf8(
+        "Dialog \u00B7 part 0 (setting.txt:50) \u00B7 basic_interface/setting_frame.bmp (12, 4) "
+        "\u00B7 #C8A070");
+    zoom.SourceLine->setText(dialog);
+    const QString shown = zoom.SourceLine->ShownText(zoom.SourceLine->contentsRect().width());
+    EXPECT_TRUE(
+        shown.startsWith(QString::fromUtf8("Dialog \u00B7 part 0 (setting.txt:50) \u00B7 ")))
+        << shown.toStdString();
+    // The path goes first; here no more than its ending would be left of its name.
+    EXPECT_TRUE(shown.endsWith(QString::fromUtf8("\u2026 (12, 4) \u00B7 #C8A070")))
+        << shown.toStdString();
     // The whole line is the tip and what is copied.
     f.Move(60, 50);
     EXPECT_EQ(zoom.SourceLine->toolTip(), zoom.SourceLine->text());
@@ -152,12 +162,14 @@ TEST(ZoomPlace, NeverShownKeepsThePlaceAndSizeReadAtStart) {
     EXPECT_EQ(ini.ReadInteger("Main", "ZLeft", 0), -73);
     EXPECT_EQ(ini.ReadInteger("Main", "ZWidth", 0), 333);
     EXPECT_EQ(ini.ReadInteger("Main", "ZHeight", 0), 2147483647);
-    // Without any stored: the defaults the zoom window reads.
+    // Without any stored: the size the zoom window reads, and no place, so that it is
+    // placed beside this window when it first opens.
     std::filesystem::remove(f.IniPath());
     f.Start();
     f.Close();
     const ProfileFile fresh(f.IniPath());
-    EXPECT_EQ(fresh.ReadInteger("Main", "ZTop", 0), 30);
+    EXPECT_EQ(fresh.ReadString("Main", "ZTop", "none"), "none");
+    EXPECT_EQ(fresh.ReadString("Main", "ZLeft", "none"), "none");
     EXPECT_EQ(fresh.ReadInteger("Main", "ZWidth", 0), 350);
 }
 
@@ -257,32 +269,22 @@ TEST(CheckReport, SortsWithoutCaseAndKeepsSortAndSelectionThroughReloads) {
     EXPECT_EQ(table.item(table.selectedItems().front()->row(), 1)->text(), "Thumbs.db");
 }
 
-TEST(CheckReport, OpensBesideTheMainWindowWhenTheScreenHasRoom) {
-    const QRect screen(0, 0, 1920, 1080);
-    const QSize report(720, 360);
-    const struct {
-        const char* name;
-        QRect main;
-        std::optional<QPoint> place;
-    } cases[] = {
-        {"room on the right", QRect(20, 20, 860, 620), QPoint(880, 20)},
-        {"room on the left only", QRect(1000, 100, 860, 620), QPoint(280, 100)},
-        {"low on the screen: moved up to fit", QRect(20, 900, 860, 620), QPoint(880, 720)},
-        {"no room either side", QRect(500, 20, 860, 620), std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(PlaceBeside(c.main, report, screen), c.place);
-    }
-    // The report itself takes that place when it first shows.
+TEST(CheckReport, OpensBesideTheMainWindowOffTheScene) {
+    // The rule itself is the session's; here the report takes the place it gives.
     SceneFixture f;
     TQuillonForm& form = f.StartLoaded();
     form.Report1->trigger();
-    const std::optional<QPoint> place =
-        PlaceBeside(form.frameGeometry(), form.CheckReport->frameGeometry().size(),
-                    form.screen()->availableGeometry());
-    if (place) {
-        EXPECT_EQ(form.CheckReport->frameGeometry().topLeft(), *place);
+    const QRect report = form.CheckReport->frameGeometry();
+    const QRect screen = form.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(report)) << report.x() << "," << report.y();
+    for (const Rect& w : form.SceneWindowsOnScreen()) {
+        const QRect window(w.Left, w.Top, w.Width(), w.Height());
+        EXPECT_FALSE(report.intersects(window)) << window.x() << "," << window.y();
+    }
+    // Beside the main window, the title bars are level: the frames' tops.
+    if (report.left() >= form.frameGeometry().right() ||
+        report.right() <= form.frameGeometry().left()) {
+        EXPECT_EQ(report.top(), form.frameGeometry().top());
     }
 }
 

@@ -60,7 +60,8 @@ TEST(Zoom, FirstShowTakesTheDefaults) {
     form.Z1Click();
     TZoomForm& zoom = *f.zoom;
     ASSERT_TRUE(zoom.isVisible());
-    EXPECT_EQ(zoom.frameGeometry(), QRect(30, 30, 350, 350));
+    // Never placed, it is placed beside the main window (see NeverPlacedItOpensOffTheScene).
+    EXPECT_EQ(zoom.frameGeometry().size(), QSize(350, 350));
     EXPECT_EQ(zoom.ZoomFactor, 2);
     EXPECT_FALSE(zoom.W1->isChecked());
     EXPECT_FALSE(StaysOnTop(zoom));
@@ -104,8 +105,33 @@ TEST(Zoom, StoredSettingsAsRead) {
         EXPECT_EQ(f.zoom->ZoomFactor, c.factor);
         EXPECT_EQ(f.zoom->W1->isChecked(), c.mark);
         EXPECT_EQ(StaysOnTop(*f.zoom), c.mark);
-        EXPECT_EQ(f.zoom->frameGeometry(), c.outer);
+        if (c.outer.topLeft() == QPoint(30, 30)) {
+            // No stored place: beside the main window, as NeverPlacedItOpensOffTheScene
+            // shows.
+            EXPECT_EQ(f.zoom->frameGeometry().size(), c.outer.size());
+        } else {
+            EXPECT_EQ(f.zoom->frameGeometry(), c.outer);
+        }
     }
+}
+
+TEST(Zoom, NeverPlacedItOpensOffTheScene) {
+    SceneFixture f;
+    TQuillonForm& form = f.StartLoaded();
+    const std::vector<Rect> scene = form.SceneWindowsOnScreen();
+    ASSERT_FALSE(scene.empty());
+    form.Z1Click();
+    const QRect zoom = f.zoom->frameGeometry();
+    EXPECT_TRUE(form.screen()->availableGeometry().contains(zoom));
+    for (const Rect& w : scene) {
+        EXPECT_FALSE(zoom.intersects(QRect(w.Left, w.Top, w.Width(), w.Height())))
+            << w.Left << "," << w.Top;
+    }
+    // Once placed, its place is the user's: it comes back there.
+    PlaceOuter(*f.zoom, QRect(40, 45, 300, 260));
+    form.Z1Click();
+    form.Z1Click();
+    EXPECT_EQ(f.zoom->frameGeometry(), QRect(40, 45, 300, 260));
 }
 
 TEST(Zoom, WildStoredPlaceAndSizeStayWithinReason) {
