@@ -784,15 +784,15 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
             << why << '\n';
         return ExitUnreadable;
     }
-    if (const int status = composed.WriteScene(fresh.Path() + "/scene.png"); status != ExitOk) {
-        return status;
-    }
     // Names the failure by the file's place in the finished page.
     auto failed = [&](const std::string& relative) {
         err << "quillon: " << said::CannotWrite << ' '
             << EscapeForTerminal(target.Path + "/" + relative) << ": " << why << '\n';
         return ExitUnreadable;
     };
+    if (!WritePng(composed.Session().Scene(), fresh.Path() + "/scene.png", why)) {
+        return failed("scene.png");
+    }
 
     if (const std::size_t at = index.find(kSkinMarker); at != std::string::npos) {
         index.replace(at, kSkinMarker.size(), "<script src=\"skin.js\"></script>");
