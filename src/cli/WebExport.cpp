@@ -214,8 +214,9 @@ bool CarriedFiles(const SkinSession& session, std::vector<Carried>& out, std::st
         // The page's file system folds ".." by the text; the name must reach the same file.
         struct stat same {};
         if (relative.empty() || relative == ".." || relative.starts_with("../") ||
-            ::stat((skinDir + relative).c_str(), &same) != 0 || same.st_dev != read.st_dev ||
-            same.st_ino != read.st_ino) {
+            (skinDir + relative != used.Path &&
+             (::stat((skinDir + relative).c_str(), &same) != 0 || same.st_dev != read.st_dev ||
+              same.st_ino != read.st_ino))) {
             problem = EscapeForTerminal(used.Path) + ": " + said::Outside;
             return false;
         }
