@@ -510,9 +510,12 @@ bool ReplaceableFolder(int parent, const std::string& name) {
     }
     bool ours = false;
     if (!empty) {
-        const int fd =
-            ::openat(dir, "manifest.json", O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // Looked at before it is opened: a device is never opened.
         struct stat st {};
+        const int fd =
+            ::fstatat(dir, "manifest.json", &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+                ? ::openat(dir, "manifest.json", O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                : -1;
         if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < (64 << 20)) {
             std::string text(static_cast<std::size_t>(st.st_size), '\0');
             const ssize_t n = ::read(fd, text.data(), text.size());

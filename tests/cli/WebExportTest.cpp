@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -236,6 +237,10 @@ TEST(WebExport, NeverWritesThroughALinkOrPipeInTheTarget) {
         fs::create_symlink(linked, out + "/fonts");
         fs::create_symlink(f.dir / "missing", out + "/scene.png");
         ASSERT_EQ(::mkfifo((out + "/page.css").c_str(), 0644), 0) << std::strerror(errno);
+        // A device node where one may be made (a copy of /dev/null's), else one more pipe.
+        if (::mknod((out + "/quillon.js").c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0) {
+            ASSERT_EQ(::mkfifo((out + "/quillon.js").c_str(), 0644), 0);
+        }
         if (manifestLinked) {
             WriteFile(f.dir / "claimed.json", manifest);
             fs::create_symlink(f.dir / "claimed.json", out + "/manifest.json");
