@@ -58,6 +58,9 @@ constexpr std::uint64_t kMaxFileBytes = PageMaxFileBytes;
 constexpr std::uint64_t kMaxSkinBytes = PageMaxScriptBytes;
 constexpr std::uint64_t kMaxCompanionBytes = 64ull << 20;
 constexpr std::uint64_t kMaxFontBytes = 64ull << 20;
+// The page lists the pictures no line names as the file check does, by name and size alone;
+// beyond this many, none (a skin folder can lie among thousands of other pictures).
+constexpr std::size_t kMaxUnusedCarried = 1000;
 
 std::string Base64(std::string_view bytes) {
     static const char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -115,17 +118,20 @@ constexpr const char* NotPlain =
     "is a link, a device or a pipe, which an export never writes through: nothing written";
 constexpr const char* Nested =
     "lies inside the skin folder, or the skin inside it: nothing written (name a folder apart)";
-constexpr const char* Outside =
-    "is read from outside the skin folder, which a page cannot carry: nothing written";
-constexpr const char* Clash =
-    "cannot go into the page under the name the skin reads it by: nothing written";
+// Why a file cannot go into the page as it is.
+constexpr const char* Outside = "is read from outside the skin folder, which a page cannot carry";
+constexpr const char* Clash = "cannot go into the page under the name the skin reads it by";
 constexpr const char* FoldClash =
     "differs from another file the skin reads only in the case of its letters, which a page "
-    "cannot tell apart: nothing written";
-constexpr const char* Backslash =
-    "holds a \"\\\", which a page reads as a folder separator: nothing written (rename "
-    "the file)";
-constexpr const char* TooDeep = "lies deeper in folders than a page opens: nothing written";
+    "cannot tell apart";
+constexpr const char* Backslash = "holds a \"\\\", which a page reads as a folder separator";
+constexpr const char* TooDeep = "lies deeper in folders than a page opens";
+// What then becomes of it.
+constexpr const char* NothingWritten = "nothing written";
+constexpr const char* LeftOut =
+    "left out of the page, whose file check will not list it; the scene does not need it";
+constexpr const char* UnusedLeftOut =
+    "pictures that no line names are left out of the page; its file check will not list them";
 constexpr const char* TooLarge =
     "the skin's files are larger than a page can open: nothing written";
 constexpr const char* TooMany = "the skin has more files than a page can open: nothing written";
@@ -194,15 +200,42 @@ bool Spelled(const std::string& name, std::map<std::string, std::string>& spelli
     }
 }
 
+// The files the page gets, and the notes of those it cannot get that the scene does not
+// need.
+struct CarriedSet {
+    std::vector<Carried> Files;
+    std::vector<std::string> LeftOut;
+};
+
 // The files of the loaded skin that the page needs, each under the name that the page's load
 // resolves the same way: only what the load used, through a linked folder as the load
-// followed it. False, with the problem, for a skin the page cannot open.
-bool CarriedFiles(const SkinSession& session, std::vector<Carried>& out, std::string& problem) {
+// followed it. A file the scene is drawn from under a name the page reads otherwise makes a
+// skin the page cannot open (false, with the problem); a file whose presence alone the load
+// looked at is left out, and said.
+bool CarriedFiles(const SkinSession& session, CarriedSet& out, std::string& problem) {
     const std::string& skinDir = session.Model().SkinDir;
+    std::vector<UsedFile> usedFiles = session.FilesUsed();
+    // The files the scene is drawn from claim their names first.
+    std::stable_partition(usedFiles.begin(), usedFiles.end(),
+                          [](const UsedFile& used) { return used.ContentRead; });
+    const auto unused = static_cast<std::size_t>(std::count_if(
+        usedFiles.begin(), usedFiles.end(), [](const UsedFile& used) { return used.Unused; }));
+    if (unused > kMaxUnusedCarried) {
+        out.LeftOut.push_back(std::to_string(unused) + " " + said::UnusedLeftOut);
+    }
     std::set<std::string> names;
     std::map<std::string, std::string> spellings;
     std::uint64_t total = 0;
-    for (const UsedFile& used : session.FilesUsed()) {
+    for (const UsedFile& used : usedFiles) {
+        if (used.Unused && unused > kMaxUnusedCarried) continue;
+        auto refuse = [&](const char* why) {
+            if (used.ContentRead) {
+                problem = EscapeForTerminal(used.Path) + ": " + why + ": " + said::NothingWritten;
+                return false;
+            }
+            out.LeftOut.push_back(EscapeForTerminal(used.Path) + ": " + why + "; " + said::LeftOut);
+            return true;
+        };
         struct stat read {};
         // Gone since the load, or never a file: the page lacks it as the load did.
         if (::stat(used.Path.c_str(), &read) != 0 || !S_ISREG(read.st_mode)) continue;
@@ -217,51 +250,47 @@ bool CarriedFiles(const SkinSession& session, std::vector<Carried>& out, std::st
             (skinDir + relative != used.Path &&
              (::stat((skinDir + relative).c_str(), &same) != 0 || same.st_dev != read.st_dev ||
               same.st_ino != read.st_ino))) {
-            problem = EscapeForTerminal(used.Path) + ": " + said::Outside;
-            return false;
+            if (!refuse(said::Outside)) return false;
+            continue;
         }
         Carried file{PageName(relative), used.Path, static_cast<std::uint64_t>(read.st_size),
                      false};
         file.Bytes = used.ContentRead && file.Size <= PageMaxFileBytes;
-        if (std::count(file.Name.begin(), file.Name.end(), '/') >= PageMaxDepth) {
-            problem = EscapeForTerminal(used.Path) + ": " + said::TooDeep;
-            return false;
-        }
-        if (file.Name.find('\\') != std::string::npos) {
-            problem = EscapeForTerminal(used.Path) + ": " + said::Backslash;
-            return false;
-        }
-        if (!names.insert(file.Name).second) {
-            problem = EscapeForTerminal(used.Path) + ": " + said::Clash;
-            return false;
-        }
         // The page's lookup, like the desktop's, finds a name in any case of its letters:
         // two spellings of one name (or of one of its folders) may resolve to either.
-        if (!Spelled(file.Name, spellings)) {
-            problem = EscapeForTerminal(used.Path) + ": " + said::FoldClash;
-            return false;
+        const char* unfit = std::count(file.Name.begin(), file.Name.end(), '/') >= PageMaxDepth
+                                ? said::TooDeep
+                            : file.Name.find('\\') != std::string::npos ? said::Backslash
+                            : names.contains(file.Name)                 ? said::Clash
+                            : !Spelled(file.Name, spellings)            ? said::FoldClash
+                                                                        : nullptr;
+        if (unfit) {
+            if (!refuse(unfit)) return false;
+            continue;
         }
+        names.insert(file.Name);
         if (file.Bytes && (total += file.Size) > PageMaxSkinBytes) {
             problem = said::TooLarge;
             return false;
         }
-        out.push_back(std::move(file));
+        out.Files.push_back(std::move(file));
     }
-    if (out.size() > PageMaxFiles) {
+    if (out.Files.size() > PageMaxFiles) {
         problem = said::TooMany;
         return false;
     }
     // A name that is also a folder above another name: the page cannot hold both.
-    for (const Carried& file : out) {
+    for (const Carried& file : out.Files) {
         for (std::size_t slash = file.Name.find('/'); slash != std::string::npos;
              slash = file.Name.find('/', slash + 1)) {
             if (names.contains(file.Name.substr(0, slash))) {
-                problem = EscapeForTerminal(file.Source) + ": " + said::Clash;
+                problem = EscapeForTerminal(file.Source) + ": " + said::Clash + ": " +
+                          said::NothingWritten;
                 return false;
             }
         }
     }
-    std::sort(out.begin(), out.end(),
+    std::sort(out.Files.begin(), out.Files.end(),
               [](const Carried& a, const Carried& b) { return a.Name < b.Name; });
     return true;
 }
@@ -704,11 +733,12 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
     if (const int status = composed.Compose(); status != ExitOk) return status;
     const std::string skinFonts = SkinFonts(text, composed.Session());
 
-    std::vector<Carried> carried;
-    if (std::string problem; !CarriedFiles(composed.Session(), carried, problem)) {
+    CarriedSet carriedSet;
+    if (std::string problem; !CarriedFiles(composed.Session(), carriedSet, problem)) {
         err << "quillon: " << problem << '\n';
         return ExitUnreadable;
     }
+    const std::vector<Carried>& carried = carriedSet.Files;
     const std::string definitionsPath =
         command.Definitions.empty() ? program.Definitions() : command.Definitions;
     std::string definitions, languages, settings, backdrop;
@@ -874,6 +904,7 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
             << why << '\n';
         return ExitUnreadable;
     }
+    for (const std::string& note : carriedSet.LeftOut) err << "quillon: " << note << '\n';
     return ExitOk;
 }
 

@@ -658,10 +658,10 @@ std::vector<WatchedFolder> SkinSession::WatchedFolders() const {
 std::vector<UsedFile> SkinSession::FilesUsed() const {
     std::vector<UsedFile> used;
     std::map<std::string, std::size_t> seen;
-    auto add = [&](const std::string& path, bool content) {
+    auto add = [&](const std::string& path, bool content, bool unused = false) {
         auto [it, fresh] = seen.try_emplace(path, used.size());
         if (fresh) {
-            used.push_back({path, content});
+            used.push_back({path, content, unused});
         } else if (content) {
             used[it->second].ContentRead = true;
         }
@@ -682,9 +682,9 @@ std::vector<UsedFile> SkinSession::FilesUsed() const {
         CaseInsensitiveLookup lookup;
         if (lookup.IsFile(literal)) add(lookup.Resolve(literal), false);
     }
-    // A picture no line names is left out: a skin may lie among thousands of them.
     for (const Finding& finding : findings_) {
         if (finding.Problem == Finding::Kind::Stray) add(finding.Path, false);
+        if (finding.Problem == Finding::Kind::Unused) add(finding.Path, false, true);
     }
     return used;
 }

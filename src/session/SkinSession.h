@@ -107,11 +107,12 @@ struct WatchedFolder {
 };
 
 // A file the last load used: a picture whose bytes it read, or a file whose presence alone
-// told it something (a stray file, a name with a "\" that no path reaches). Whatever loads
-// the skin elsewhere to draw the same scene needs these, and no other file.
+// told it something (a picture no line names, a stray file, a name with a "\" that no
+// path reaches). Whatever loads the skin elsewhere needs these, and no other file.
 struct UsedFile {
     std::string Path;  // as the system found it
     bool ContentRead = false;
+    bool Unused = false;  // a picture no line names: only the file check needs it
 };
 
 // Whether a file name is one that the check of unused pictures or of a stray file reads.

@@ -100,6 +100,21 @@ std::string Unescaped(std::string_view json) {
     return out;
 }
 
+// The names of skin.js's files given by their size alone, as the page reads them.
+std::vector<std::string> SizedNames(const std::string& script) {
+    const std::size_t from = script.find("\nsizes: {") + 9;
+    const std::string_view sizes(script.data() + from, script.find("},\nfonts:") - from);
+    std::vector<std::string> names;
+    for (std::size_t at = sizes.find('"'); at != std::string_view::npos;
+         at = sizes.find('"', at + 1)) {
+        std::size_t end = at + 1;
+        while (sizes[end] != '"') end += sizes[end] == '\\' ? 2 : 1;
+        names.push_back(Unescaped(sizes.substr(at + 1, end - at - 1)));
+        at = end;
+    }
+    return names;
+}
+
 // The names of skin.js's carried files, one a line, as the page reads them.
 std::vector<std::string> CarriedNames(const std::string& script) {
     std::vector<std::string> names;
@@ -353,7 +368,7 @@ TEST(WebExport, RefusesAFolderThatIsNoEarlierExport) {
 }
 
 // A second export replaces the first whole: what the skin no longer reads is gone, and a
-// picture no line names never goes along.
+// picture no line names goes along by its name and size alone.
 TEST(WebExport, AReExportReplacesTheEarlierOneWhole) {
     SceneSkin f;
     WriteWebPage(f.dir.Path());
@@ -372,6 +387,9 @@ TEST(WebExport, AReExportReplacesTheEarlierOneWhole) {
     EXPECT_FALSE(fs::exists(out + "/skin/extra.bmp"));
     EXPECT_EQ(ReadFile(out + "/manifest.json").find("extra.bmp"), std::string::npos);
     EXPECT_FALSE(fs::exists(out + "/skin/unused.bmp"));
+    // The names and sizes of the pictures no line names go along, for the page's file check.
+    EXPECT_EQ(SizedNames(ReadFile(out + "/skin.js")),
+              (std::vector<std::string>{"extra.bmp", "unused.bmp"}));
     const std::vector<std::string> carried = CarriedNames(ReadFile(out + "/skin.js"));
     EXPECT_EQ(carried,
               (std::vector<std::string>{"btn.bmp", "btn_h.bmp", "btn_p.bmp", "chip.bmp",
@@ -425,12 +443,6 @@ TEST(WebExport, RefusesWhatItsPageCannotOpen) {
              definitions("-%skin%" + deep + "\np,2,2\n");
          },
          "deeper in folders"},
-        {"a name only a backslash reaches",
-         [&] {
-             WriteFile(f.SkinPath() + "/sub\\p.bmp", SolidBmp(2, 2, kRed));
-             definitions("sub\\p,2,2\n");
-         },
-         "folder separator"},
         {"two folders told apart by case",
          [&] {
              WriteFile(f.SkinPath() + "/Sub/a.bmp", SolidBmp(2, 2, kRed));
@@ -497,8 +509,10 @@ TEST(WebExport, ANameWithABackslashReplacesNoPicture) {
     WriteFile(f.SkinPath() + "/chip.bmp\\x.bmp", SolidBmp(2, 2, kRed));
     WriteFile(f.SkinPath() + "/basic/p.bmp", SolidBmp(2, 2, kGreen));
     WriteFile(f.SkinPath() + "/basic\\p.bmp", SolidBmp(2, 2, kRed));
+    // A line that only a file of that very name would answer: the page would read it.
+    WriteFile(f.SkinPath() + "/sub\\q.bmp", SolidBmp(2, 2, kRed));
     std::string definitions = ReadFile(f.dir / "setting.txt");
-    definitions.insert(definitions.find("@chip"), "-%skin%basic\np,2,2\n");
+    definitions.insert(definitions.find("@chip"), "sub\\q,2,2\n-%skin%basic\np,2,2\n");
     WriteFile(f.dir / "basic.txt", definitions);
     const std::string out = f.dir / "page";
     std::string said;
@@ -506,11 +520,34 @@ TEST(WebExport, ANameWithABackslashReplacesNoPicture) {
               ExitOk)
         << said;
     const std::string script = ReadFile(out + "/skin.js");
-    for (const std::string& name : CarriedNames(script)) {
-        EXPECT_EQ(name.find('\\'), std::string::npos) << name;
+    std::vector<std::string> names = CarriedNames(script);
+    for (const std::string& name : SizedNames(script)) names.push_back(name);
+    EXPECT_GT(names.size(), 8u);
+    for (const std::string& name : names) EXPECT_EQ(name.find('\\'), std::string::npos) << name;
+    // Each is said to be left out.
+    for (const char* name : {"chip.bmp", "basic", "sub"}) {
+        EXPECT_NE(said.find(f.SkinPath() + "/" + name), std::string::npos) << name << said;
     }
+    EXPECT_NE(said.find("folder separator"), std::string::npos) << said;
+    EXPECT_NE(said.find("left out of the page"), std::string::npos) << said;
     EXPECT_EQ(Field(script, "\"basic/p.bmp\""), SolidBmp(2, 2, kGreen));
     EXPECT_EQ(Field(script, "\"chip.bmp\""), ReadFile(f.SkinPath() + "/chip.bmp"));
+}
+
+// Among thousands of pictures that no line names, a skin goes without them, and says so.
+TEST(WebExport, LeavesOutThousandsOfUnusedPictures) {
+    SceneSkin f;
+    WriteWebPage(f.dir.Path());
+    for (int i = 0; i < 1001; ++i) {
+        WriteFile(f.SkinPath() + "/u" + std::to_string(i) + ".bmp", SolidBmp(1, 1, kRed));
+    }
+    const std::string out = f.dir / "page";
+    std::string said;
+    ASSERT_EQ(Export(f, {f.SkinPath(), "-o", out}, said), ExitOk) << said;
+    EXPECT_NE(said.find("1001 pictures that no line names are left out"), std::string::npos)
+        << said;
+    EXPECT_EQ(SizedNames(ReadFile(out + "/skin.js")), std::vector<std::string>());
+    EXPECT_EQ(CarriedNames(ReadFile(out + "/skin.js")).size(), 8u);
 }
 
 }  // namespace
