@@ -150,6 +150,17 @@ void TextSeeds(const fs::path& data) {
         "\xEF\xBB\xBF-%execdir%\xE7\x94\xBB\xE5\x83\x8F\n\xE3\x83\x81\xE3\x83\x83\xE3\x83\x97,1,1\n"
         "@\xE3\x83\x81\xE3\x83\x83\xE3\x83\x97\n.\xE7\xAA\x93=8,8,0,0,1\n*\xE7\xAA\x93\n"
         "\xE3\x83\x81\xE3\x83\x83\xE3\x83\x97,0,0,0,NONFILE,NONFILE,0,0,\n");
+    // Two versions of a definition file, split at a NUL: a part moved, a file added.
+    const std::string sample = ReadAll(data / "setting.txt");
+    std::string changed = sample;
+    changed.replace(changed.find("colorchip, 32, 8"), 16, "colorchip, 32, 8\nadded, 4, 4");
+    Write("diff", "sample-two-versions.txt", sample + std::string(1, '\0') + changed);
+    Write("diff", "small-two-versions.txt",
+          std::string("-%skin%\nchip,32,8\n@chip\n.A=10,10,0,0,1\n*A\nchip,0,0,0,NONFILE,"
+                      "NONFILE,0,0,\n") +
+              '\0' +
+              "-%skin%\nchip,32,8\nx,2,2\n@chip\n.A=10,10,1,0,1\n.B=4,4\n*A\nx,1,1,0,NONFILE,"
+              "NONFILE,0,0,\n");
     Write("expression", "sum.txt", "2+3*4-$10/2");
     Write("expression", "hex.txt", "0x7FFFFFFF*2");
     Write("expression", "div.txt", "0-2147483647-1/0-1");

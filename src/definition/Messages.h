@@ -119,6 +119,24 @@ enum class MoreText {
     SaveToUserSet,
     // A comparison whose sides do not differ.
     NoDifferences,
+    // The export's refusals of its page's folder (-o), its stop, and a skin with more files
+    // than a page opens.
+    WebFolderNotAnExport,
+    WebFolderNotPlain,
+    WebFolderNested,
+    WebStopped,
+    WebTooManyFiles,
+    // What becomes of a file the page cannot carry: the export writes nothing, or the file
+    // is left out; and the pictures no line names left out of a large skin (%1 of them).
+    WebNothingWritten,
+    WebFileLeftOut,
+    WebUnusedLeftOut,
+    // Why a file the skin reads cannot go into the page as it is named.
+    PageFileOutside,
+    PageFileClash,
+    PageFileFoldClash,
+    PageFileBackslash,
+    PageFileTooDeep,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

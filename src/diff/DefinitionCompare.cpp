@@ -161,6 +161,12 @@ void DescribeHunk(const std::vector<Significant>& a, int a0, int a1,
 void CompareDefinitionLines(const SkinSession& oldSide, const std::vector<AnsiString>& oldLines,
                             const SkinSession& newSide, const std::vector<AnsiString>& newLines,
                             SkinDiff& diff) {
+    CompareDefinitionLines(oldSide.Model(), oldLines, newSide.Model(), newLines, diff);
+}
+
+void CompareDefinitionLines(const SkinModel& oldModel, const std::vector<AnsiString>& oldLines,
+                            const SkinModel& newModel, const std::vector<AnsiString>& newLines,
+                            SkinDiff& diff) {
     const std::vector<Significant> a = SignificantLines(oldLines);
     const std::vector<Significant> b = SignificantLines(newLines);
     // Equal lines get equal numbers, so that the search compares numbers.
@@ -174,8 +180,8 @@ void CompareDefinitionLines(const SkinSession& oldSide, const std::vector<AnsiSt
     };
     const std::vector<std::uint64_t> ka = keys(a);
     const std::vector<std::uint64_t> kb = keys(b);
-    const Meanings oldMeanings(oldSide.Model());
-    const Meanings newMeanings(newSide.Model());
+    const Meanings oldMeanings(oldModel);
+    const Meanings newMeanings(newModel);
     int i = 0, j = 0;
     auto hunk = [&](int toA, int toB) {
         if (toA > i || toB > j) {

@@ -13,6 +13,7 @@
 namespace quillon {
 
 class SkinSession;
+struct SkinModel;
 
 enum class DiffChange { Changed, Added, Removed, Moved, Resized, Shown, Hidden };
 
@@ -83,6 +84,10 @@ void CompareScenes(SkinSession& oldSide, SkinSession& newSide, SkinDiff& diff);
 void ComparePictures(const SkinSession& oldSide, const SkinSession& newSide, SkinDiff& diff);
 void CompareDefinitionLines(const SkinSession& oldSide, const std::vector<AnsiString>& oldLines,
                             const SkinSession& newSide, const std::vector<AnsiString>& newLines,
+                            SkinDiff& diff);
+// The same for two definition files as read into their models.
+void CompareDefinitionLines(const SkinModel& oldModel, const std::vector<AnsiString>& oldLines,
+                            const SkinModel& newModel, const std::vector<AnsiString>& newLines,
                             SkinDiff& diff);
 
 // Scene pixels that differ (in their colour; the fourth byte is not part of it).

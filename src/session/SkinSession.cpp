@@ -704,6 +704,40 @@ std::vector<WatchedFolder> SkinSession::WatchedFolders() const {
     return list;
 }
 
+std::vector<UsedFile> SkinSession::FilesUsed() const {
+    std::vector<UsedFile> used;
+    std::map<std::string, std::size_t> seen;
+    auto add = [&](const std::string& path, bool content, bool unused = false) {
+        auto [it, fresh] = seen.try_emplace(path, used.size());
+        if (fresh) {
+            used.push_back({path, content, unused});
+        } else if (content) {
+            used[it->second].ContentRead = true;
+        }
+    };
+    for (const PictureRecord& picture : pictures_) {
+        if (picture.Stamp.Size >= 0) {
+            add(picture.Path, true);
+            continue;
+        }
+        // A missing name with a "\" is told apart by a file of that very name.
+        if (picture.File.Name.find('\\') == AnsiString::npos) continue;
+        const std::string asPath = Cp932PathToFs(picture.File.Name);
+        if (!picture.Requested.ends_with(asPath)) continue;
+        std::string literal =
+            picture.Requested.substr(0, picture.Requested.size() - asPath.size()) +
+            Cp932ToUtf8(picture.File.Name);
+        if (literal.find(".jpg") == std::string::npos) literal += ".bmp";
+        CaseInsensitiveLookup lookup;
+        if (lookup.IsFile(literal)) add(lookup.Resolve(literal), false);
+    }
+    for (const Finding& finding : findings_) {
+        if (finding.Problem == Finding::Kind::Stray) add(finding.Path, false);
+        if (finding.Problem == Finding::Kind::Unused) add(finding.Path, false, true);
+    }
+    return used;
+}
+
 std::vector<DrawError> SkinSession::UndrawableParts() const {
     std::vector<DrawError> parts;
     for (std::size_t w = 0; w < model_.WindowList.size(); ++w) {

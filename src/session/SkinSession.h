@@ -108,6 +108,15 @@ struct WatchedFolder {
     bool Pictures = false;
 };
 
+// A file the last load used: a picture whose bytes it read, or a file whose presence alone
+// told it something (a picture no line names, a stray file, a name with a "\" that no
+// path reaches). Whatever loads the skin elsewhere needs these, and no other file.
+struct UsedFile {
+    std::string Path;  // as the system found it
+    bool ContentRead = false;
+    bool Unused = false;  // a picture no line names: only the file check needs it
+};
+
 // Whether a file name is one that the check of unused pictures or of a stray file reads.
 bool IsPictureFileName(std::string_view name);
 
@@ -189,6 +198,8 @@ public:
     // The folders and names whose changes a reload would see: the definition file in its
     // folder, every picture file read, and every folder the pictures are read from.
     std::vector<WatchedFolder> WatchedFolders() const;
+    // The files the last load used, each once, in the order it met them.
+    std::vector<UsedFile> FilesUsed() const;
     // The definitions have been read without error in this session.
     bool DefinitionsRead() const { return definitionsRead_; }
 
