@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/HeadlessModes.h"
+#include "cli/PageNonce.h"
 #include "layout/LayoutSetFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
@@ -342,8 +343,10 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
         ",\nsizes: {" + sizes + "},\nfonts: " + skinFonts + ",\nfiles: {\n" + files + "\n}};\n";
 
     std::string& index = page["index.html"];
+    const std::string nonce = RenewPageNonce(index);
     if (const std::size_t at = index.find(kSkinMarker); at != std::string::npos) {
-        index.replace(at, kSkinMarker.size(), "<script src=\"skin.js\"></script>");
+        index.replace(at, kSkinMarker.size(),
+                      "<script nonce=\"" + nonce + "\" src=\"skin.js\"></script>");
     }
     for (const auto& [name, bytes] : page) {
         if (!Write(out / name, bytes, err)) return ExitUnreadable;
