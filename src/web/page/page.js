@@ -377,16 +377,19 @@
   // the count, and names no path can hold, are left out and counted in left.
   function admit(entries, left) {
     const admitted = [];
+    const seen = new Set();
     for (const entry of entries) {
       const clean = cleanPath(entry.path);
-      if (!clean) {
+      if (!clean || seen.has(clean)) {
         left.unheld.push(entry.path);
       } else if (clean.split('/').length - 1 > limits.depth) {
         left.deep++;
       } else if (admitted.length >= limits.files) {
         left.many++;
       } else {
-        admitted.push({ ...entry, path: clean });
+        seen.add(clean);
+        entry.path = clean;
+        admitted.push(entry);
       }
     }
     return admitted;
@@ -410,12 +413,13 @@
   // refuse it unread.
   async function take(entry) {
     if (entry.bytes) return { bytes: new Uint8Array(entry.bytes) };
-    const file = await entry.file();
+    const file = entry.blob || await new Promise((resolve, reject) => entry.entry.file(resolve, reject));
     if (file.size > limits.fileBytes) return { size: file.size };
     return { bytes: new Uint8Array(await file.arrayBuffer()) };
   }
 
-  // Opens a folder given as entries {path, file()} or {path, bytes}: before any file is
+  // Opens a folder given as entries {path, and blob (a File), entry (a dropped file's entry)
+  // or bytes}: before any file is
   // read, the module tells which ones the skin reads (its definitions, languages, the
   // pictures its lines name, a stray file), and only those are read.
   function openEntries(name, entries, left) {
@@ -590,18 +594,25 @@
     return { unread: 0, deep: 0, many: 0, unheld: [] };
   }
 
+  // A picked file's path in the skin folder. The picker names it "folder/sub/file" with
+  // every "\\" of its name turned into "/"; the file's own name keeps them.
+  function pickedPath(file) {
+    const relative = file.webkitRelativePath;
+    const name = file.name.replace(/\\/g, '/');
+    if (!relative.endsWith('/' + name)) return relative.split('/').slice(1).join('/');
+    const folders = relative.slice(0, relative.length - name.length).split('/').slice(1);
+    return folders.join('/') + file.name;
+  }
+
   // The folder picker names every file "folder/sub/file": the folder is the skin.
   async function openPicked(fileList) {
     const list = Array.from(fileList);
     if (list.length === 0) return;
     const top = list[0].webkitRelativePath.split('/')[0];
-    const entries = list.map((file) => ({
-      path: file.webkitRelativePath.split('/').slice(1).join('/'),
-      file: async () => file,
-    }));
+    const entries = list.map((file) => ({ path: pickedPath(file), blob: file }));
     state.definitions = state.languages = null;
     state.exported = false;
-    await openEntries(top, entries, nothingLeft());
+    return openEntries(top, entries, nothingLeft());
   }
 
   function readEntries(reader) {
@@ -622,10 +633,7 @@
           if (depth < limits.depth) await walk(entry, prefix + entry.name + '/', depth + 1, out, left);
           else left.deep++;
         } else if (entry.isFile) {
-          out.push({
-            path: prefix + entry.name,
-            file: () => new Promise((resolve, reject) => entry.file(resolve, reject)),
-          });
+          out.push({ path: prefix + entry.name, entry });
         }
       }
       if (out.length >= limits.files) return;
@@ -704,7 +712,14 @@
   // ---- controls ----------------------------------------------------------------------
 
   function wireControls() {
-    $('open-folder').addEventListener('change', (event) => openPicked(event.target.files));
+    $('open-folder').addEventListener('change', (event) => {
+      const start = performance.now();
+      window.quillon.lastOpen = null;
+      // Milliseconds from the pick to the scene shown, for the tests and the benchmark.
+      openPicked(event.target.files).then((drawn) => {
+        window.quillon.lastOpen = { ms: performance.now() - start, drawn };
+      });
+    });
     $('open-settings').addEventListener('change', (event) => {
       if (event.target.files[0]) openSettings(event.target.files[0]);
     });
