@@ -345,8 +345,8 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
     std::string& index = page["index.html"];
     const std::string nonce = RenewPageNonce(index);
     if (const std::size_t at = index.find(kSkinMarker); at != std::string::npos) {
-        index.replace(at, kSkinMarker.size(),
-                      "<script nonce=\"" + nonce + "\" src=\"skin.js\"></script>");
+        const std::string marked = nonce.empty() ? "" : " nonce=\"" + nonce + "\"";
+        index.replace(at, kSkinMarker.size(), "<script" + marked + " src=\"skin.js\"></script>");
     }
     for (const auto& [name, bytes] : page) {
         if (!Write(out / name, bytes, err)) return ExitUnreadable;
