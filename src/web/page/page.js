@@ -423,7 +423,7 @@
   // read, the module tells which ones the skin reads (its definitions, languages, the
   // pictures its lines name, a stray file), and only those are read.
   function openEntries(name, entries, left) {
-    const open = () => openEntriesNow(name, entries, left);
+    const open = () => openEntriesNow(name, entries, left).catch(openFailed);
     opening = opening.then(open, open);
     return opening;
   }
@@ -466,8 +466,18 @@
   }
 
   function load() {
-    loading = loading.then(loadNow, loadNow);
+    const now = () => loadNow().catch(openFailed);
+    loading = loading.then(now, now);
     return loading;
+  }
+
+  // What the browser refused while a skin opened (a file that cannot be read, memory) is
+  // said, and the page goes on without the skin.
+  function openFailed(error) {
+    state.loaded = false;
+    say(String(error && error.message ? error.message : error));
+    blank();
+    return false;
   }
 
   // Writes the skin, loads it and draws the scene; messages say what failed.
