@@ -3,13 +3,16 @@
 takes to show its first scene, and what one drag step of the sample's Dialog costs in
 WebAssembly (the module's step alone, and the page's quillon.pointer with its scene copy and
 canvas paint) against the same step of the native session (bench_scene's
-BM_DragSampleDialog). Run after make web and make build:
+BM_DragSampleDialog), and how long quillon.open takes for folders of many unused or deeply
+buried files. Run after make web and make build:
   /usr/bin/python3 bench/web_bench.py [BUILD_DIR]
 A drag step's cost is the processor time of the thread that runs it (the page's main
 thread, from Chromium's own metrics; the benchmark's CPU time natively): on a machine
 shared with other work, the time on the clock measures mostly the others."""
+import base64
 import json
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -77,6 +80,54 @@ def wasm_drag_step(folder, call):
         driver.quit()
 
 
+# Folders a stranger may hand the page: the sample with many unused 4x4 pictures, or with one
+# picture buried deep.
+FOLDERS = (('20,000 unused pictures', 'many', 20000), ('50,000 unused pictures', 'many', 50000),
+           ('a picture 1,000 folders deep', 'deep', 1000))
+
+
+def open_folders():
+    """Milliseconds quillon.open takes for each of FOLDERS, the files made in the page; the
+    median of OPENINGS openings in one page, after one that reads the fonts."""
+    files = {}
+    for folder, _, names in os.walk(pagetest.SAMPLE):
+        for name in names:
+            full = os.path.join(folder, name)
+            with open(full, 'rb') as f:
+                files[os.path.relpath(full, pagetest.SAMPLE)] = base64.b64encode(f.read()).decode()
+    picture = base64.b64encode(b'BM' + struct.pack('<IHHI', 102, 0, 0, 54) + struct.pack(
+        '<IiiHHIIiiII', 40, 4, 4, 1, 24, 0, 48, 0, 0, 0, 0) + bytes(48)).decode()
+    driver = pagetest.browser()
+    driver.set_script_timeout(600)
+    try:
+        driver.get('file://' + os.path.join(pagetest.BUILD, 'web', 'index.html'))
+        driver.execute_async_script('quillon.ready.then(arguments[0])')
+        times = {}
+        for name, kind, count in (('the sample', 'many', 0),) + FOLDERS:
+            times[name] = driver.execute_async_script('''
+                const [given, picture, kind, count, openings] = arguments;
+                const done = arguments[arguments.length - 1];
+                const decode = (s) => Uint8Array.from(atob(s), (c) => c.charCodeAt(0));
+                const files = {};
+                for (const [path, data] of Object.entries(given)) files[path] = decode(data);
+                const bytes = decode(picture);
+                for (let i = 0; kind === 'many' && i < count; i++) files['p' + i + '.bmp'] = bytes;
+                if (kind === 'deep') files['d/'.repeat(count) + 'deep.bmp'] = bytes;
+                (async () => {
+                  const times = [];
+                  await quillon.open('skin', files);
+                  for (let i = 0; i < openings; i++) {
+                    const start = performance.now();
+                    await quillon.open('skin', files);
+                    times.push(performance.now() - start);
+                  }
+                  return times.sort((a, b) => a - b)[times.length >> 1];
+                })().then(done);''', files, picture, kind, count, OPENINGS)
+        return times
+    finally:
+        driver.quit()
+
+
 def native_drag_step():
     bench = os.path.join(pagetest.BUILD, 'bench', 'bench_scene')
     out = subprocess.run([bench, '--benchmark_filter=BM_DragSampleDialog/provenance:1',
@@ -95,13 +146,16 @@ def main():
         first = first_scene(folder)
         wasm = wasm_drag_step(folder, 'modulePointer')
         page = wasm_drag_step(folder, 'pointer')
+    opens = open_folders()
     native = native_drag_step()
     print('first scene of the exported sample: %.0f ms (median of %d openings; goal: 1000 ms)'
           % (first, OPENINGS))
     print('drag step of the Dialog, processor time: WebAssembly session %.1f us, native session '
           '%.1f us, ratio %.2f (goal: 3)' % (wasm, native, wasm / native))
     print('the page\'s whole drag step, canvas paint included: %.1f us' % page)
-    return 0 if first <= 1000 and wasm <= 3 * native else 1
+    for name, ms in opens.items():
+        print('quillon.open of %s: %.0f ms (goal: 1000 ms)' % (name, ms))
+    return 0 if first <= 1000 and wasm <= 3 * native and max(opens.values()) <= 1000 else 1
 
 
 if __name__ == '__main__':

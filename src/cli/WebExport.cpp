@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "cli/HeadlessModes.h"
+#include "cli/PageNonce.h"
 #include "definition/Messages.h"
 #include "layout/LayoutSetFile.h"
 #include "platform/AsciiCase.h"
@@ -825,8 +826,10 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
         return failed("scene.png");
     }
 
+    const std::string nonce = RenewPageNonce(index);
     if (const std::size_t at = index.find(kSkinMarker); at != std::string::npos) {
-        index.replace(at, kSkinMarker.size(), "<script src=\"skin.js\"></script>");
+        const std::string marked = nonce.empty() ? "" : " nonce=\"" + nonce + "\"";
+        index.replace(at, kSkinMarker.size(), "<script" + marked + " src=\"skin.js\"></script>");
     }
     if (!fresh.Write("index.html", index, why)) return failed("index.html");
     for (const char* name : kPageFiles) {

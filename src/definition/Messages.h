@@ -137,6 +137,13 @@ enum class MoreText {
     PageFileFoldClash,
     PageFileBackslash,
     PageFileTooDeep,
+    // What the page left out of a folder it opened: files the skin does not read (%1 of
+    // them), files deeper than %2 folders, files beyond the first %2, and a name it cannot
+    // hold (the name follows on the next line).
+    UnreadFilesLeftOut,
+    DeepFilesLeftOut,
+    ManyFilesLeftOut,
+    NameUnheld,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

@@ -235,14 +235,11 @@ std::string LastPathComponent(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-namespace {
-
-bool Exists(const std::string& path) {
+bool CaseInsensitiveLookup::Exists(const std::string& path) const {
+    if (names_) return names_->Exists(path);
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
-
-}  // namespace
 
 std::string CaseInsensitiveLookup::Resolve(const std::string& path) {
     if (path.empty() || Exists(path)) return path;
@@ -303,6 +300,7 @@ std::string CaseInsensitiveLookup::Resolve(const std::string& path) {
 }
 
 bool CaseInsensitiveLookup::IsFile(const std::string& path) {
+    if (names_) return names_->IsFile(Resolve(path));
     struct stat st {};
     return ::stat(Resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -313,7 +311,13 @@ const std::vector<CaseInsensitiveLookup::Entry>& CaseInsensitiveLookup::Listing(
     if (found != listings_.end()) return found->second;
 
     std::vector<Entry> entries;
-    if (DIR* d = ::opendir(dir.c_str())) {
+    if (names_) {
+        for (std::string& name : names_->Names(dir)) {
+            const bool utf8 = IsUtf8(name);
+            entries.push_back({std::move(name), std::string()});
+            if (!utf8) entries.back().Utf8Name = Cp932ToUtf8(entries.back().Name);
+        }
+    } else if (DIR* d = ::opendir(dir.c_str())) {
         while (const dirent* entry = ::readdir(d)) {
             std::string_view name(entry->d_name);
             if (name == "." || name == "..") continue;

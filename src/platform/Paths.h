@@ -49,6 +49,17 @@ std::string SystemAbsolutePath(const std::string& path);
 // The last component of a path (the text after the last "/"; a trailing "/" is ignored).
 std::string LastPathComponent(std::string_view path);
 
+// The names a lookup sees: the file system's unless it is given others (NameList).
+class NameSource {
+public:
+    virtual ~NameSource() = default;
+    // A file or folder of that path is there.
+    virtual bool Exists(const std::string& path) = 0;
+    virtual bool IsFile(const std::string& path) = 0;
+    // The names directly in a folder; none when it is not there.
+    virtual std::vector<std::string> Names(const std::string& folder) = 0;
+};
+
 // Skins are made on Windows, whose file names match without regard to case. Resolve
 // returns the path as written when it exists; otherwise each component is looked up
 // again ignoring ASCII case. Folder listings are cached for the life of the object (one
@@ -59,8 +70,12 @@ std::string LastPathComponent(std::string_view path);
 // Unzipping a Windows archive can leave names on disk in their raw CP932 bytes, which
 // are not UTF-8: such a name is also found by its UTF-8 spelling (the path the loader
 // makes of a declared CP932 name), after any name that matches as written.
+//
+// Given names, the lookup looks at those instead of the file system: a front end can tell
+// which files a load would read before it has any of them.
 class CaseInsensitiveLookup {
 public:
+    explicit CaseInsensitiveLookup(NameSource* names = nullptr) : names_(names) {}
     std::string Resolve(const std::string& path);
     // True when the path (resolved as above) names a regular file.
     bool IsFile(const std::string& path);
@@ -71,6 +86,8 @@ private:
         std::string Utf8Name;  // its CP932 bytes read as UTF-8 when it is not UTF-8, or empty
     };
     const std::vector<Entry>& Listing(const std::string& dir);
+    bool Exists(const std::string& path) const;
+    NameSource* names_;
     std::map<std::string, std::vector<Entry>> listings_;
 };
 

@@ -23,6 +23,7 @@
 #include "scene/Backdrop.h"
 #include "scene/SceneMath.h"
 #include "session/FolderCheck.h"
+#include "session/LoadReads.h"
 #include "skin/LoadImageFile.h"
 #include "skin/SkinLoader.h"
 
@@ -315,8 +316,7 @@ std::string SkinSession::SkinFolderName() const {
 
 std::optional<Finding> SkinSession::StrayFile(const SkinModel& model) {
     CaseInsensitiveLookup lookup;
-    for (const std::string& folder : {model.SkinDir, model.SkinBasicDir}) {
-        const std::string path = folder + "Thumbs.db";
+    for (const std::string& path : StrayFilePaths(model)) {
         if (lookup.IsFile(path)) {
             Finding stray;
             stray.Problem = Finding::Kind::Stray;

@@ -25,17 +25,13 @@ bool ResolvePlaceholder(const std::string& folderTemplate, std::string_view plac
     return true;
 }
 
-// A declared name that is missing as a path, while a file of that very name, its "\"
-// kept, lies in the folder (what unzipping a Windows archive can leave), names a file
-// the path cannot reach.
-LoadFailure ReasonFor(LoadFailure reason, const FileNameSize& file, const std::string& working,
+// A declared name that is missing as a path, while a file of that very name lies in the
+// folder, names a file the path cannot reach.
+LoadFailure ReasonFor(LoadFailure reason, const DeclaredPath& declared,
                       CaseInsensitiveLookup& lookup) {
-    if (reason != LoadFailure::Missing || file.Name.find('\\') == AnsiString::npos) {
-        return reason;
-    }
-    std::string literal = working + Cp932ToUtf8(file.Name);
-    if (literal.find(".jpg") == std::string::npos) literal += ".bmp";
-    return lookup.IsFile(literal) ? LoadFailure::NameUnreachable : reason;
+    if (reason != LoadFailure::Missing) return reason;
+    const std::string literal = LiteralNamePath(declared);
+    return !literal.empty() && lookup.IsFile(literal) ? LoadFailure::NameUnreachable : reason;
 }
 
 }  // namespace
@@ -55,15 +51,10 @@ void ResolveFolderTemplate(const AnsiString& folderTemplate, const std::string& 
     ResolvePlaceholder(fsTemplate, "%execdir%", exeDir, working);
 }
 
-void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLookup& lookup,
-                      std::uint64_t pixelBudget, PictureSource* source) {
-    model.SkinFiles.clear();
-    host.ProgressStart(DeclaredFileCount(model));
+std::vector<DeclaredPath> DeclaredPaths(const SkinModel& model) {
+    std::vector<DeclaredPath> paths;
     // A first template without placeholder looks in the skin folder itself.
     std::string working = model.SkinDir;
-    // All pictures of the skin together: a skin of small files claiming huge pictures
-    // must not take all memory.
-    PixelBudget budget{pixelBudget};
     const int last = LastFolderWithFiles(model);
     for (int folder = 0; folder <= last; ++folder) {
         if (static_cast<std::size_t>(folder) < model.FolderList.size()) {
@@ -73,21 +64,41 @@ void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLooku
         auto files = model.FileLists.find(folder);
         if (files == model.FileLists.end()) continue;
         for (const FileNameSize& file : files->second) {
-            SkinFile& slot = model.SkinFiles.emplace_back();
-            const std::string path = working + Cp932PathToFs(file.Name);
-            try {
-                if (source) {
-                    source->Load(slot, path, file, lookup, budget);
-                } else {
-                    LoadImageFile(slot, path, file.Width, file.Height, &lookup, &budget);
-                }
-            } catch (const BMPFileError& e) {
-                host.OpenFailure(file, ReasonFor(e.Reason, file, working, lookup));
-            } catch (const LoadFindings& findings) {
-                host.Findings(file, findings.Value);
-            }
-            host.ProgressStep();
+            paths.push_back({&file, working, working + Cp932PathToFs(file.Name)});
         }
+    }
+    return paths;
+}
+
+std::string LiteralNamePath(const DeclaredPath& declared) {
+    if (declared.File->Name.find('\\') == AnsiString::npos) return {};
+    std::string literal = declared.Folder + Cp932ToUtf8(declared.File->Name);
+    if (literal.find(".jpg") == std::string::npos) literal += ".bmp";
+    return literal;
+}
+
+void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLookup& lookup,
+                      std::uint64_t pixelBudget, PictureSource* source) {
+    model.SkinFiles.clear();
+    host.ProgressStart(DeclaredFileCount(model));
+    // All pictures of the skin together: a skin of small files claiming huge pictures
+    // must not take all memory.
+    PixelBudget budget{pixelBudget};
+    for (const DeclaredPath& declared : DeclaredPaths(model)) {
+        const FileNameSize& file = *declared.File;
+        SkinFile& slot = model.SkinFiles.emplace_back();
+        try {
+            if (source) {
+                source->Load(slot, declared.Path, file, lookup, budget);
+            } else {
+                LoadImageFile(slot, declared.Path, file.Width, file.Height, &lookup, &budget);
+            }
+        } catch (const BMPFileError& e) {
+            host.OpenFailure(file, ReasonFor(e.Reason, declared, lookup));
+        } catch (const LoadFindings& findings) {
+            host.Findings(file, findings.Value);
+        }
+        host.ProgressStep();
     }
 }
 

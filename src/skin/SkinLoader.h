@@ -42,6 +42,21 @@ int DeclaredFileCount(const SkinModel& model);
 void ResolveFolderTemplate(const AnsiString& folderTemplate, const std::string& skinDir,
                            const std::string& exeDir, std::string& working);
 
+// Where a declared file is looked for: the folder its template resolves to, and that
+// folder followed by the name (before the ".bmp" rule and the lookup without case).
+struct DeclaredPath {
+    const FileNameSize* File = nullptr;
+    std::string Folder;  // ending in "/"
+    std::string Path;
+};
+// Every declared file's, in file-index order, as LoadSkinPictures resolves them.
+std::vector<DeclaredPath> DeclaredPaths(const SkinModel& model);
+
+// The file of a declared name holding "\" as it stands, "\" and all, in its folder: a
+// path cannot reach it, but its being there says why the name is missing (what unzipping
+// a Windows archive can leave). Empty for a name without "\".
+std::string LiteralNamePath(const DeclaredPath& declared);
+
 // Frees the previous pictures and loads every declared file, in file-index order, into
 // SkinFiles; failures and findings go to the host and loading goes on. The decoded
 // pictures together may take at most pixelBudget pixels. Pictures come from source when

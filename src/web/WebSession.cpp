@@ -9,12 +9,14 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "definition/Messages.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/LineList.h"
+#include "platform/NameList.h"
 #include "platform/Paths.h"
 #include "platform/TextEscape.h"
 #include "scene/Backdrop.h"
@@ -22,6 +24,8 @@
 #include "session/FindingText.h"
 #include "session/LanguageFile.h"
 #include "session/LanguageTexts.h"
+#include "session/LoadReads.h"
+#include "session/PageLimits.h"
 #include "session/SkinSession.h"
 #include "session/SourceLine.h"
 #include "text/MonoTextRenderer.h"
@@ -51,6 +55,62 @@ public:
 };
 
 std::string Utf8(const AnsiString& text) { return Cp932ToUtf8(text); }
+
+// A text with "%1" and "%2" replaced.
+std::string Filled(const AnsiString& text, const std::string& first, const std::string& second) {
+    std::string out = Utf8(text);
+    for (const auto& [mark, value] : {std::pair{"%1", first}, std::pair{"%2", second}}) {
+        if (const std::size_t at = out.find(mark); at != std::string::npos) {
+            out.replace(at, 2, value);
+        }
+    }
+    return out;
+}
+
+// The files of a folder the page was given, by name alone: the page asks which of them a
+// load reads before it reads any.
+class GivenNames {
+public:
+    // names: the paths under folder, each ended by a NUL byte.
+    void Set(const std::string& folder, const std::vector<char>& names) {
+        folder_ = folder;
+        paths_.clear();
+        index_.clear();
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] != '\0') continue;
+            paths_.push_back(folder + "/" + std::string(names.data() + start, i - start));
+            start = i + 1;
+        }
+        for (std::size_t i = 0; i < paths_.size(); ++i) index_.emplace(paths_[i], i);
+        list_ = std::make_unique<NameList>(paths_);
+    }
+
+    // The index of the file a path finds among the names, without regard to case; -1 for
+    // none.
+    int Find(CaseInsensitiveLookup& lookup, const std::string& path) const {
+        if (!lookup.IsFile(path)) return -1;
+        const auto found = index_.find(lookup.Resolve(path));
+        return found == index_.end() ? -1 : static_cast<int>(found->second);
+    }
+
+    CaseInsensitiveLookup Lookup() const { return CaseInsensitiveLookup(list_.get()); }
+    const std::string& Folder() const { return folder_; }
+
+private:
+    std::string folder_;
+    std::vector<std::string> paths_;
+    std::unordered_map<std::string, std::size_t> index_;
+    std::unique_ptr<NameList> list_;
+};
+
+std::string JsonIndices(const std::vector<int>& indices) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        out += (i ? "," : "") + std::to_string(indices[i]);
+    }
+    return out + "]";
+}
 
 class WebSession {
 public:
@@ -131,6 +191,69 @@ public:
     }
 
     SkinSession* Session() { return session_.get(); }
+
+    // The names of the folder the page is about to open, each ended by a NUL byte: first
+    // room for them, which the page fills, then the folder they lie in.
+    char* NameRoom(std::size_t size) {
+        try {
+            pendingNames_.assign(size, 0);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        return pendingNames_.data();
+    }
+    void SetNames(const std::string& folder) {
+        names_.Set(folder, pendingNames_);
+        pendingNames_ = {};
+    }
+
+    // The given file that a file name in the folder itself finds, as the load finds its
+    // definitions there; -1 for none.
+    int FolderFile(const std::string& name) const {
+        CaseInsensitiveLookup lookup = names_.Lookup();
+        return names_.Find(lookup, names_.Folder() + "/" + name);
+    }
+
+    // Which of the given files a load of the folder with these definitions reads, and
+    // which it only looks for: {"read": [...], "looked": [...]}, indices of the names.
+    // Definitions that cannot be read name no file; opening says why.
+    std::string FilesRead(const std::string& definitions) {
+        std::vector<int> read, looked;
+        try {
+            SkinSession plan(SessionPaths{"/quillon/", definitions, {}}, text_);
+            plan.SetSkinFolder(names_.Folder());
+            if (plan.ReadDefinitionsFile().Result == DefinitionReadResult::Outcome::Ok) {
+                plan.Model().ExeDir = plan.Paths().ExeDir;
+                CaseInsensitiveLookup lookup = names_.Lookup();
+                const LoadReads reads = FilesALoadReads(plan.Model(), lookup);
+                for (const std::string& path : reads.Read)
+                    read.push_back(names_.Find(lookup, path));
+                for (const std::string& path : reads.Looked) {
+                    looked.push_back(names_.Find(lookup, path));
+                }
+            }
+        } catch (const FileReadError&) {
+            // Opening says so.
+        }
+        std::erase(read, -1);
+        std::erase(looked, -1);
+        return "{\"read\":" + JsonIndices(read) + ",\"looked\":" + JsonIndices(looked) + "}";
+    }
+
+    // What the page left out of a folder, one line each, in the current language.
+    std::string LeftOut(int unread, int deep, int many) const {
+        std::string out;
+        const auto line = [&](int count, MoreText text, std::uint64_t limit) {
+            if (count <= 0) return;
+            out += (out.empty() ? "" : "\n") +
+                   Filled(texts_[text], std::to_string(count), std::to_string(limit));
+        };
+        line(unread, MoreText::UnreadFilesLeftOut, 0);
+        line(deep, MoreText::DeepFilesLeftOut, PageMaxDepth);
+        line(many, MoreText::ManyFilesLeftOut, PageMaxFiles);
+        return out;
+    }
+    std::string NameUnheldText() const { return Utf8(texts_[MoreText::NameUnheld]); }
 
     // The page gives the fonts of text parts as a skin needs them, each as its bytes under
     // its file name: first room for them, which the page fills, then the name.
@@ -305,6 +428,8 @@ private:
         return Failed;
     }
 
+    GivenNames names_;
+    std::vector<char> pendingNames_;
     std::map<std::string, std::shared_ptr<const std::vector<unsigned char>>> fonts_;
     std::vector<unsigned char> pendingFont_;
     MonoTextRenderer text_{FontLibrary()};
@@ -343,6 +468,30 @@ EMSCRIPTEN_KEEPALIVE void QuillonReadLanguages(const char* path) { Web().ReadLan
 EMSCRIPTEN_KEEPALIVE void QuillonSetLanguage(const char* name) { Web().SetLanguage(name); }
 EMSCRIPTEN_KEEPALIVE const char* QuillonLanguages() { return quillon::Hand(Web().Languages()); }
 EMSCRIPTEN_KEEPALIVE const char* QuillonTexts() { return quillon::Hand(Web().Texts()); }
+
+// What the page can hold of one skin, which the export refuses beyond.
+EMSCRIPTEN_KEEPALIVE const char* QuillonLimits() {
+    using namespace quillon;
+    return Hand("{\"files\":" + std::to_string(PageMaxFiles) +
+                ",\"depth\":" + std::to_string(PageMaxDepth) +
+                ",\"fileBytes\":" + std::to_string(PageMaxFileBytes) +
+                ",\"skinBytes\":" + std::to_string(PageMaxSkinBytes) +
+                ",\"scriptBytes\":" + std::to_string(PageMaxScriptBytes) + "}");
+}
+EMSCRIPTEN_KEEPALIVE char* QuillonNameRoom(int size) {
+    return size > 0 ? Web().NameRoom(static_cast<std::size_t>(size)) : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE void QuillonSetNames(const char* folder) { Web().SetNames(folder); }
+EMSCRIPTEN_KEEPALIVE int QuillonFolderFile(const char* name) { return Web().FolderFile(name); }
+EMSCRIPTEN_KEEPALIVE const char* QuillonFilesRead(const char* definitions) {
+    return quillon::Hand(Web().FilesRead(definitions));
+}
+EMSCRIPTEN_KEEPALIVE const char* QuillonLeftOut(int unread, int deep, int many) {
+    return quillon::Hand(Web().LeftOut(unread, deep, many));
+}
+EMSCRIPTEN_KEEPALIVE const char* QuillonNameUnheld() {
+    return quillon::Hand(Web().NameUnheldText());
+}
 
 EMSCRIPTEN_KEEPALIVE int QuillonOpen(const char* skinDir, const char* definitions,
                                      const char* settings) {

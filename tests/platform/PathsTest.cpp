@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "platform/NameList.h"
 #include "platform/Paths.h"
 
 namespace quillon {
@@ -264,30 +265,58 @@ protected:
     test::TempDir dir_;
 };
 
+struct ResolveCase {
+    std::string path, expected;
+};
+const ResolveCase kResolveCases[] = {
+    {"title.bmp", "TITLE.BMP"},
+    {"TITLE.BMP", "TITLE.BMP"},
+    {"basic_interface/button.BMP", "Basic_Interface/Button.bmp"},
+    {"basic_interface/", "Basic_Interface/"},
+    {"BASIC_INTERFACE", "Basic_Interface"},
+    {"basic_interface//button.bmp", "Basic_Interface/Button.bmp"},
+    {"Thumbs.db", "thumbs.db"},
+    {"表.BMP", "表.bmp"},
+    {"missing.bmp", "missing.bmp"},
+    {"basic_interface/missing.bmp", "Basic_Interface/missing.bmp"},
+    {"nofolder/title.bmp", "nofolder/title.bmp"},
+    // An exact name wins over its case variants; otherwise the first in byte order.
+    {"dup/abc", "Dup/abc"},
+    {"dup/Abc", "Dup/ABC"},
+};
+
 TEST_F(CaseInsensitiveLookupTest, FindsEachComponentIgnoringCase) {
-    const struct {
-        std::string path, expected;
-    } cases[] = {
-        {"title.bmp", "TITLE.BMP"},
-        {"TITLE.BMP", "TITLE.BMP"},
-        {"basic_interface/button.BMP", "Basic_Interface/Button.bmp"},
-        {"basic_interface/", "Basic_Interface/"},
-        {"BASIC_INTERFACE", "Basic_Interface"},
-        {"basic_interface//button.bmp", "Basic_Interface/Button.bmp"},
-        {"Thumbs.db", "thumbs.db"},
-        {"表.BMP", "表.bmp"},
-        {"missing.bmp", "missing.bmp"},
-        {"basic_interface/missing.bmp", "Basic_Interface/missing.bmp"},
-        {"nofolder/title.bmp", "nofolder/title.bmp"},
-        // An exact name wins over its case variants; otherwise the first in byte order.
-        {"dup/abc", "Dup/abc"},
-        {"dup/Abc", "Dup/ABC"},
-    };
     CaseInsensitiveLookup lookup;
-    for (const auto& c : cases) {
+    for (const auto& c : kResolveCases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(lookup.Resolve(In(c.path)), In(c.expected));
     }
+}
+
+// The page knows a folder by its file names alone before it reads a file: looked up among
+// them, every path resolves as it does on the disk.
+TEST_F(CaseInsensitiveLookupTest, NamesAloneResolveAsTheFolderDoes) {
+    std::vector<std::string> files;
+    for (const char* name :
+         {"TITLE.BMP", "Basic_Interface/Button.bmp", "thumbs.db", "Dup/ABC", "Dup/abc", "表.bmp"}) {
+        files.push_back(In(name));
+    }
+    NameList names(files);
+    CaseInsensitiveLookup listed(&names);
+    for (const auto& c : kResolveCases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(listed.Resolve(In(c.path)), In(c.expected));
+    }
+    EXPECT_TRUE(listed.IsFile(In("basic_interface/BUTTON.BMP")));
+    EXPECT_FALSE(listed.IsFile(In("basic_interface")));
+    EXPECT_FALSE(listed.IsFile(In("basic_interface/other.bmp")));
+    EXPECT_TRUE(names.Exists(In("Basic_Interface/")));
+    EXPECT_EQ(names.Names(In("Dup")), (std::vector<std::string>{"ABC", "abc"}));
+    // A name holding "\\" is one name, not a folder and a file.
+    NameList literal({"/skin/colorchip.bmp", "/skin/colorchip.bmp\\x.bmp"});
+    EXPECT_TRUE(literal.IsFile("/skin/colorchip.bmp"));
+    EXPECT_EQ(literal.Names("/skin"),
+              (std::vector<std::string>{"colorchip.bmp", "colorchip.bmp\\x.bmp"}));
 }
 
 TEST_F(CaseInsensitiveLookupTest, ResolvesRelativePaths) {

@@ -9,10 +9,10 @@
   const OWN_DEFINITIONS = '/quillon/setting.txt';
   const OWN_LANGUAGES = '/quillon/language.txt';
   const GIVEN_DIR = '/given';
-  // Pictures beyond this size are refused by the core unread, so only their size is kept.
-  const MAX_FILE_BYTES = 257 * 1024 * 1024;
-  // The files of one skin held by the page at once; a real skin needs a few megabytes.
-  const MAX_SKIN_BYTES = 512 * 1024 * 1024;
+  // Where the definitions are read to tell which files a load reads.
+  const PLAN_DEFINITIONS = '/plan/setting.txt';
+  // The page's scripts carry the nonce its policy allows; the scripts it adds carry it too.
+  const NONCE = document.currentScript ? document.currentScript.nonce : '';
   const SETS = { usual: 9, noodles: 10 };
   const REPORT_COLUMNS = 4;
 
@@ -22,6 +22,9 @@
 
   let M = null;
   let call = null;
+  // What the page holds of one skin, the figures the export refuses beyond (the module's):
+  // files, depth (folders above a file), fileBytes (beyond, only the size is kept), skinBytes.
+  let limits = null;
   let texts = [];
   // What the module holds of each font, by file name: 'bare' (no glyph outlines), 'part'
   // (the glyphs of the exported skin) or 'whole'.
@@ -29,6 +32,8 @@
   let fontsChanged = false;
   // One load at a time: a second waits for the first, which may be waiting for fonts.
   let loading = Promise.resolve(true);
+  // One folder opened at a time: the module holds the names of one.
+  let opening = Promise.resolve(true);
   const state = {
     files: null,        // Map of relative path -> Uint8Array: the skin folder's files
     name: '',           // the skin folder's name
@@ -44,6 +49,9 @@
     zoom: 1,
     loaded: false,
     exported: false,    // the skin shown is the one quillon --web gave the page, with its fonts
+    // What the page left out of the skin's folder: files the skin does not read, files too
+    // deep or beyond the count, and names it cannot hold.
+    left: { unread: 0, deep: 0, many: 0, unheld: [] },
     buttons: 0,
     last: null,         // the last scene pixel under the pointer
   };
@@ -78,7 +86,15 @@
       source: c('QuillonSource', 'string', ['number', 'number']),
       windows: c('QuillonWindows', 'string', []),
       message: c('QuillonMessage', 'string', []),
+      limits: c('QuillonLimits', 'string', []),
+      nameRoom: c('QuillonNameRoom', 'number', ['number']),
+      setNames: c('QuillonSetNames', null, ['string']),
+      folderFile: c('QuillonFolderFile', 'number', ['string']),
+      filesRead: c('QuillonFilesRead', 'string', ['string']),
+      leftOut: c('QuillonLeftOut', 'string', ['number', 'number', 'number']),
+      nameUnheld: c('QuillonNameUnheld', 'string', []),
     };
+    limits = JSON.parse(call.limits());
   }
 
   function removeTree(path) {
@@ -112,6 +128,7 @@
   }
 
   // A file the core refuses by its size alone is given as its size, without its bytes.
+  // Throws when the path cannot be held (a file where a folder of it would be).
   function writeFile(path, file) {
     makeParents(path);
     if (file.bytes) {
@@ -288,6 +305,7 @@
     return new Promise((resolve, reject) => {
       const script = document.createElement('script');
       script.src = src;
+      script.nonce = NONCE;
       script.onload = resolve;
       script.onerror = () => reject(new Error(src));
       document.head.appendChild(script);
@@ -347,28 +365,119 @@
 
   // ---- opening a skin ----------------------------------------------------------------
 
-  // The files the core may read from a skin: pictures, companion files, a stray file.
-  function wanted(path) {
-    const name = path.slice(path.lastIndexOf('/') + 1).toLowerCase();
-    return /\.(bmp|jpe?g)$/.test(name) || name.includes('.jpg') ||
-      ['setting.txt', 'language.txt', 'thumbs.db'].includes(name);
-  }
-
-  // A relative path that stays inside the skin folder, or null.
+  // A relative path that stays inside the skin folder, or null. Only "/" separates: a "\\"
+  // is part of a name, as on the desktop.
   function cleanPath(path) {
-    const parts = path.split(/[\\/]/).filter((p) => p !== '' && p !== '.');
+    const parts = path.split('/').filter((p) => p !== '' && p !== '.');
     if (parts.length === 0 || parts.includes('..')) return null;
     return parts.join('/');
   }
 
+  // The paths of a folder that the page takes, within its limits: files too deep or beyond
+  // the count, and names no path can hold, are left out and counted in left.
+  function admit(entries, left) {
+    const admitted = [];
+    const seen = new Set();
+    for (const entry of entries) {
+      const clean = cleanPath(entry.path);
+      if (!clean || seen.has(clean)) {
+        left.unheld.push(entry.path);
+      } else if (clean.split('/').length - 1 > limits.depth) {
+        left.deep++;
+      } else if (admitted.length >= limits.files) {
+        left.many++;
+      } else {
+        seen.add(clean);
+        entry.path = clean;
+        admitted.push(entry);
+      }
+    }
+    return admitted;
+  }
+
+  // The module is told the names alone, and tells which of them a load reads.
+  function giveNames(entries) {
+    const encoder = new TextEncoder();
+    const parts = entries.map((entry) => encoder.encode(entry.path + '\0'));
+    const size = parts.reduce((sum, part) => sum + part.length, 0);
+    const at = size ? call.nameRoom(size) : 0;
+    let offset = at;
+    for (const part of parts) {
+      M.HEAPU8.set(part, offset);
+      offset += part.length;
+    }
+    call.setNames(SKIN_DIR);
+  }
+
+  // A given file as the page holds it: its bytes, or its size alone when the core would
+  // refuse it unread.
+  async function take(entry) {
+    if (entry.bytes) return { bytes: new Uint8Array(entry.bytes) };
+    const file = entry.blob || await new Promise((resolve, reject) => entry.entry.file(resolve, reject));
+    if (file.size > limits.fileBytes) return { size: file.size };
+    return { bytes: new Uint8Array(await file.arrayBuffer()) };
+  }
+
+  // Opens a folder given as entries {path, and blob (a File), entry (a dropped file's entry)
+  // or bytes}: before any file is
+  // read, the module tells which ones the skin reads (its definitions, languages, the
+  // pictures its lines name, a stray file), and only those are read.
+  function openEntries(name, entries, left) {
+    const open = () => openEntriesNow(name, entries, left).catch(openFailed);
+    opening = opening.then(open, open);
+    return opening;
+  }
+
+  async function openEntriesNow(name, entries, left) {
+    const admitted = admit(entries, left);
+    giveNames(admitted);
+    const files = new Map();
+    const given = new Set();
+    const give = async (index, sizeOnly) => {
+      if (index < 0 || given.has(index)) return;
+      given.add(index);
+      const entry = admitted[index];
+      files.set(entry.path, sizeOnly ? { size: 0 } : await take(entry));
+    };
+    await give(call.folderFile('setting.txt'), false);
+    await give(call.folderFile('language.txt'), false);
+    removeTree('/plan');
+    M.FS.mkdir('/plan');
+    const own = rootFile(files, 'setting.txt');
+    let definitions = OWN_DEFINITIONS;
+    if (state.definitions || (own && files.get(own).bytes)) {
+      M.FS.writeFile(PLAN_DEFINITIONS, state.definitions || files.get(own).bytes);
+      definitions = PLAN_DEFINITIONS;
+    }
+    const reads = JSON.parse(call.filesRead(definitions));
+    removeTree('/plan');
+    await Promise.all(reads.read.map((index) => give(index, false)));
+    await Promise.all(reads.looked.map((index) => give(index, true)));
+    left.unread = admitted.length - given.size;
+    return openFiles(name, files, left);
+  }
+
+  // The file of that name in the skin folder itself, as the module found it.
   function rootFile(files, name) {
-    for (const path of files.keys()) if (path.toLowerCase() === name) return path;
+    for (const path of files.keys()) {
+      if (!path.includes('/') && path.toLowerCase() === name) return path;
+    }
     return null;
   }
 
   function load() {
-    loading = loading.then(loadNow, loadNow);
+    const now = () => loadNow().catch(openFailed);
+    loading = loading.then(now, now);
     return loading;
+  }
+
+  // What the browser refused while a skin opened (a file that cannot be read, memory) is
+  // said, and the page goes on without the skin.
+  function openFailed(error) {
+    state.loaded = false;
+    say(String(error && error.message ? error.message : error));
+    blank();
+    return false;
   }
 
   // Writes the skin, loads it and draws the scene; messages say what failed.
@@ -379,7 +488,14 @@
     removeTree(GIVEN_DIR);
     M.FS.mkdir(SKIN_DIR);
     M.FS.mkdir(GIVEN_DIR);
-    for (const [path, file] of state.files) writeFile(SKIN_DIR + '/' + path, file);
+    const unheld = state.left.unheld.slice();
+    for (const [path, file] of state.files) {
+      try {
+        writeFile(SKIN_DIR + '/' + path, file);
+      } catch (e) {
+        unheld.push(path);
+      }
+    }
     let definitions = OWN_DEFINITIONS;
     const own = rootFile(state.files, 'setting.txt');
     if (state.definitions) {
@@ -397,6 +513,8 @@
     }
     $('skin-name').textContent = state.name;
     fillLanguages(state.language);
+    for (const path of unheld) say(call.nameUnheld() + '\n' + path);
+    showLeftOut();
     // Without an opened settings file, the user's sets are those of an empty one.
     const settings = GIVEN_DIR + '/quillon.ini';
     if (state.settings) M.FS.writeFile(settings, state.settings);
@@ -431,6 +549,12 @@
     return drawn;
   }
 
+  // Says beside the skin's name what the page left out of its folder.
+  function showLeftOut() {
+    const left = state.left;
+    $('left-out').textContent = call.leftOut(left.unread, left.deep, left.many);
+  }
+
   // Until the browser has shown what was drawn: its next frame, or a moment in a tab that
   // draws no frames while hidden.
   function shown() {
@@ -458,12 +582,13 @@
     return drawn;
   }
 
-  // files: Map of path -> { bytes } or { size } for a file too large to hold.
-  async function openFiles(name, files) {
+  // files: Map of path -> { bytes } or { size } for a file too large to hold; left: what
+  // was left out of the folder.
+  async function openFiles(name, files, left) {
     let total = 0;
     for (const [path, file] of files) {
       if (file.bytes) total += file.bytes.length;
-      if (total > MAX_SKIN_BYTES) {
+      if (total > limits.skinBytes) {
         clearMessages();
         say(text(59, 'A picture cannot be read') + ': ' + path + ' (too large)');
         return false;
@@ -471,21 +596,22 @@
     }
     state.files = files;
     state.name = name;
+    state.left = left;
     return load();
   }
 
-  async function readFiles(entries) {
-    const files = new Map();
-    for (const { path, file } of entries) {
-      const clean = cleanPath(path);
-      if (!clean || !wanted(clean)) continue;
-      if (file.size > MAX_FILE_BYTES) {
-        files.set(clean, { size: file.size });
-      } else {
-        files.set(clean, { bytes: new Uint8Array(await file.arrayBuffer()) });
-      }
-    }
-    return files;
+  function nothingLeft() {
+    return { unread: 0, deep: 0, many: 0, unheld: [] };
+  }
+
+  // A picked file's path in the skin folder. The picker names it "folder/sub/file" with
+  // every "\\" of its name turned into "/"; the file's own name keeps them.
+  function pickedPath(file) {
+    const relative = file.webkitRelativePath;
+    const name = file.name.replace(/\\/g, '/');
+    if (!relative.endsWith('/' + name)) return relative.split('/').slice(1).join('/');
+    const folders = relative.slice(0, relative.length - name.length).split('/').slice(1);
+    return folders.join('/') + file.name;
   }
 
   // The folder picker names every file "folder/sub/file": the folder is the skin.
@@ -493,32 +619,34 @@
     const list = Array.from(fileList);
     if (list.length === 0) return;
     const top = list[0].webkitRelativePath.split('/')[0];
-    const entries = list.map((file) => ({
-      path: file.webkitRelativePath.split('/').slice(1).join('/'),
-      file,
-    }));
+    const entries = list.map((file) => ({ path: pickedPath(file), blob: file }));
     state.definitions = state.languages = null;
     state.exported = false;
-    openFiles(top, await readFiles(entries));
+    return openEntries(top, entries, nothingLeft());
   }
 
   function readEntries(reader) {
     return new Promise((resolve, reject) => reader.readEntries(resolve, reject));
   }
 
-  async function walk(directory, prefix, out) {
+  // The files under a dropped folder, by name: no deeper than the page goes and no more
+  // than it takes (what lies beyond is counted in left, not walked).
+  async function walk(directory, prefix, depth, out, left) {
     const reader = directory.createReader();
     for (;;) {
       const batch = await readEntries(reader);
       if (batch.length === 0) return;
       for (const entry of batch) {
-        if (entry.isDirectory) {
-          await walk(entry, prefix + entry.name + '/', out);
+        if (out.length >= limits.files) {
+          left.many++;
+        } else if (entry.isDirectory) {
+          if (depth < limits.depth) await walk(entry, prefix + entry.name + '/', depth + 1, out, left);
+          else left.deep++;
         } else if (entry.isFile) {
-          const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
-          out.push({ path: prefix + entry.name, file });
+          out.push({ path: prefix + entry.name, entry });
         }
       }
+      if (out.length >= limits.files) return;
     }
   }
 
@@ -527,10 +655,11 @@
     const folder = entries.find((entry) => entry && entry.isDirectory);
     if (folder) {
       const found = [];
-      await walk(folder, '', found);
+      const left = nothingLeft();
+      await walk(folder, '', 0, found, left);
       state.definitions = state.languages = null;
       state.exported = false;
-      openFiles(folder.name, await readFiles(found));
+      await openEntries(folder.name, found, left);
       return;
     }
     for (const item of items) {
@@ -593,7 +722,14 @@
   // ---- controls ----------------------------------------------------------------------
 
   function wireControls() {
-    $('open-folder').addEventListener('change', (event) => openPicked(event.target.files));
+    $('open-folder').addEventListener('change', (event) => {
+      const start = performance.now();
+      window.quillon.lastOpen = null;
+      // Milliseconds from the pick to the scene shown, for the tests and the benchmark.
+      openPicked(event.target.files).then((drawn) => {
+        window.quillon.lastOpen = { ms: performance.now() - start, drawn };
+      });
+    });
     $('open-settings').addEventListener('change', (event) => {
       if (event.target.files[0]) openSettings(event.target.files[0]);
     });
@@ -660,19 +796,19 @@
       ? { name: exported.backdrop.name, bytes: decode(exported.backdrop.data) } : null;
     $('mascot').checked = state.mascot;
     state.language = m.language || 'English';
+    // The export carried what the skin reads: all of it is given, within the page's limits.
+    const left = nothingLeft();
     const files = new Map();
-    for (const [path, data] of Object.entries(exported.files)) {
-      const clean = cleanPath(path);
-      if (clean) files.set(clean, { bytes: decode(data) });
+    for (const entry of admit(Object.entries(exported.files).map(([path, data]) => ({ path, data })), left)) {
+      files.set(entry.path, { bytes: decode(entry.data) });
     }
-    for (const [path, size] of Object.entries(exported.sizes || {})) {
-      const clean = cleanPath(path);
-      if (clean) files.set(clean, { size });
+    for (const entry of admit(Object.entries(exported.sizes || {}).map(([path, size]) => ({ path, size })), left)) {
+      files.set(entry.path, { size: entry.size });
     }
     // The glyphs of the skin's text parts came with it: no whole font is read.
     await giveFonts(exported.fonts || {}, 'part', false);
     state.exported = true;
-    return openFiles(m.skin || 'skin', files);
+    return openFiles(m.skin || 'skin', files, left);
   }
 
   // ---- start -------------------------------------------------------------------------
@@ -738,15 +874,16 @@
     // promise of true once the skin is drawn, false when it could not be.
     open(name, files, options) {
       required();
-      const map = new Map();
-      for (const [path, bytes] of Object.entries(files)) {
-        const clean = cleanPath(path);
-        if (clean && wanted(clean)) map.set(clean, { bytes: new Uint8Array(bytes) });
-      }
+      const entries = Object.entries(files).map(([path, bytes]) => ({ path, bytes }));
       state.definitions = options && options.definitions ? new Uint8Array(options.definitions) : null;
       state.languages = null;
       state.exported = false;
-      return openFiles(name, map);
+      return openEntries(name, entries, nothingLeft());
+    },
+    // What the last open left out of its folder: {unread, deep, many, unheld: [path]}, and
+    // the paths of the files given to the module.
+    leftOut() {
+      return { ...state.left, given: state.files ? Array.from(state.files.keys()) : [] };
     },
     // The pixel provenance line of scene pixel (x, y).
     source(x, y) {
