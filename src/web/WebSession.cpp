@@ -329,6 +329,10 @@ public:
             case 1:
                 session_->PointerMove(x, y, leftHeld_);
                 break;
+            case 3:
+                // The pointer left the scene: a lit button shows its normal picture again.
+                session_->PointerLeft();
+                break;
             default:
                 if (!right) leftHeld_ = false;
                 session_->PointerUp(x, y, right);

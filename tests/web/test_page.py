@@ -88,6 +88,23 @@ class ExportedSample(pagetest.PageTest):
             'pressed', '--mascot', 'move:%d,%d' % SEAL, 'down:%d,%d,0' % SEAL))
         self.pointer('up', *SEAL, 0)
 
+    def test_a_pointer_leaving_the_scene_leaves_no_button_lit(self):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.by import By
+        self.open_page(self.export('leave', '--mascot'))
+        normal = self.scene()
+        canvas = self.driver.find_element(By.ID, 'scene')
+        box = canvas.rect
+        zoom = box['width'] / normal[0]
+        # A real mouse: onto the seal, then in one step off the canvas.
+        ActionChains(self.driver).move_to_element_with_offset(
+            canvas, int((SEAL[0] + 0.5) * zoom - box['width'] / 2),
+            int((SEAL[1] + 0.5) * zoom - box['height'] / 2)).perform()
+        self.assertNotEqual(self.scene()[2], normal[2], 'the seal was not lit')
+        ActionChains(self.driver).move_to_element_with_offset(
+            canvas, 0, int(-box['height'] / 2 - 5)).perform()
+        self.assertSameScene(self.scene(), normal)
+
     def test_broken_line_is_said_and_the_page_goes_on(self):
         self.open_page(self.export('broken', '--mascot'))
         with open(DEFINITIONS, 'rb') as f:

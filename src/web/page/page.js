@@ -683,10 +683,10 @@
 
   // ---- pointer -----------------------------------------------------------------------
 
-  const KINDS = { down: 0, move: 1, up: 2 };
+  const KINDS = { down: 0, move: 1, up: 2, leave: 3 };
 
   function pointer(kind, x, y, button) {
-    if (!(kind in KINDS)) throw new Error('pointer kind is "down", "move" or "up"');
+    if (!(kind in KINDS)) throw new Error('pointer kind is "down", "move", "up" or "leave"');
     // While a skin waits for its fonts, its windows are not drawn yet.
     if (!state.loaded) return;
     call.pointer(KINDS[kind], Math.floor(x), Math.floor(y), button === 2 ? 2 : 0);
@@ -716,6 +716,12 @@
       if (event.button !== 0 && event.button !== 2) return;
       state.buttons &= ~(1 << event.button);
       pointer('up', ...scenePoint(event), event.button);
+    });
+    // A quick flick off the canvas may leave its last move on a button: the leave takes the
+    // button's feedback back, as the window's does. A held button keeps the capture, and its
+    // moves outside the scene do the same.
+    canvas.addEventListener('pointerleave', (event) => {
+      if (state.buttons === 0) pointer('leave', ...scenePoint(event), 0);
     });
   }
 
