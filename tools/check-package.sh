@@ -77,7 +77,8 @@ for f in index.html page.js quillon.js skin.js manifest.json scene.png; do
 done
 [ "$(head -c 4 "$WORK/page/scene.png" | tail -c 3)" = PNG ] ||
   { echo "--web wrote no PNG scene" >&2; exit 1; }
-grep -q '<script src="skin.js"></script>' "$WORK/page/index.html" ||
+# Each export gives the page's scripts a fresh nonce.
+grep -Eq '<script( nonce="[A-Za-z0-9+/=_-]+")? src="skin.js"></script>' "$WORK/page/index.html" ||
   { echo "the exported page does not load its skin" >&2; exit 1; }
 echo "exported the sample skin: $(find "$WORK/page" -type f | wc -l) files"
 # Even root, who can write there, keeps the settings out of the package's folder.
