@@ -33,8 +33,7 @@ LoadFailure ReasonFor(LoadFailure reason, const FileNameSize& file, const std::s
     if (reason != LoadFailure::Missing || file.Name.find('\\') == AnsiString::npos) {
         return reason;
     }
-    std::string literal = working + Cp932ToUtf8(file.Name);
-    if (literal.find(".jpg") == std::string::npos) literal += ".bmp";
+    const std::string literal = PictureFilePath(working + Cp932ToUtf8(file.Name));
     return lookup.IsFile(literal) ? LoadFailure::NameUnreachable : reason;
 }
 
