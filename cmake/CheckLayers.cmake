@@ -4,6 +4,7 @@
 # that it runs where no display and no Qt plugin is.
 # Within the core, CORE_DIRS give the layers from the bottom up: a folder may include its
 # own and lower layers only, so that each layer builds and tests over the ones below it.
+# A path that climbs out of its folder ("../") would pass any such rule, and is refused.
 # Called with SOURCE_DIR, CORE_DIRS, FRONT_DIRS and HEADLESS_DIRS (lists separated by ";").
 function(bad_include_pattern var fronts)
   set(alternatives "")
@@ -11,7 +12,7 @@ function(bad_include_pattern var fronts)
     list(APPEND alternatives "${dir}/")
   endforeach()
   list(JOIN alternatives "|" joined)
-  set(${var} "^[ \t]*#[ \t]*include[ \t]*(<Q|<qt|\"(${joined}))" PARENT_SCOPE)
+  set(${var} "^[ \t]*#[ \t]*include[ \t]*(<Q|<qt|[<\"](${joined})|[<\"][^>\"]*\\.\\./)" PARENT_SCOPE)
 endfunction()
 
 set(offences "")

@@ -9,7 +9,7 @@ set(QUILLON_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quillon)
 # memory functions, and symbols bound at start so that all relocations can be read-only.
 # Left to the flags given when they name it already, and to Debug builds (the sanitizers').
 if(NOT CMAKE_BUILD_TYPE STREQUAL Debug AND NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
-  foreach(target quillon_core quillon_ui quillon_cli quillon quillon-window)
+  foreach(target ${QUILLON_CORE_LIBRARIES} quillon_ui quillon_cli quillon quillon-window)
     target_compile_definitions(${target} PRIVATE _FORTIFY_SOURCE=2)
   endforeach()
 endif()

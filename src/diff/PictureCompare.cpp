@@ -9,7 +9,7 @@
 #include "diff/SkinDiff.h"
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
-#include "platform/InputFile.h"
+#include "platform/LineList.h"
 #include "session/SkinSession.h"
 #include "session/SourceLine.h"
 #include "skin/LoadImageFile.h"
@@ -82,9 +82,8 @@ std::int64_t CountDiffering(const Bitmap& a, const Bitmap& b) {
 }
 
 std::vector<std::uint8_t> ReadPictureFile(const std::string& path) {
-    InputFile file(path, MaxPictureFileBytes);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Size()));
-    bytes.resize(file.Read(bytes.data(), bytes.size()));
+    std::vector<std::uint8_t> bytes;
+    bytes.resize(ReadFileInto(path, bytes, MaxPictureFileBytes));
     return bytes;
 }
 

@@ -27,16 +27,7 @@ struct WindowPair {
     Rect Box;
 };
 
-void Include(Rect& box, int x, int y) {
-    if (box.Empty()) {
-        box = {x, y, x + 1, y + 1};
-        return;
-    }
-    box.Left = std::min(box.Left, x);
-    box.Top = std::min(box.Top, y);
-    box.Right = std::max(box.Right, x + 1);
-    box.Bottom = std::max(box.Bottom, y + 1);
-}
+void Include(Rect& box, int x, int y) { box = Union(box, Rect{x, y, x + 1, y + 1}); }
 
 DiffChange Compare(const vWindow& a, const vWindow& b) {
     if (a.Visible != b.Visible) return b.Visible ? DiffChange::Shown : DiffChange::Hidden;

@@ -24,13 +24,6 @@ PartState FeedbackState(PointerMode mode) {
 
 }  // namespace
 
-Rect Union(const Rect& a, const Rect& b) {
-    if (a.Empty()) return b;
-    if (b.Empty()) return a;
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-            std::max(a.Bottom, b.Bottom)};
-}
-
 int WindowAt(const SkinModel& model, int x, int y) {
     for (unsigned w : model.WindowOrder) {
         if (w >= model.WindowList.size()) continue;

@@ -91,7 +91,4 @@ bool UnsettledDragTag(const SkinModel& model, const DragState& drag, const Prove
 // Ends the drag; the window stays where it was last drawn.
 void EndDrag(DragState& drag);
 
-// The smallest rectangle holding both.
-Rect Union(const Rect& a, const Rect& b);
-
 }  // namespace quillon

@@ -25,13 +25,4 @@ inline bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A file name with a picture's ending (.bmp, .jpg, .jpeg, in any case) after a name of its own.
-inline bool HasPictureEnding(std::string_view name) {
-    const std::string folded = AsciiLowered(name);
-    for (std::string_view ending : {".bmp", ".jpg", ".jpeg"}) {
-        if (folded.size() > ending.size() && folded.ends_with(ending)) return true;
-    }
-    return false;
-}
-
 }  // namespace quillon

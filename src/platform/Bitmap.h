@@ -1,6 +1,7 @@
 #pragma once
 // Our bitmap: a contiguous buffer of 32-bit pixels, rows top to bottom, each pixel a word
 // with blue in the low byte, green in the second and red in the third.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,14 @@ struct Rect {
     constexpr bool Empty() const { return Right <= Left || Bottom <= Top; }
     friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
+
+// The smallest rectangle holding both; an empty one adds nothing.
+constexpr Rect Union(const Rect& a, const Rect& b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+}
 
 class Bitmap {
 public:

@@ -300,7 +300,7 @@ void Compositor::RedrawAllWindows() {
     const auto visible = std::count_if(model_.WindowList.begin(), model_.WindowList.end(),
                                        [](const vWindow& w) { return w.Visible; });
     ProgressScope progress(host_, static_cast<int>(std::min<std::ptrdiff_t>(visible, INT_MAX)));
-    // A copy: a message box shown during the walk runs an event loop of its own.
+    // A copy, so that nothing the host does on a progress step can disturb the walk.
     const std::vector<unsigned> backToFront(model_.WindowOrder.rbegin(), model_.WindowOrder.rend());
     for (const unsigned window : backToFront) {
         if (window >= model_.WindowList.size() || window > static_cast<unsigned>(INT_MAX)) {

@@ -112,7 +112,6 @@ private:
 
     // Puts a window bitmap on the scene, its tags with it.
     void PutOnScene(std::size_t window, const Bitmap& b);
-    // The keyed draw of a working layer into the window being drawn, tagged as the part.
 
     SkinModel& model_;
     Bitmap& scene_;

@@ -20,12 +20,6 @@ constexpr Rect Intersect(Rect a, Rect b) {
                 std::min(a.Bottom, b.Bottom)};
 }
 
-// The smallest rectangle that holds both.
-constexpr Rect Bounding(Rect a, Rect b) {
-    return Rect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                std::max(a.Bottom, b.Bottom)};
-}
-
 // The window's place on the scene.
 inline Rect WindowRect(const vWindow& w) {
     return Rect{w.Left, w.Top, SaturatingAdd(w.Left, w.Width), SaturatingAdd(w.Top, w.Height)};

@@ -11,6 +11,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/Paths.h"
+#include "platform/PictureName.h"
 #include "skin/LoadImageFile.h"
 #include "skin/SkinLoader.h"
 
@@ -19,8 +20,6 @@ namespace quillon {
 namespace {
 
 std::string Folded(std::string_view s) { return AsciiLowered(s); }
-
-bool IsPictureName(const std::string& name) { return HasPictureEnding(name); }
 
 // The regular files directly in folder, by name.
 std::vector<std::string> FilesIn(const std::string& folder) {
@@ -75,7 +74,7 @@ std::vector<Finding> UnusedPictures(const SkinModel& model) {
     std::vector<Finding> found;
     for (const auto& [folder, names] : declared) {
         for (const std::string& name : FilesIn(folder)) {
-            if (!IsPictureName(name) || names.contains(Folded(folder + name))) continue;
+            if (!HasPictureEnding(name) || names.contains(Folded(folder + name))) continue;
             Finding finding;
             finding.Problem = Finding::Kind::Unused;
             finding.Path = folder + name;

@@ -13,7 +13,6 @@
 
 #include "layout/LayoutSetFile.h"
 #include "layout/LayoutSets.h"
-#include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 #include "platform/Draw.h"
 #include "platform/Errors.h"
@@ -237,13 +236,6 @@ private:
     SessionEvents& events_;
 };
 
-bool IsPictureFileName(std::string_view name) {
-    const std::string folded = AsciiLowered(name);
-    // A declared name is read as a JPEG wherever ".jpg" stands in it.
-    return HasPictureEnding(folded) || folded.find(".jpg") != std::string::npos ||
-           folded == "thumbs.db";
-}
-
 SkinSession::SkinSession(SessionPaths paths, TextRenderer& text)
     : paths_(std::move(paths)),
       compositor_(std::make_unique<Compositor>(model_, scene_, layer_, sources_,
@@ -269,16 +261,6 @@ DefinitionReadResult SkinSession::ReadDefinitionsNow(const Lines& lines) {
     ReadLayoutSetsFromFile(paths_.Settings, model_.LayoutSets);
     definitionsRead_ = true;
     return result;
-}
-
-DefinitionReadResult SkinSession::ReadDefinitions(const std::vector<AnsiString>& lines) {
-    Operation op(*this, Operation::Settle::All);
-    return ReadDefinitionsNow(lines);
-}
-
-DefinitionReadResult SkinSession::ReadDefinitions(const LineList& lines) {
-    Operation op(*this, Operation::Settle::All);
-    return ReadDefinitionsNow(lines);
 }
 
 DefinitionReadResult SkinSession::ReadDefinitionsFile() {
@@ -509,8 +491,7 @@ std::optional<ReloadResult> SkinSession::ReloadChangedPictures(
         if (std::none_of(window.Parts.begin(), window.Parts.end(), shows)) continue;
         ++result.Redrawn;
         DrawWindowNow(static_cast<int>(w), AllParts, true, StateAll);
-        if (window.Visible)
-            area = area.Empty() ? WindowRect(window) : Bounding(area, WindowRect(window));
+        if (window.Visible) area = Union(area, WindowRect(window));
     }
     compositor_->RecomposeArea(area);
     ResumeDrag(was.DragWindow, was);

@@ -1,8 +1,8 @@
 #pragma once
 // A skin session: everything one loaded skin is (its definitions, pictures, window bitmaps
 // and stacking order, backdrop and scene, pointer and drag state, the findings of its last
-// load) and the operations the program offers on it. The window and the command line both
-// drive a session and nothing else, so that every rule lives here or below.
+// load) and the operations the program offers on it. Every front end drives a session and
+// nothing else, so that every rule lives here or below.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,6 +17,7 @@
 #include "definition/SkinModel.h"
 #include "layout/Pointer.h"
 #include "platform/Bitmap.h"
+#include "platform/PictureName.h"
 #include "scene/Compositor.h"
 #include "scene/Provenance.h"
 #include "session/Finding.h"
@@ -117,9 +118,6 @@ struct UsedFile {
     bool Unused = false;  // a picture no line names: only the file check needs it
 };
 
-// Whether a file name is one that the check of unused pictures or of a stray file reads.
-bool IsPictureFileName(std::string_view name);
-
 // The identity of a file as it was read: a rewrite, a rename over it or a touch changes it.
 struct FileStamp {
     unsigned long long Device = 0, Inode = 0;
@@ -148,11 +146,8 @@ public:
     SkinModel& Model() { return model_; }
     const SkinModel& Model() const { return model_; }
 
-    // Reading the definitions. On success the windows get fresh bitmaps and the user's
-    // layout sets are read from the settings file.
-    DefinitionReadResult ReadDefinitions(const std::vector<AnsiString>& lines);
-    DefinitionReadResult ReadDefinitions(const LineList& lines);
-    // The same from the definition file. Throws FileReadError when it cannot be read.
+    // Reads the definition file. On success the windows get fresh bitmaps and the user's
+    // layout sets are read from the settings file. Throws FileReadError when it cannot be read.
     DefinitionReadResult ReadDefinitionsFile();
     // The View menu's items as the last reading laid them out.
     const std::vector<ShowMenuEntry>& ShowMenu() const { return showMenu_; }

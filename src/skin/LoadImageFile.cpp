@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/InputFile.h"
 #include "platform/Paths.h"
+#include "platform/PictureName.h"
 
 namespace quillon {
 
@@ -101,7 +102,7 @@ void ConvertTo16BitPrecision(Bitmap& bitmap) {
 }
 
 std::string PictureFilePath(const std::string& path) {
-    return path.find(".jpg") != std::string::npos ? path : path + ".bmp";
+    return NamesJpeg(path) ? path : path + ".bmp";
 }
 
 void LoadImageFile(SkinFile& slot, const std::string& path, int expectedWidth, int expectedHeight,
@@ -112,7 +113,7 @@ void LoadImageFile(SkinFile& slot, const std::string& path, int expectedWidth, i
 
     // Cut at a NUL byte, the name would open another file.
     if (path.find('\0') != std::string::npos) throw BMPFileError(LoadFailure::NameUnreachable);
-    const bool jpeg = path.find(".jpg") != std::string::npos;
+    const bool jpeg = NamesJpeg(path);
     const std::string file = PictureFilePath(path);
     slot.Path = lookup ? lookup->Resolve(file) : file;
     std::unique_ptr<Bitmap> picture;

@@ -72,9 +72,7 @@ std::vector<DeclaredPath> DeclaredPaths(const SkinModel& model) {
 
 std::string LiteralNamePath(const DeclaredPath& declared) {
     if (declared.File->Name.find('\\') == AnsiString::npos) return {};
-    std::string literal = declared.Folder + Cp932ToUtf8(declared.File->Name);
-    if (literal.find(".jpg") == std::string::npos) literal += ".bmp";
-    return literal;
+    return PictureFilePath(declared.Folder + Cp932ToUtf8(declared.File->Name));
 }
 
 void LoadSkinPictures(SkinModel& model, SkinLoadHost& host, CaseInsensitiveLookup& lookup,

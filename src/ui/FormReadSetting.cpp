@@ -1,4 +1,4 @@
-// Reading setting.txt: the session reads it; the window shows its View menu and errors.
+// After setting.txt is read: the caption it gives the window and the View menu it lays out.
 #include <exception>
 
 #include "definition/DefinitionReader.h"
@@ -21,17 +21,6 @@ ColumnMenu::Break MenuBreak(ShowMenuEntry::Break b) {
 }
 
 }  // namespace
-
-bool TQuillonForm::ReadSetting() {
-    // A file that cannot be read reaches the caller.
-    const DefinitionReadResult result = session_->ReadDefinitionsFile();
-    RebuildShowMenu();
-    if (result.Result != DefinitionReadResult::Outcome::Ok) {
-        DialogSeam().ShowMessage(DefinitionErrorMessage(result, texts_));
-        return false;
-    }
-    return true;
-}
 
 void TQuillonForm::ReadCaptionAgain() {
     try {

@@ -64,7 +64,7 @@ AnsiString TQuillonForm::PictureFilter(const Messages& texts) {
 int TQuillonForm::Tag(const QAction* item) { return item ? item->data().toInt() : 0; }
 
 TQuillonForm::TQuillonForm(FormEnvironment environment) : program_(environment.ExecutablePath) {
-    // Step 1: the form from its design.
+    // The form from its design, over a skin session of its own.
     settingsPath_ = program_.Settings();
     dialogs_ = environment.DialogSeam ? environment.DialogSeam
                                       : std::make_shared<QtDialogs>(this, &texts_.ApplicationTitle);
@@ -81,30 +81,32 @@ TQuillonForm::TQuillonForm(FormEnvironment environment) : program_(environment.E
     CreateMenus();
     ConnectHandlers();
 
-    // Step 2: members start empty; the session reads no definition before the first load.
+    // Until the window is made, a change of language reaches no zoom window; the session
+    // reads no definition before the first load.
     Constructing = true;
 
-    // Steps 3 to 5: the caption.
+    // The caption the definition file gives.
     ReadCaption();
     setWindowTitle(ToQString(BaseCaption));
 
-    // Step 6: the languages.
+    // The languages of the language file.
     ReadLanguageFile();
 
-    // Step 7: section "Main" of the settings file.
+    // The window's own settings: section "Main" of the settings file.
     ReadMainSection();
 
-    // Step 8: the stored or default language.
+    // The stored language, or the default one.
     ApplyStoredLanguage();
 
-    // Step 9.
+    // Made: a settings file that could not be read is said in the language now chosen.
     Constructing = false;
     if (!settingsUnreadable_.empty()) {
         dialogs_->ShowMessage(texts_[MoreText::SettingsUnreadable] + "\n" +
                               Utf8ToCp932(settingsUnreadable_));
     }
 
-    // Steps 10 to 12.
+    // The empty scene's hint, the controls' places, the watch on the skin's files, and the
+    // scene shown.
     ShowEmptyHint();
     PlaceControls();
     CreateFollower();
@@ -206,11 +208,6 @@ void TQuillonForm::CreateComponents() {
     QPalette onScene = EmptyHint->palette();
     onScene.setColor(QPalette::WindowText, Qt::white);
     EmptyHint->setPalette(onScene);
-
-    ImageTmp = new TImage(client_);
-    ImageTmp->setObjectName(QStringLiteral("ImageTmp"));
-    ImageTmp->setGeometry(0, 0, 21, 20);
-    ImageTmp->hide();
 
     OpenPictureDialog1.Filter = PictureFilter(texts_);
     OpenPictureDialog1.Title = texts_[MoreText::BackdropTitle];
@@ -351,7 +348,6 @@ void TQuillonForm::ConnectHandlers() {
     Connect(Marks1, &TQuillonForm::Marks1Click);
     Connect(StopCompare1, &TQuillonForm::StopCompare1Click);
     Connect(H1, &TQuillonForm::H1Click);
-    Connect(N256C1, &TQuillonForm::N256C1Click);
     Connect(M2, &TQuillonForm::M2Click);
     Connect(H2, &TQuillonForm::H2Click);
     Connect(Follow1, &TQuillonForm::Follow1Click);
@@ -504,10 +500,6 @@ void TQuillonForm::SaySettingsUnwritable(const std::string& why) {
 }
 
 void TQuillonForm::Exit1Click() { close(); }
-
-void TQuillonForm::N256C1Click() {
-    // A checkable item has already flipped its mark when the click arrives.
-}
 
 void TQuillonForm::H2Click() {
     std::optional<AnsiString> text = dialogs_->InputBox(

@@ -64,7 +64,6 @@ public:
 
     // The zoom window is made after the main window and handed over here.
     void SetZoomForm(TZoomForm* zoom) { ZoomForm = zoom; }
-    const std::string& CompanionDir() const { return program_.Folder; }
 
     // ZoomHost
     const Bitmap& ZoomScene() const override { return ImageBack->Shown(); }
@@ -92,7 +91,6 @@ public:
     TImage* ImageBack = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
-    TImage* ImageTmp = nullptr;
     TOpenPictureDialog OpenPictureDialog1;
     QMenuBar* MainMenu1 = nullptr;
     QMenu* File1 = nullptr;
@@ -146,7 +144,6 @@ public:
     void Exit1Click();
     // The settings file could not be written: why, naming the file.
     void SaySettingsUnwritable(const std::string& why);
-    void N256C1Click();
     void H2Click();
     void Z1Click();
     void R1Click();
@@ -164,7 +161,6 @@ public:
     void OpenSkinFolder(const std::string& path);
 
     // Definitions and loading.
-    bool ReadSetting();
     void LoadSkin();
     // The commands that need a loaded skin, once one has loaded.
     void EnableSkinCommands();

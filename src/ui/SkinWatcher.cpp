@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "platform/Paths.h"
+#include "platform/PictureName.h"
 #include "ui/QtText.h"
 
 namespace quillon {

@@ -144,7 +144,6 @@ TEST(MainWindow, FirstStartWithoutSettingsFile) {
     EXPECT_EQ(form.Model().Backdrop->Height(), 564);
     EXPECT_EQ(form.Model().Backdrop->At(0, 0), ColorToPixel(clFuchsia));
     EXPECT_EQ(form.Model().Backdrop->At(847, 563), ColorToPixel(clFuchsia));
-    EXPECT_TRUE(form.ImageTmp->isHidden());
     EXPECT_TRUE(form.acceptDrops());
     // The zoom window exists, hidden, with its designed look.
     EXPECT_FALSE(f.zoom->isVisible());
