@@ -1,12 +1,14 @@
 // The paths that run while the user works with the scene, on the bundled sample skin
 // loaded in a skin session: a full redraw (text parts included), one drag step of a 300 by
-// 400 window, and one hover feedback; each beside a memcpy of the bytes it writes. Each runs
-// without (/0) and with (/1) provenance, the record of where every scene pixel came from.
+// 200 window of a synthetic skin, and one hover feedback; each beside a memcpy of the bytes it
+// writes. Each runs without (/0) and with (/1) provenance, the record of where every scene pixel
+// came from.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "SyntheticSkin.h"
 #include "platform/Draw.h"
 #include "session/SkinSession.h"
 #include "text/MonoTextRenderer.h"
@@ -21,7 +23,7 @@ struct SampleScene {
                                      std::string(QUILLON_SOURCE_DIR) + "/data/setting.txt",
                                      "/nonexistent/quillon.ini"},
                         Text};
-    SkinModel& Model = Session.Model();
+    const SkinModel& Model = Session.Model();
 
     SampleScene() {
         Session.SetSkinFolder(std::string(QUILLON_SOURCE_DIR) + "/data/sample-skin");
@@ -72,50 +74,33 @@ void BM_RedrawAllSampleFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawAllSampleFloor)->Unit(benchmark::kMicrosecond);
 
-// A 300 by 400 window of the sample's look dragged one step and back.
+// A 300 by 200 window of thirty parts, of the synthetic skin, dragged one step and back.
 void BM_DragStep(benchmark::State& state) {
-    SampleScene& s = Sample();
-    SetProvenance(state);
-    std::vector<vWindow>& windows = s.Model.WindowList;
-    const std::size_t w = windows.size();
-    // One picture part, so that the window is drawn (and traced) as any other.
-    SkinFile picture;
-    picture.Bitmap = std::make_unique<Bitmap>(300, 400, 0x00E8D8B0);
-    picture.Bitmap->Transparent = true;
-    FillRect(*picture.Bitmap, {0, 0, 12, 12}, ColorToPixel(clFuchsia));
-    s.Model.SkinFiles.push_back(std::move(picture));
-    vWindow big;
-    big.Name = "Big";
-    big.Width = 300;
-    big.Height = 400;
-    big.Left = 200;
-    big.Top = 80;
-    big.Visible = true;
-    big.Parts.push_back(
-        Data{static_cast<int>(s.Model.SkinFiles.size() - 1), 0, 0, 0, NONFILE, NONFILE, 0, 0});
-    big.PartLines.push_back(1);
-    windows.push_back(big);
-    auto bitmap = std::make_unique<Bitmap>(300, 400, ColorToPixel(clFuchsia));
-    bitmap->Transparent = true;
-    s.Model.WindowBitmaps.push_back(std::move(bitmap));
-    s.Model.WindowOrder.push_front(static_cast<unsigned>(w));
-    s.Session.DrawWindow(static_cast<int>(w), AllParts, true, StateNormal);
+    static const bench::SyntheticSkin skin("quillon-bench-drag");
+    static MonoTextRenderer text;
+    static SkinSession session(skin.Paths(), text);
+    static const bool loaded = [] {
+        session.SetSkinFolder(skin.Dir + "/skin");
+        session.Load();
+        session.SetSceneSize(848, 564);
+        session.ApplySet(9);
+        return session.Model().SkinLoaded;
+    }();
+    if (!loaded) state.SkipWithError("the synthetic skin did not load");
+    session.SetProvenance(state.range(0) != 0);
+    session.ApplySet(9);
     // The pointer grabs the window and moves with the button held, as the window's
     // handlers pass it on.
-    s.Session.PointerDown(210, 90, false);
-    if (s.Session.DragWindow() != static_cast<int>(w)) state.SkipWithError("no drag started");
-    int x = 210;
+    session.PointerDown(10, 10, false);
+    if (session.DragWindow() != 0) state.SkipWithError("no drag started");
+    int x = 10;
     for (auto _ : state) {
-        x = x == 210 ? 214 : 210;
-        s.Session.PointerMove(x, 93, true);
+        x = x == 10 ? 14 : 10;
+        session.PointerMove(x, 13, true);
     }
-    s.Session.PointerUp(x, 93, false);
-    windows.pop_back();
-    s.Model.WindowBitmaps.pop_back();
-    s.Model.WindowOrder.pop_front();
-    s.Model.SkinFiles.pop_back();
+    session.PointerUp(x, 13, false);
     // One rectangle copy and one transparent draw of the window.
-    state.SetBytesProcessed(state.iterations() * 2 * 300 * 400 * 4);
+    state.SetBytesProcessed(state.iterations() * 2 * 300 * 200 * 4);
 }
 BENCHMARK(BM_DragStep)->ArgName("provenance")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -141,7 +126,7 @@ BENCHMARK(BM_DragSampleDialog)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_DragStepFloor(benchmark::State& state) {
-    const std::size_t bytes = 2 * 300 * 400 * 4;
+    const std::size_t bytes = 2 * 300 * 200 * 4;
     std::vector<char> a(bytes, 1), b(bytes);
     for (auto _ : state) {
         std::memcpy(b.data(), a.data(), bytes);

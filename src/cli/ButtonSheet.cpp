@@ -55,12 +55,6 @@ Rect CropOf(const SkinModel& model, const vWindow& window, const Data& part) {
     return Intersect(grown, Rect{0, 0, window.Width, window.Height});
 }
 
-Bitmap Cut(const Bitmap& from, const Rect& area) {
-    Bitmap tile(area.Width(), area.Height(), 0);
-    CopyRect(tile, 0, 0, from, area);
-    return tile;
-}
-
 }  // namespace
 
 SheetHeadings SheetHeadingsOf(const Messages& texts) {
@@ -101,65 +95,11 @@ std::vector<SheetButton> SheetButtons(const SkinModel& model, const std::string&
     return buttons;
 }
 
-namespace {
-
-// A part drawn over its window in another state changes only the pixels of its picture,
-// which its crop holds, unless it is drawn through the layer or a snapshot point makes the
-// compositor draw the parts after it too.
-bool StatesStayInCrop(const SkinModel& model, const SheetButton& button) {
-    const vWindow& window = model.WindowList[static_cast<std::size_t>(button.Window)];
-    if (!IsMode(window.Parts[static_cast<std::size_t>(button.Part)].Mode, PartMode::Picture))
-        return false;
-    for (const Data& part : window.Parts) {
-        if (part.Param2 == BUFFEREXPORT) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 void CaptureButtons(SkinSession& session, std::vector<SheetButton>& buttons) {
-    const bool mascot = session.Mascot();
-    std::vector<bool> touched(session.Model().WindowList.size(), false);
-    // Whether each window's bitmap was last drawn with the mascot shown.
-    std::vector<bool> drawnWithMascot(touched.size(), mascot);
-    for (SheetButton& button : buttons) {
-        const auto w = static_cast<std::size_t>(button.Window);
-        const Data& part =
-            session.Model().WindowList[w].Parts[static_cast<std::size_t>(button.Part)];
-        const PartState pressed = PressedState(part);
-        const bool shown = mascot || IsMascotPart(part);
-        session.SetMascot(shown);
-        if (!session.Model().WindowList[w].Visible) {
-            session.ShowWindow(button.Window, true);
-            drawnWithMascot[w] = shown;
-        } else if (drawnWithMascot[w] != shown) {
-            session.DrawWindow(button.Window, AllParts, true, StateNormal);
-            drawnWithMascot[w] = shown;
-        }
-        touched[w] = true;
-        Bitmap& bitmap = *session.Model().WindowBitmaps[w];
-        button.States.push_back(Cut(bitmap, button.Crop));
-        const bool inCrop = StatesStayInCrop(session.Model(), button);
-        for (PartState state : {StateHover, pressed}) {
-            session.DrawWindow(button.Window, button.Part, false, state);
-            button.States.push_back(Cut(bitmap, button.Crop));
-            // Each state starts from the window as it is drawn normally: its normal tile
-            // put back where only the crop changed, a full redraw otherwise.
-            if (inCrop) {
-                const Bitmap& normal = button.States.front();
-                CopyRect(bitmap, button.Crop.Left, button.Crop.Top, normal,
-                         Rect{0, 0, normal.Width(), normal.Height()});
-            } else {
-                session.DrawWindow(button.Window, AllParts, true, StateNormal);
-            }
-        }
-    }
-    // The scene and the pixel sources follow the bitmaps again.
-    session.SetMascot(mascot);
-    for (std::size_t w = 0; w < touched.size(); ++w) {
-        if (touched[w]) session.DrawWindow(static_cast<int>(w), AllParts, true, StateNormal);
-    }
+    std::vector<ButtonStates*> states;
+    states.reserve(buttons.size());
+    for (SheetButton& button : buttons) states.push_back(&button);
+    session.CaptureButtonStates(states);
 }
 
 int SheetLayout::CellLeft(int i) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "definition/Messages.h"
+#include "session/ButtonStates.h"
 #include "session/SkinSession.h"
 #include "text/MonoTextRenderer.h"
 
@@ -26,14 +27,9 @@ constexpr int SheetLabelHeight = 16;
 constexpr int SheetHeadingsHeight = SheetLabelHeight + SheetGap;
 
 // One button of the sheet: where it is declared and its three pictures.
-struct SheetButton {
-    int Window = NoWindow;
-    int Part = NoPart;
+// A button of the sheet: its window, part, crop and three states, and its label.
+struct SheetButton : ButtonStates {
     std::string Label;  // "Toolbar  setting.txt:190  seal_bag.bmp" (UTF-8)
-    // Normal, hover, pressed: the part's place on its window bitmap with a small margin,
-    // cropped to the bitmap.
-    Rect Crop;
-    std::vector<Bitmap> States;
 };
 
 // The headings of the three states (UTF-8), from the texts of the interface language.

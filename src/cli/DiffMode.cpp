@@ -206,8 +206,8 @@ int RunDiff(const CommandLine& command, const std::string& executablePath, TextR
             return ExitUnreadable;
         }
     }
-    const std::string oldName = LastPathComponent(oldSide.Session().Paths().Definitions);
-    const std::string newName = LastPathComponent(newSide.Session().Paths().Definitions);
+    const std::string oldName = oldSide.Session().DefinitionsName();
+    const std::string newName = newSide.Session().DefinitionsName();
     if (command.Json) {
         PrintDiffJson(diff, oldName, newName, out);
     } else {

@@ -7,7 +7,6 @@
 
 #include "cli/ButtonSheet.h"
 #include "definition/Messages.h"
-#include "layout/LayoutSetFile.h"
 #include "layout/LayoutSets.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
@@ -16,7 +15,6 @@
 #include "platform/Paths.h"
 #include "platform/PngFile.h"
 #include "platform/TextEscape.h"
-#include "scene/Backdrop.h"
 #include "session/FindingText.h"
 #include "session/FolderLoad.h"
 #include "session/LanguageFile.h"
@@ -106,7 +104,7 @@ public:
     // Says the first part that cannot be drawn, with its window and definition line.
     void SayUndrawable(const DrawError& error) {
         Say(UnknownModeMessage(Texts()),
-            UndrawablePlace(Texts(), error, LastPathComponent(session_.Paths().Definitions)));
+            UndrawablePlace(Texts(), error, session_.DefinitionsName()));
     }
 
 private:
@@ -117,7 +115,7 @@ private:
         if (!texts_) return line;
         const std::string heading = Cp932ToUtf8(Texts()[Message::DefinitionsError]);
         if (heading.empty() || !line.starts_with(heading)) return line;
-        const std::string name = LastPathComponent(session_.Paths().Definitions);
+        const std::string name = session_.DefinitionsName();
         std::string named = heading;
         if (const std::size_t at = named.find(designed); at != std::string::npos) {
             named.replace(at, designed.size(), name);
@@ -202,7 +200,7 @@ int ComposeScene(const CommandLine& command, HeadlessRun& run) {
     SkinSession& session = run.Session();
     if (command.Set < FirstDefinitionSet) {
         // A saved set from a file that cannot be read would be an empty scene.
-        const std::string problem = LayoutSetFileProblem(session.Paths().Settings);
+        const std::string problem = session.LayoutSetsProblem();
         if (!problem.empty()) {
             run.Say(run.Texts()[MoreText::LayoutSetsUnreadable], problem);
             return ExitUnreadable;
@@ -211,11 +209,8 @@ int ComposeScene(const CommandLine& command, HeadlessRun& run) {
     session.SetSceneSize(command.Width.value_or(DefaultSceneWidth),
                          command.Height.value_or(DefaultSceneHeight));
     if (!command.Backdrop.empty()) {
-        try {
-            session.SetBackdropPicture(*ReadBackdropPicture(command.Backdrop), command.Backdrop);
-        } catch (const std::exception& e) {
-            run.Say(run.Texts()[MoreText::BackdropUnreadable],
-                    command.Backdrop + " (" + e.what() + ")");
+        if (const std::string why = session.SetBackdropFile(command.Backdrop); !why.empty()) {
+            run.Say(run.Texts()[MoreText::BackdropUnreadable], command.Backdrop + " (" + why + ")");
             return ExitUnreadable;
         }
     }
@@ -294,7 +289,7 @@ int RunInspect(const CommandLine& command, const std::string& executablePath, Te
         return ExitUsage;
     }
     const PixelSource source = session.SourceAt(x, y);
-    const std::string definitions = LastPathComponent(session.Paths().Definitions);
+    const std::string definitions = session.DefinitionsName();
     if (command.Json) {
         PrintSourceJson(source, x, y, definitions, out);
     } else {
@@ -318,7 +313,7 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
         return ExitUnreadable;
     }
     const std::vector<Finding>& findings = run.Session().Findings();
-    const std::string definitions = LastPathComponent(run.Session().Paths().Definitions);
+    const std::string definitions = run.Session().DefinitionsName();
     if (command.Json) {
         PrintJson(findings, definitions, out);
     } else {
@@ -341,8 +336,7 @@ int RunSheet(const CommandLine& command, const std::string& executablePath, Mono
         run.SayUndrawable(session.DrawErrors().front());
         return ExitUnreadable;
     }
-    std::vector<SheetButton> buttons =
-        SheetButtons(session.Model(), LastPathComponent(session.Paths().Definitions));
+    std::vector<SheetButton> buttons = SheetButtons(session.Model(), session.DefinitionsName());
     if (buttons.empty()) {
         run.Say(run.Texts()[MoreText::NoButtons], command.SkinFolder);
         return ExitFindings;

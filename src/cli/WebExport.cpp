@@ -26,7 +26,6 @@
 #include "cli/HeadlessModes.h"
 #include "cli/PageNonce.h"
 #include "definition/Messages.h"
-#include "layout/LayoutSetFile.h"
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -105,7 +104,7 @@ std::string ReadWhole(const std::string& path, std::uint64_t maxSize) {
 
 // Only the layout sets of a settings file go into a page that others will see: the rest
 // holds the user's folders and window places.
-std::string LayoutSetSections(const std::string& ini) { return UserLayoutSetSections(ini); }
+std::string LayoutSetSections(const std::string& ini) { return PublishedLayoutSets(ini); }
 
 // One thing the export says: a text of the command's language (its "%1" the count), what
 // becomes of it when it is about one file, and the path it concerns.

@@ -265,7 +265,20 @@ DefinitionReadResult SkinSession::ReadDefinitionsNow(const Lines& lines) {
 
 DefinitionReadResult SkinSession::ReadDefinitionsFile() {
     Operation op(*this, Operation::Settle::All);
+    model_.ExeDir = paths_.ExeDir;
     return ReadDefinitionsNow(LoadLineList(paths_.Definitions, TextEncoding::Definition));
+}
+
+std::string SkinSession::DefinitionsName() const { return LastPathComponent(paths_.Definitions); }
+
+std::optional<AnsiString> SkinSession::DefinitionsCaption() const {
+    return ReadDefinitionsCaption(paths_.Definitions);
+}
+
+std::string SkinSession::LayoutSetsProblem() const { return LayoutSetFileProblem(paths_.Settings); }
+
+AnsiString PublishedLayoutSets(std::string_view settingsText) {
+    return UserLayoutSetSections(settingsText);
 }
 
 FolderState SkinSession::CheckFolder(const std::string& path) {
@@ -777,6 +790,17 @@ void SkinSession::SetBackdropPicture(const Bitmap& picture, std::string file) {
     backdropFile_ = std::move(file);
     backdropTileWidth_ = picture.Width();
     backdropTileHeight_ = picture.Height();
+}
+
+std::string SkinSession::SetBackdropFile(const std::string& path) {
+    std::unique_ptr<Bitmap> picture;
+    try {
+        picture = ReadBackdropPicture(path);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    SetBackdropPicture(*picture, path);
+    return {};
 }
 
 void SkinSession::ShowScene(const Rect& area) {

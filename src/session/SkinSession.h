@@ -20,6 +20,7 @@
 #include "platform/PictureName.h"
 #include "scene/Compositor.h"
 #include "scene/Provenance.h"
+#include "session/ButtonStates.h"
 #include "session/Finding.h"
 #include "session/PixelSource.h"
 
@@ -143,11 +144,18 @@ public:
     bool Busy() const { return busy_; }
 
     const SessionPaths& Paths() const { return paths_; }
-    SkinModel& Model() { return model_; }
     const SkinModel& Model() const { return model_; }
+    // The definition file's own name, as messages and source lines name it.
+    std::string DefinitionsName() const;
+    // The window caption the definition file's first line gives, read now; nothing when
+    // there is no such file. Throws FileReadError for a file that cannot be read.
+    std::optional<AnsiString> DefinitionsCaption() const;
+    // Why the settings file cannot give its layout sets, in one line; empty when it can.
+    std::string LayoutSetsProblem() const;
 
     // Reads the definition file. On success the windows get fresh bitmaps and the user's
-    // layout sets are read from the settings file. Throws FileReadError when it cannot be read.
+    // layout sets are read from the settings file; the folder placeholders resolve as a load
+    // resolves them. Throws FileReadError when it cannot be read.
     DefinitionReadResult ReadDefinitionsFile();
     // The View menu's items as the last reading laid them out.
     const std::vector<ShowMenuEntry>& ShowMenu() const { return showMenu_; }
@@ -206,6 +214,12 @@ public:
     const Bitmap& Scene() const { return scene_; }
     // A picture tiled over the whole scene as its backdrop; file names it for the inspector.
     void SetBackdropPicture(const Bitmap& picture, std::string file = {});
+    // The same from a JPEG file; the old backdrop stays and the reason (naming the file) is
+    // returned when it cannot be read, an empty text when the backdrop changed.
+    std::string SetBackdropFile(const std::string& path);
+    // Draws each button in its three states on its window bitmap and cuts them at their
+    // crops, then draws every window touched as it was.
+    void CaptureButtonStates(const std::vector<ButtonStates*>& buttons);
     // The mascot option: mode 4 parts and text parts are drawn only while it is on.
     void SetMascot(bool on) { mascot_ = on; }
     bool Mascot() const { return mascot_; }
@@ -347,5 +361,9 @@ private:
     std::vector<PictureRecord> pictures_;
     std::string saveFailure_;
 };
+
+// The sections "Set1" to "Set9" of a settings file's text, as the session reads them, each
+// line ending in CR LF: what of a user's settings a page may publish.
+AnsiString PublishedLayoutSets(std::string_view settingsText);
 
 }  // namespace quillon

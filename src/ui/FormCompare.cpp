@@ -162,8 +162,7 @@ void TQuillonForm::ShowCaption() {
 
 std::string TQuillonForm::ZoomSourceLine(int x, int y, const PixelSource& source) const {
     auto line = [this](const SkinSession& side, const PixelSource& at) {
-        return SourceLine(at, texts_, side.Model().SkinDir,
-                          LastPathComponent(side.Paths().Definitions));
+        return SourceLine(at, texts_, side.Model().SkinDir, side.DefinitionsName());
     };
     if (!comparison_) return line(*session_, source);
     const SkinSession& old = comparison_->Old();

@@ -140,7 +140,7 @@ void TQuillonForm::ShowNotice(FollowNotice notice) {
 }
 
 QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
-    const std::string definitionsName = LastPathComponent(session_->Paths().Definitions);
+    const std::string definitionsName = session_->DefinitionsName();
     const QString definitions = PathToQString(definitionsName);
     const QString sep = QStringLiteral(": ");
     // "file:line: " before what is said of that line.

@@ -1,7 +1,6 @@
 // After setting.txt is read: the caption it gives the window and the View menu it lays out.
 #include <exception>
 
-#include "definition/DefinitionReader.h"
 #include "ui/QtText.h"
 #include "ui/QuillonForm.h"
 
@@ -24,7 +23,7 @@ ColumnMenu::Break MenuBreak(ShowMenuEntry::Break b) {
 
 void TQuillonForm::ReadCaptionAgain() {
     try {
-        BaseCaption = ReadDefinitionsCaption(program_.Definitions()).value_or(NoSettingCaption);
+        BaseCaption = session_->DefinitionsCaption().value_or(NoSettingCaption);
     } catch (const std::exception&) {
         // The definitions' reader says what is wrong with the file; the caption stays.
     }

@@ -46,8 +46,7 @@ void TQuillonForm::Report1Click() {
 
 void TQuillonForm::RefreshCheckReport() {
     if (!CheckReport) return;
-    CheckReport->ShowFindings(session_->Findings(), texts_,
-                              LastPathComponent(session_->Paths().Definitions));
+    CheckReport->ShowFindings(session_->Findings(), texts_, session_->DefinitionsName());
 }
 
 }  // namespace quillon

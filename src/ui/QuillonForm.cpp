@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "definition/DefinitionReader.h"
 #include "diff/Comparison.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
@@ -378,7 +377,7 @@ void TQuillonForm::ConnectHandlers() {
 
 void TQuillonForm::ReadCaption() {
     // An existing file that cannot be read stops the start, as it always has.
-    BaseCaption = ReadDefinitionsCaption(program_.Definitions()).value_or(NoSettingCaption);
+    BaseCaption = session_->DefinitionsCaption().value_or(NoSettingCaption);
 }
 
 void TQuillonForm::ReadMainSection() {

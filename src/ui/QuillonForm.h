@@ -78,7 +78,7 @@ public:
 
     // The skin shown.
     SkinSession& Session() { return *session_; }
-    SkinModel& Model() { return session_->Model(); }
+    const SkinModel& Model() const { return session_->Model(); }
     const Bitmap& Scene() const { return session_->Scene(); }
     // The skin whose scene is shown: the skin loaded, or while comparing the side shown.
     const SkinSession& ShownSession() const;

@@ -19,9 +19,9 @@
 #include "platform/NameList.h"
 #include "platform/Paths.h"
 #include "platform/TextEscape.h"
-#include "scene/Backdrop.h"
 #include "scene/SceneMath.h"
 #include "session/FindingText.h"
+#include "session/FolderLoad.h"
 #include "session/LanguageFile.h"
 #include "session/LanguageTexts.h"
 #include "session/LoadReads.h"
@@ -163,31 +163,12 @@ public:
         // The first scene is drawn without the record of where its pixels came from, which
         // doubles what a drawing writes; KeepSources starts it once the scene shows.
         session_->SetProvenance(false);
-        switch (SkinSession::CheckFolder(skinDir)) {
-            case FolderState::Ok:
-                break;
-            case FolderState::Missing:
-            case FolderState::NotAFolder:
-                return Fail(texts_[MoreText::FolderMissing]);
-            case FolderState::Unreadable:
-                return Fail(texts_[MoreText::FolderUnreadable]);
-        }
-        session_->SetSkinFolder(skinDir);
-        LoadResult result;
-        try {
-            result = session_->Load();
-        } catch (const FileReadError& e) {
-            return Fail(texts_[MoreText::DefinitionsUnreadable], e.what());
-        }
-        switch (result.Result) {
-            case LoadResult::Outcome::DefinitionError:
-                return Fail(DefinitionErrorMessage(result.Definitions, texts_));
-            case LoadResult::Outcome::NoColorChip:
-                return Fail(texts_[Message::LoadFailed]);
-            case LoadResult::Outcome::Loaded:
-                break;
-        }
-        return Done;
+        const FolderLoadProblem problem = LoadSkinFolder(*session_, skinDir);
+        if (problem.What == FolderLoadProblem::Kind::None) return Done;
+        const FolderLoadMessage said =
+            DescribeFolderLoadProblem(problem, texts_, skinDir, session_->Paths().Definitions);
+        // The folder is the page's own copy, whose path means nothing to the user.
+        return Fail(said.Text, said.Place == skinDir ? std::string() : said.Place);
     }
 
     SkinSession* Session() { return session_.get(); }
@@ -223,7 +204,6 @@ public:
             SkinSession plan(SessionPaths{"/quillon/", definitions, {}}, text_);
             plan.SetSkinFolder(names_.Folder());
             if (plan.ReadDefinitionsFile().Result == DefinitionReadResult::Outcome::Ok) {
-                plan.Model().ExeDir = plan.Paths().ExeDir;
                 CaseInsensitiveLookup lookup = names_.Lookup();
                 const LoadReads reads = FilesALoadReads(plan.Model(), lookup);
                 for (const std::string& path : reads.Read)
@@ -310,10 +290,8 @@ public:
 
     int SetBackdrop(const std::string& path) {
         if (!session_) return Failed;
-        try {
-            session_->SetBackdropPicture(*ReadBackdropPicture(path), path);
-        } catch (const std::exception& e) {
-            return Fail(texts_[MoreText::BackdropUnreadable], e.what());
+        if (const std::string why = session_->SetBackdropFile(path); !why.empty()) {
+            return Fail(texts_[MoreText::BackdropUnreadable], why);
         }
         return Done;
     }
@@ -367,7 +345,7 @@ public:
 
     std::string Findings() const {
         if (!session_) return "[]";
-        const std::string definitions = LastPathComponent(session_->Paths().Definitions);
+        const std::string definitions = session_->DefinitionsName();
         std::string out = "[";
         bool first = true;
         for (const Finding& f : session_->Findings()) {
@@ -387,7 +365,7 @@ public:
     std::string Source(int x, int y) const {
         if (!session_) return {};
         return SourceLine(session_->SourceAt(x, y), texts_, session_->Model().SkinDir,
-                          LastPathComponent(session_->Paths().Definitions));
+                          session_->DefinitionsName());
     }
 
     // The View menu: one entry a window or separator, with its column break.
@@ -421,9 +399,8 @@ private:
     int DrawOutcome() {
         if (session_->DrawErrors().empty()) return Done;
         const DrawError& error = session_->DrawErrors().front();
-        return Fail(
-            UnknownModeMessage(texts_),
-            UndrawablePlace(texts_, error, LastPathComponent(session_->Paths().Definitions)));
+        return Fail(UnknownModeMessage(texts_),
+                    UndrawablePlace(texts_, error, session_->DefinitionsName()));
     }
 
     int Fail(const AnsiString& text, const std::string& detail = {}) {

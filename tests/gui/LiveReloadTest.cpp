@@ -191,12 +191,8 @@ bool SceneMatchesFiles(LiveFixture& f, TQuillonForm& form) {
     fresh.SetSkinFolder(f.SkinPath());
     if (fresh.Load().Result != LoadResult::Outcome::Loaded) return false;
     fresh.SetSceneSize(form.Scene().Width(), form.Scene().Height());
-    // Its windows where the other has them, stacked alike, through a set of the user's.
-    fresh.Model().WindowOrder = form.Model().WindowOrder;
-    for (const vWindow& window : form.Model().WindowList) {
-        fresh.Model().LayoutSets[0][window.Name] = {window.Left, window.Top, window.Visible};
-    }
-    fresh.ApplySet(0);
+    // Composed as the other is: its windows placed, shown and stacked alike.
+    fresh.ComposeLike(form.Session());
     for (int y = 0; y < form.Scene().Height(); ++y) {
         for (int x = 0; x < form.Scene().Width(); ++x) {
             if ((form.Scene().At(x, y) & 0xFFFFFF) != (fresh.Scene().At(x, y) & 0xFFFFFF)) {

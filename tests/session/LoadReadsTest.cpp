@@ -39,7 +39,6 @@ TEST(LoadReadsTest, NamesAloneTellTheFilesTheLoadReads) {
     SkinSession session(SessionPaths{dir / "", dir / "setting.txt", dir / "quillon.ini"}, text);
     session.SetSkinFolder(skin);
     ASSERT_EQ(session.ReadDefinitionsFile().Result, DefinitionReadResult::Outcome::Ok);
-    session.Model().ExeDir = dir / "";
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(skin)) {
         if (entry.is_regular_file()) files.push_back(entry.path().string());

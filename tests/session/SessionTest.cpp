@@ -409,12 +409,8 @@ void ExpectSameScene(const SkinSession& session, const SessionPaths& paths,
     fresh.SetSkinFolder(skin);
     ASSERT_EQ(fresh.Load().Result, LoadResult::Outcome::Loaded);
     fresh.SetSceneSize(session.Scene().Width(), session.Scene().Height());
-    // Its windows where the other has them, stacked alike, through a set of the user's.
-    fresh.Model().WindowOrder = session.Model().WindowOrder;
-    for (const vWindow& window : session.Model().WindowList) {
-        fresh.Model().LayoutSets[0][window.Name] = {window.Left, window.Top, window.Visible};
-    }
-    fresh.ApplySet(0);
+    // Composed as the other is: its windows placed, shown and stacked alike.
+    fresh.ComposeLike(session);
     int differing = 0, tagsDiffering = 0;
     for (int y = 0; y < session.Scene().Height(); ++y) {
         for (int x = 0; x < session.Scene().Width(); ++x) {
