@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/AsciiCase.h"
@@ -49,6 +50,48 @@ bool Spelled(const std::string& name, std::map<std::string, std::string>& spelli
     }
 }
 
+// The name under which the page reaches the very file the load used, relative to the skin
+// folder; empty when it cannot (outside the folder, or its ".." folded by the text would
+// reach another file).
+std::string NameInsideSkin(const std::string& skinDir, const std::string& path,
+                           const struct stat& read) {
+    if (!path.starts_with(skinDir)) return {};
+    const std::string relative =
+        fs::path(path.substr(skinDir.size())).lexically_normal().generic_string();
+    if (relative.empty() || relative == ".." || relative.starts_with("../")) return {};
+    // The page's file system folds ".." by the text; the name must reach the same file.
+    struct stat same {};
+    if (skinDir + relative != path && (::stat((skinDir + relative).c_str(), &same) != 0 ||
+                                       same.st_dev != read.st_dev || same.st_ino != read.st_ino)) {
+        return {};
+    }
+    return relative;
+}
+
+// Why the page cannot hold a file under its name, beside the names it already holds;
+// nothing when it can.
+std::optional<MoreText> Unfit(const std::string& name, const std::set<std::string>& names,
+                              std::map<std::string, std::string>& spellings) {
+    // The page's lookup, like the desktop's, finds a name in any case of its letters:
+    // two spellings of one name (or of one of its folders) may resolve to either.
+    if (std::count(name.begin(), name.end(), '/') >= PageMaxDepth) return MoreText::PageFileTooDeep;
+    if (name.find('\\') != std::string::npos) return MoreText::PageFileBackslash;
+    if (names.contains(name)) return MoreText::PageFileClash;
+    if (!Spelled(name, spellings)) return MoreText::PageFileFoldClash;
+    return std::nullopt;
+}
+
+// A carried name that is also a folder above another name: the page cannot hold both.
+const Carried* FolderClash(const std::vector<Carried>& files, const std::set<std::string>& names) {
+    for (const Carried& file : files) {
+        for (std::size_t slash = file.Name.find('/'); slash != std::string::npos;
+             slash = file.Name.find('/', slash + 1)) {
+            if (names.contains(file.Name.substr(0, slash))) return &file;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool CarriedFiles(const SkinSession& session, CarriedSet& out, Said& problem) {
@@ -67,47 +110,24 @@ bool CarriedFiles(const SkinSession& session, CarriedSet& out, Said& problem) {
     std::uint64_t total = 0;
     for (const UsedFile& used : usedFiles) {
         if (used.Unused && unused > kMaxUnusedCarried) continue;
-        auto refuse = [&](MoreText why) {
-            if (used.ContentRead) {
-                problem = Said{why, used.Path, MoreText::WebNothingWritten};
-                return false;
-            }
-            out.LeftOut.push_back(Said{why, used.Path, MoreText::WebFileLeftOut});
-            return true;
-        };
         struct stat read {};
         // Gone since the load, or never a file: the page lacks it as the load did.
         if (::stat(used.Path.c_str(), &read) != 0 || !S_ISREG(read.st_mode)) continue;
-        std::string relative;
-        if (used.Path.starts_with(skinDir)) {
-            relative =
-                fs::path(used.Path.substr(skinDir.size())).lexically_normal().generic_string();
-        }
-        // The page's file system folds ".." by the text; the name must reach the same file.
-        struct stat same {};
-        if (relative.empty() || relative == ".." || relative.starts_with("../") ||
-            (skinDir + relative != used.Path &&
-             (::stat((skinDir + relative).c_str(), &same) != 0 || same.st_dev != read.st_dev ||
-              same.st_ino != read.st_ino))) {
-            if (!refuse(MoreText::PageFileOutside)) return false;
+        const std::string relative = NameInsideSkin(skinDir, used.Path, read);
+        Carried file{relative.empty() ? std::string() : PageName(relative), used.Path,
+                     static_cast<std::uint64_t>(read.st_size), false};
+        const std::optional<MoreText> why =
+            relative.empty() ? MoreText::PageFileOutside : Unfit(file.Name, names, spellings);
+        if (why) {
+            // Without a file the scene is drawn from, the page would show another scene.
+            if (used.ContentRead) {
+                problem = Said{*why, used.Path, MoreText::WebNothingWritten};
+                return false;
+            }
+            out.LeftOut.push_back(Said{*why, used.Path, MoreText::WebFileLeftOut});
             continue;
         }
-        Carried file{PageName(relative), used.Path, static_cast<std::uint64_t>(read.st_size),
-                     false};
         file.Bytes = used.ContentRead && file.Size <= PageMaxFileBytes;
-        // The page's lookup, like the desktop's, finds a name in any case of its letters:
-        // two spellings of one name (or of one of its folders) may resolve to either.
-        const std::optional<MoreText> unfit =
-            std::count(file.Name.begin(), file.Name.end(), '/') >= PageMaxDepth
-                ? MoreText::PageFileTooDeep
-            : file.Name.find('\\') != std::string::npos ? MoreText::PageFileBackslash
-            : names.contains(file.Name)                 ? MoreText::PageFileClash
-            : !Spelled(file.Name, spellings)            ? MoreText::PageFileFoldClash
-                                                        : std::optional<MoreText>();
-        if (unfit) {
-            if (!refuse(*unfit)) return false;
-            continue;
-        }
         names.insert(file.Name);
         if (file.Bytes && (total += file.Size) > PageMaxSkinBytes) {
             problem = Said{MoreText::SkinTooLargeForPage, {}, MoreText::WebNothingWritten};
@@ -119,15 +139,9 @@ bool CarriedFiles(const SkinSession& session, CarriedSet& out, Said& problem) {
         problem = Said{MoreText::WebTooManyFiles, {}, {}};
         return false;
     }
-    // A name that is also a folder above another name: the page cannot hold both.
-    for (const Carried& file : out.Files) {
-        for (std::size_t slash = file.Name.find('/'); slash != std::string::npos;
-             slash = file.Name.find('/', slash + 1)) {
-            if (names.contains(file.Name.substr(0, slash))) {
-                problem = Said{MoreText::PageFileClash, file.Source, MoreText::WebNothingWritten};
-                return false;
-            }
-        }
+    if (const Carried* clash = FolderClash(out.Files, names)) {
+        problem = Said{MoreText::PageFileClash, clash->Source, MoreText::WebNothingWritten};
+        return false;
     }
     std::sort(out.Files.begin(), out.Files.end(),
               [](const Carried& a, const Carried& b) { return a.Name < b.Name; });
