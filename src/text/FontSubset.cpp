@@ -1,6 +1,7 @@
 #include "text/FontSubset.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace quillon {
@@ -91,9 +92,9 @@ bool AddComponents(Bytes glyph, std::vector<unsigned>& out) {
     }
 }
 
-}  // namespace
-
-std::optional<std::string> KeepGlyphs(std::string_view font, const std::set<unsigned>& glyphs) {
+// The table directory of a TrueType font; nothing for another kind of file or a directory
+// that runs off the file's end.
+std::optional<std::vector<Table>> ReadTables(std::string_view font) {
     const Bytes file{font};
     if (!file.Has(0, DirectoryStart)) return std::nullopt;
     const std::uint32_t version = file.U32(0);
@@ -107,64 +108,75 @@ std::optional<std::string> KeepGlyphs(std::string_view font, const std::set<unsi
         if (!file.Has(offset, length)) return std::nullopt;
         tables.push_back({file.U32(record), file.U32(record + 4), font.substr(offset, length)});
     }
-    const Table* head = Find(tables, TagOf("head"));
-    const Table* maxp = Find(tables, TagOf("maxp"));
-    const Table* loca = Find(tables, TagOf("loca"));
-    const Table* glyf = Find(tables, TagOf("glyf"));
-    if (!head || !maxp || !loca || !glyf || !Bytes{head->Data}.Has(HeadLocFormat, 2) ||
-        !Bytes{maxp->Data}.Has(MaxpGlyphCount, 2)) {
+    return tables;
+}
+
+// The outlines of a font as 'loca' places them in 'glyf'.
+struct GlyphIndex {
+    bool Wide = false;                // 'loca' of 32-bit offsets
+    std::vector<std::size_t> Starts;  // glyph count + 1 offsets into 'glyf'
+    std::string_view Outlines;        // 'glyf'
+    std::size_t Count() const { return Starts.size() - 1; }
+    std::string_view Outline(unsigned g) const {
+        return Outlines.substr(Starts[g], Starts[g + 1] - Starts[g]);
+    }
+};
+
+std::optional<GlyphIndex> ReadGlyphIndex(const Table& head, const Table& maxp, const Table& loca,
+                                         const Table& glyf) {
+    if (!Bytes{head.Data}.Has(HeadLocFormat, 2) || !Bytes{maxp.Data}.Has(MaxpGlyphCount, 2)) {
         return std::nullopt;
     }
-    const std::uint32_t locFormat = Bytes{head->Data}.U16(HeadLocFormat);
+    const std::uint32_t locFormat = Bytes{head.Data}.U16(HeadLocFormat);
     if (locFormat > 1) return std::nullopt;
-    const bool wide = locFormat == 1;
-    const std::size_t glyphCount = Bytes{maxp->Data}.U16(MaxpGlyphCount);
-    const Bytes index{loca->Data};
-    if (!index.Has(0, (glyphCount + 1) * (wide ? 4 : 2))) return std::nullopt;
-    std::vector<std::size_t> starts(glyphCount + 1);
+    GlyphIndex glyphs;
+    glyphs.Wide = locFormat == 1;
+    glyphs.Outlines = glyf.Data;
+    const std::size_t glyphCount = Bytes{maxp.Data}.U16(MaxpGlyphCount);
+    const Bytes index{loca.Data};
+    if (!index.Has(0, (glyphCount + 1) * (glyphs.Wide ? 4 : 2))) return std::nullopt;
+    glyphs.Starts.resize(glyphCount + 1);
     for (std::size_t g = 0; g <= glyphCount; ++g) {
-        starts[g] = wide ? index.U32(g * 4) : std::size_t{index.U16(g * 2)} * 2;
-        if ((g > 0 && starts[g] < starts[g - 1]) || starts[g] > glyf->Data.size()) {
+        glyphs.Starts[g] = glyphs.Wide ? index.U32(g * 4) : std::size_t{index.U16(g * 2)} * 2;
+        if ((g > 0 && glyphs.Starts[g] < glyphs.Starts[g - 1]) ||
+            glyphs.Starts[g] > glyf.Data.size()) {
             return std::nullopt;
         }
     }
-    const auto outline = [&](unsigned g) {
-        return glyf->Data.substr(starts[g], starts[g + 1] - starts[g]);
-    };
+    return glyphs;
+}
 
-    // The glyphs asked for, and every glyph a composite among them is made of.
-    std::vector<bool> kept(glyphCount, false);
+// The glyphs asked for, and every glyph a composite among them is made of; nothing when a
+// composite's description runs off its end.
+std::optional<std::vector<bool>> KeptGlyphs(const GlyphIndex& index,
+                                            const std::set<unsigned>& glyphs) {
+    std::vector<bool> kept(index.Count(), false);
     std::vector<unsigned> pending(glyphs.begin(), glyphs.end());
     while (!pending.empty()) {
         const unsigned g = pending.back();
         pending.pop_back();
-        if (g >= glyphCount || kept[g]) continue;
+        if (g >= index.Count() || kept[g]) continue;
         kept[g] = true;
-        const Bytes data{outline(g)};
+        const Bytes data{index.Outline(g)};
         const bool composite = data.Has(0, 2) && (data.U16(0) & 0x8000) != 0;
         if (composite && !AddComponents(data, pending)) return std::nullopt;
     }
+    return kept;
+}
 
-    std::string outlines, newIndex;
-    for (unsigned g = 0; g <= glyphCount; ++g) {
-        // Kept outlines keep their lengths, so short offsets stay even.
-        if (wide)
-            PutU32(newIndex, static_cast<std::uint32_t>(outlines.size()));
-        else
-            PutU16(newIndex, static_cast<std::uint32_t>(outlines.size() / 2));
-        if (g < glyphCount && kept[g]) outlines += outline(g);
-    }
-
-    // The same directory, each table at its new place and padded to four bytes. The whole
-    // file's checksum in 'head' is left as it was: no reader here checks it.
+// The same directory, each table at its new place and padded to four bytes, 'glyf' and
+// 'loca' replaced. The whole file's checksum in 'head' is left as it was: no reader here
+// checks it.
+std::string WriteFont(std::string_view font, const std::vector<Table>& tables, const Table* glyf,
+                      std::string_view outlines, const Table* loca, std::string_view newIndex) {
     std::string out(font.substr(0, DirectoryStart));
     std::string data;
-    std::size_t at = DirectoryStart + tables.size() * RecordSize;
+    const std::size_t at = DirectoryStart + tables.size() * RecordSize;
     for (const Table& t : tables) {
         std::string_view bytes = t.Data;
         std::uint32_t sum = t.CheckSum;
         if (&t == glyf || &t == loca) {
-            bytes = &t == glyf ? std::string_view(outlines) : std::string_view(newIndex);
+            bytes = &t == glyf ? outlines : newIndex;
             sum = CheckSum(bytes);
         }
         PutU32(out, t.Tag);
@@ -175,6 +187,33 @@ std::optional<std::string> KeepGlyphs(std::string_view font, const std::set<unsi
         data.append((4 - data.size() % 4) % 4, '\0');
     }
     return out + data;
+}
+
+}  // namespace
+
+std::optional<std::string> KeepGlyphs(std::string_view font, const std::set<unsigned>& glyphs) {
+    const std::optional<std::vector<Table>> tables = ReadTables(font);
+    if (!tables) return std::nullopt;
+    const Table* head = Find(*tables, TagOf("head"));
+    const Table* maxp = Find(*tables, TagOf("maxp"));
+    const Table* loca = Find(*tables, TagOf("loca"));
+    const Table* glyf = Find(*tables, TagOf("glyf"));
+    if (!head || !maxp || !loca || !glyf) return std::nullopt;
+    const std::optional<GlyphIndex> index = ReadGlyphIndex(*head, *maxp, *loca, *glyf);
+    if (!index) return std::nullopt;
+    const std::optional<std::vector<bool>> kept = KeptGlyphs(*index, glyphs);
+    if (!kept) return std::nullopt;
+
+    std::string outlines, newIndex;
+    for (unsigned g = 0; g <= index->Count(); ++g) {
+        // Kept outlines keep their lengths, so short offsets stay even.
+        if (index->Wide)
+            PutU32(newIndex, static_cast<std::uint32_t>(outlines.size()));
+        else
+            PutU16(newIndex, static_cast<std::uint32_t>(outlines.size() / 2));
+        if (g < index->Count() && (*kept)[g]) outlines += index->Outline(g);
+    }
+    return WriteFont(font, *tables, glyf, outlines, loca, newIndex);
 }
 
 }  // namespace quillon
