@@ -154,6 +154,13 @@ public:
     // The folder's own name, for captions.
     std::string SkinFolderName() const;
 
+    // A session that only composes scenes and is never reloaded (the command line's
+    // pictures): its loads look for no finding about the folders and stamp no file.
+    void SetSceneOnly(bool on) { sceneOnly_ = on; }
+    // Why the settings file could not give the user's sets when the definitions were last
+    // read; empty when it could.
+    const std::string& LayoutSetsProblem() const { return setsProblem_; }
+
     // Frees the pictures and loads the skin folder; reads the definitions first when no
     // reading has succeeded yet. A definition file that cannot be read throws FileReadError.
     // Asks nothing: the findings are in Findings() afterwards.
@@ -334,6 +341,8 @@ private:
     std::vector<Finding> folderFindings_;
     std::unordered_map<std::string, std::vector<std::size_t>> picturesByPath_;
     bool mascot_ = false;
+    bool sceneOnly_ = false;
+    std::string setsProblem_;
     PointerState pointer_;
     DragState drag_;
     std::vector<Finding> findings_;

@@ -402,8 +402,15 @@ TEST_F(SessionTest, AReloadDecodesOnlyWhatChangedAndKeepsEveryPlace) {
 
 // The scene and its tags, pixel for pixel, against a session that composed the same files
 // from scratch with the windows where this one has them.
-void ExpectSameScene(const SkinSession& session, const SessionPaths& paths,
-                     const std::string& skin) {
+// With lit, that part is then drawn as the pointer shows it.
+struct LitPart {
+    int Window = NoWindow;
+    int Part = NoPart;
+    PartState State = StateHover;
+};
+
+void ExpectSameScene(const SkinSession& session, const SessionPaths& paths, const std::string& skin,
+                     const LitPart& lit = {}) {
     NoTextRenderer text;
     SkinSession fresh(paths, text);
     fresh.SetSkinFolder(skin);
@@ -415,6 +422,7 @@ void ExpectSameScene(const SkinSession& session, const SessionPaths& paths,
         fresh.Model().LayoutSets[0][window.Name] = {window.Left, window.Top, window.Visible};
     }
     fresh.ApplySet(0);
+    if (lit.Window != NoWindow) fresh.DrawWindow(lit.Window, lit.Part, false, lit.State);
     int differing = 0, tagsDiffering = 0;
     for (int y = 0; y < session.Scene().Height(); ++y) {
         for (int x = 0; x < session.Scene().Width(); ++x) {
@@ -486,6 +494,62 @@ TEST_F(SessionTest, AKnownChangedPictureRedrawsOnlyTheWindowsThatShowIt) {
     const ReloadResult listed = session.ReloadInPlace(9, &changed);
     EXPECT_TRUE(listed.DefinitionsRead);
     EXPECT_EQ(session.Findings().back().Problem, Finding::Kind::Unused);
+}
+
+// Every pointer step leaves the scene as one full drawing with the lit part drawn on it, and
+// a step that changes nothing there draws nothing and tells of no change.
+TEST_F(SessionTest, PointerPathsLeaveTheSceneAsAFullDrawingWithTheLitPart) {
+    Load();
+    struct Changes : SessionEvents {
+        void SceneChanged(const Rect& area) override { areas.push_back(area); }
+        std::vector<Rect> areas;
+    } changes;
+    session.SetEvents(&changes);
+    const LitPart none{}, button{0, 1, StateHover}, pressed{0, 1, StatePressed},
+        hoverOnly{0, 2, StateHover};
+    const Rect a{10, 10, 110, 90};
+    SkinSession& p = session;
+    const auto move = [&p](int x, int y) { return [&p, x, y] { p.PointerMove(x, y, false); }; };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool changes;  // told of a change: once, A's rectangle, when the pointer did it
+        LitPart lit;
+        bool pointer = true;
+    };
+    const Step steps[] = {
+        {"onto the button", move(25, 25), true, button},
+        {"within it", move(26, 25), false, button},
+        {"within it again", move(30, 27), false, button},
+        {"pressed", [&p] { p.PointerDown(30, 27, false); }, true, pressed},
+        {"held within it", [&p] { p.PointerMove(31, 27, true); }, false, pressed},
+        {"released", [&p] { p.PointerUp(31, 27, false); }, true, button},
+        {"to the hover-only part", move(55, 25), true, hoverOnly},
+        // Pressed, it shows its hover picture: as it already does.
+        {"pressing the hover-only part", [&p] { p.PointerDown(55, 25, false); }, false, hoverOnly},
+        {"released over it", [&p] { p.PointerUp(55, 25, false); }, false, hoverOnly},
+        {"onto the frame", move(12, 12), true, none},
+        {"along the frame", move(13, 12), false, none},
+        {"onto B alone", move(80, 95), false, none},
+        {"back onto the button", move(25, 25), true, button},
+        // A full drawing shows every part in its normal picture: the next step lights
+        // the button again.
+        {"the scene drawn afresh", [&p] { p.ApplySet(9); }, true, none, false},
+        {"within the button", move(26, 25), true, button},
+        {"off the scene", [&p] { p.PointerLeft(); }, true, none},
+        {"off it again", [&p] { p.PointerLeft(); }, false, none},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        changes.areas.clear();
+        s.act();
+        EXPECT_EQ(!changes.areas.empty(), s.changes);
+        if (s.changes && s.pointer) {
+            ASSERT_EQ(changes.areas.size(), 1u);
+            EXPECT_EQ(changes.areas[0], a);
+        }
+        ExpectSameScene(session, session.Paths(), Skin(), s.lit);
+    }
 }
 
 TEST_F(SessionTest, TheFirstGoodReadingReadsTheStoredSetsWhoeverMakesIt) {
