@@ -6,10 +6,6 @@
 #include <cstring>
 #include <optional>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
-
 namespace quillon {
 
 namespace {
@@ -68,33 +64,12 @@ void FillRow(Pixel* __restrict out, std::size_t count, Pixel value) {
 #define QUILLON_WIDE_VECTORS
 #endif
 
-// The untraced keyed draw, which puts windows on the scene, has a version of its own for
-// x86's 256-bit vectors, chosen when the program loads; elsewhere the portable one serves.
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__)
-#define QUILLON_KEYED_AVX2 1
-#define QUILLON_KEYED_PORTABLE __attribute__((target("default")))
-#else
-#define QUILLON_KEYED_AVX2 0
-#define QUILLON_KEYED_PORTABLE
-#endif
-
-// The last pixels of a row, fewer than a block, as masks: a compiler left to itself
-// branches here.
-inline void KeyTail(Pixel* __restrict dst, const Pixel* __restrict src, std::size_t i,
-                    std::size_t count, Pixel key) {
-    for (; i < count; ++i) {
-        const Pixel s = src[i];
-        const Pixel keep = Pixel{0} - Pixel{(s & ColorBits) == key};
-        dst[i] = (dst[i] & keep) | (s & ~keep);
-    }
-}
-
 // Every pixel whose colour bits are not the key. A select rather than a branch, so that it
 // becomes vector compares and blends; a branch per pixel would mispredict at every edge of
 // a shape. Both pixels are read first: clang keeps a target read inside the select as a
 // branch.
-QUILLON_KEYED_PORTABLE void KeyRow(Pixel* __restrict dst, const Pixel* __restrict src,
-                                   std::size_t count, Pixel key) {
+QUILLON_WIDE_VECTORS void KeyRow(Pixel* __restrict dst, const Pixel* __restrict src,
+                                 std::size_t count, Pixel key) {
     std::size_t i = 0;
     for (; i + Block <= count; i += Block) {
         for (std::size_t k = 0; k < Block; ++k) {
@@ -103,32 +78,14 @@ QUILLON_KEYED_PORTABLE void KeyRow(Pixel* __restrict dst, const Pixel* __restric
             dst[i + k] = (s & ColorBits) == key ? d : s;
         }
     }
-    KeyTail(dst, src, i, count, key);
-}
-
-#if QUILLON_KEYED_AVX2
-// The same with one branch per eight pixels, which compilers do not write themselves: a
-// window on the scene is mostly runs of picture or of key, so most groups are stored or
-// passed over without reading the target. That makes the see-through draw of a window
-// about as fast as a copy of its bytes.
-__attribute__((target("avx2"))) void KeyRow(Pixel* __restrict dst, const Pixel* __restrict src,
-                                            std::size_t count, Pixel key) {
-    const __m256i bits = _mm256_set1_epi32(static_cast<int>(ColorBits));
-    const __m256i keys = _mm256_set1_epi32(static_cast<int>(key));
-    std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        auto* out = reinterpret_cast<__m256i*>(dst + i);
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(s, bits), keys);
-        if (_mm256_testz_si256(keyed, keyed)) {
-            _mm256_storeu_si256(out, s);
-        } else if (!_mm256_testc_si256(keyed, _mm256_set1_epi32(-1))) {
-            _mm256_storeu_si256(out, _mm256_blendv_epi8(s, _mm256_loadu_si256(out), keyed));
-        }
+    // The tail as masks too: up to Block - 1 pixels of every row, and a compiler left to
+    // itself branches here.
+    for (; i < count; ++i) {
+        const Pixel s = src[i];
+        const Pixel keep = Pixel{0} - Pixel{(s & ColorBits) == key};
+        dst[i] = (dst[i] & keep) | (s & ~keep);
     }
-    KeyTail(dst, src, i, count, key);
 }
-#endif
 
 // How many pixels of a block are not the key. Skin pictures and text layers are mostly
 // whole blocks of key or of picture, which the traced draws pass over or copy outright
