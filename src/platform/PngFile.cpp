@@ -113,19 +113,23 @@ std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowByt
     if (!compressor) return std::nullopt;
     // Each row after its filter byte, 0: no filter.
     const std::size_t stride = rowBytes + 1;
-    std::vector<std::uint8_t> rows(stride * static_cast<std::size_t>(picture.Height()));
+    // Neither buffer is cleared first: fresh memory costs most where it is first written,
+    // and the deflated form fills only a small part of its room.
+    const std::size_t size = stride * static_cast<std::size_t>(picture.Height());
+    const std::unique_ptr<std::uint8_t[]> rows(new std::uint8_t[size]);
     for (int y = 0; y < picture.Height(); ++y) {
-        std::uint8_t* row = rows.data() + stride * static_cast<std::size_t>(y);
+        std::uint8_t* row = rows.get() + stride * static_cast<std::size_t>(y);
         row[0] = 0;
         RgbRow(picture.Row(y), picture.Width(), row + 1);
     }
-    std::vector<std::uint8_t> deflated(
-        libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
-    const std::size_t length = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(),
-                                                        deflated.data(), deflated.size());
+    const std::size_t room = libdeflate_zlib_compress_bound(compressor.get(), size);
+    const std::unique_ptr<std::uint8_t[]> deflated(new std::uint8_t[room]);
+    const std::size_t length =
+        libdeflate_zlib_compress(compressor.get(), rows.get(), size, deflated.get(), room);
     if (length == 0) return std::nullopt;
 
     std::string out("\x89PNG\r\n\x1A\n", 8);
+    out.reserve(length + 128);
     std::uint8_t header[13] = {};
     const auto putAt = [&header](std::size_t at, std::uint32_t value) {
         for (int i = 0; i < 4; ++i)
@@ -145,7 +149,7 @@ std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowByt
                                              0, static_cast<std::uint8_t>((key >> 16) & 0xFF)};
         PutChunk(out, "tRNS", transparent, sizeof transparent);
     }
-    PutChunk(out, "IDAT", deflated.data(), length);
+    PutChunk(out, "IDAT", deflated.get(), length);
     PutChunk(out, "IEND", nullptr, 0);
     return out;
 }
