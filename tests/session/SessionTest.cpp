@@ -13,6 +13,7 @@
 #include "SceneSkin.h"
 #include "TestSupport.h"
 #include "platform/Profile.h"
+#include "scene/SceneMath.h"
 #include "session/SettingsLocation.h"
 #include "session/SkinSession.h"
 
@@ -496,14 +497,17 @@ TEST_F(SessionTest, AKnownChangedPictureRedrawsOnlyTheWindowsThatShowIt) {
     EXPECT_EQ(session.Findings().back().Problem, Finding::Kind::Unused);
 }
 
+// The rectangles of the scene a session tells of, in order.
+struct SceneChanges : SessionEvents {
+    void SceneChanged(const Rect& area) override { areas.push_back(area); }
+    std::vector<Rect> areas;
+};
+
 // Every pointer step leaves the scene as one full drawing with the lit part drawn on it, and
 // a step that changes nothing there draws nothing and tells of no change.
 TEST_F(SessionTest, PointerPathsLeaveTheSceneAsAFullDrawingWithTheLitPart) {
     Load();
-    struct Changes : SessionEvents {
-        void SceneChanged(const Rect& area) override { areas.push_back(area); }
-        std::vector<Rect> areas;
-    } changes;
+    SceneChanges changes;
     session.SetEvents(&changes);
     const LitPart none{}, button{0, 1, StateHover}, pressed{0, 1, StatePressed},
         hoverOnly{0, 2, StateHover};
@@ -550,6 +554,25 @@ TEST_F(SessionTest, PointerPathsLeaveTheSceneAsAFullDrawingWithTheLitPart) {
         }
         ExpectSameScene(session, session.Paths(), Skin(), s.lit);
     }
+}
+
+// A changed picture puts each window that shows it on the scene once, in its place among
+// the others, and only those windows' rectangles are told.
+TEST_F(SessionTest, AChangedPictureTellsOnlyTheRectanglesOfItsWindows) {
+    WriteFile(dir / "setting.txt", std::string(kDefinitions) +
+                                       ".M=60,60,120,80,1\n*M\n"
+                                       "frame_b,0,0,0,NONFILE,NONFILE,0,0,\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Load();
+    SceneChanges changes;
+    session.SetEvents(&changes);
+    WriteFile(Skin() + "/frame_b.bmp", SolidBmp(60, 60, kBlack));
+    const std::vector<std::string> changed{Skin() + "/frame_b.bmp"};
+    ASSERT_EQ(session.ReloadInPlace(9, &changed).Result, ReloadResult::Outcome::Reloaded);
+    // B and M, as the usual set places them.
+    const std::vector<Rect> expected{WindowRect(Window(1)), WindowRect(Window(2))};
+    EXPECT_EQ(changes.areas, expected);
+    ExpectSameScene(session, session.Paths(), Skin());
 }
 
 TEST_F(SessionTest, TheFirstGoodReadingReadsTheStoredSetsWhoeverMakesIt) {
