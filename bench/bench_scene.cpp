@@ -1,8 +1,8 @@
 // The paths that run while the user works with the scene, on the bundled sample skin
 // loaded in a skin session: a full redraw (text parts included), one drag step of a 300 by
 // 200 window of a synthetic skin, and one hover feedback; each beside a memcpy of the bytes it
-// writes. Each runs without (/0) and with (/1) provenance, the record of where every scene pixel
-// came from.
+// writes. A move within the lit part, which draws nothing, has no floor. Each runs without (/0)
+// and with (/1) provenance, the record of where every scene pixel came from.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -165,6 +165,29 @@ void BM_HoverFeedback(benchmark::State& state) {
     state.counters["window_bytes"] = double(bar.Width) * bar.Height * 4;
 }
 BENCHMARK(BM_HoverFeedback)->ArgName("provenance")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The pointer moving to and fro within the lit seal: the scene already shows it, so
+// nothing is drawn.
+void BM_HoverWithinLitPart(benchmark::State& state) {
+    SampleScene& s = Sample();
+    SetProvenance(state);
+    const vWindow* bar = nullptr;
+    for (const vWindow& w : s.Model.WindowList)
+        if (w.Name == "Toolbar") bar = &w;
+    const Data* seal = nullptr;
+    for (const Data& p : bar->Parts)
+        if (p.Mode <= 4 && p.Param1 != NONFILE && p.Right > p.X + 4) seal = &p;
+    const int x = bar->Left + (seal->X + seal->Right) / 2,
+              y = bar->Top + (seal->Y + seal->Bottom) / 2;
+    s.Session.PointerMove(x, y, false);
+    bool there = false;
+    for (auto _ : state) {
+        there = !there;
+        s.Session.PointerMove(there ? x + 1 : x, y, false);
+    }
+    s.Session.PointerLeft();
+}
+BENCHMARK(BM_HoverWithinLitPart)->ArgName("provenance")->Arg(0)->Arg(1);
 
 void BM_HoverFeedbackFloor(benchmark::State& state) {
     SampleScene& s = Sample();

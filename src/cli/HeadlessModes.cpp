@@ -199,8 +199,9 @@ int ComposeScene(const CommandLine& command, HeadlessRun& run) {
     if (!run.Load(usage)) return LoadFailureStatus(usage);
     SkinSession& session = run.Session();
     if (command.Set < FirstDefinitionSet) {
-        // A saved set from a file that cannot be read would be an empty scene.
-        const std::string problem = session.LayoutSetsProblem();
+        // A saved set from a file that cannot be read would be an empty scene. The load
+        // read the file already; what it met is kept.
+        const std::string& problem = session.LayoutSetsProblem();
         if (!problem.empty()) {
             run.Say(run.Texts()[MoreText::LayoutSetsUnreadable], problem);
             return ExitUnreadable;
@@ -271,6 +272,8 @@ int WriteScene(HeadlessRun& run, const std::string& path) {
 int RunRender(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
               std::ostream& err) {
     HeadlessRun run(command, executablePath, text, err);
+    // A picture is all that is made of the skin: no finding about its files is shown.
+    run.Session().SetSceneOnly(true);
     if (const int status = ComposeScene(command, run); status != ExitOk) return status;
     return WriteScene(run, command.Output);
 }

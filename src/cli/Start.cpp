@@ -20,7 +20,8 @@ int RunHeadless(const CommandLine& command) {
     if (command.RunMode == CommandLine::Mode::Check) {
         return RunCheck(command, program, std::cout, std::cerr);
     }
-    MonoTextRenderer text;
+    // Only text parts need the fonts, and only --mascot draws them.
+    MonoTextRenderer text(&FontLibrary::System);
     switch (command.RunMode) {
         case CommandLine::Mode::Inspect:
             return RunInspect(command, program, text, std::cout, std::cerr);

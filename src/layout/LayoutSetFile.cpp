@@ -2,7 +2,6 @@
 
 #include "definition/LineHelpers.h"
 #include "platform/Errors.h"
-#include "platform/InputFile.h"
 #include "platform/LineList.h"
 #include "platform/Profile.h"
 #include "platform/ProfileSyntax.h"
@@ -90,23 +89,17 @@ bool ReadLayoutSets(const std::vector<AnsiString>& lines, LayoutSetArray& sets) 
     return ReadSets(lines, sets);
 }
 
-bool ReadLayoutSetsFromFile(const std::string& settingsPath, LayoutSetArray& sets) {
+bool ReadLayoutSetsFromFile(const std::string& settingsPath, LayoutSetArray& sets,
+                            std::string* problem) {
+    if (problem) problem->clear();
     LineList lines;
     try {
         lines = LoadLineList(settingsPath, TextEncoding::Cp932);
-    } catch (const FileReadError&) {
+    } catch (const FileReadError& e) {
+        if (problem) *problem = e.what();
         return false;
     }
     return ReadSets(lines, sets);
-}
-
-std::string LayoutSetFileProblem(const std::string& settingsPath) {
-    try {
-        InputFile file(settingsPath, MaxTextFileBytes);
-    } catch (const FileReadError& e) {
-        return e.what();
-    }
-    return {};
 }
 
 AnsiString LayoutSetValue(const vWindow& window) {

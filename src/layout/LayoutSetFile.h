@@ -26,12 +26,11 @@ AnsiString UserLayoutSetSections(std::string_view settingsText);
 // stays. Returns false when it stopped early.
 bool ReadLayoutSets(const std::vector<AnsiString>& lines, LayoutSetArray& sets);
 
-// The same from the settings file itself; a missing file reads nothing.
-bool ReadLayoutSetsFromFile(const std::string& settingsPath, LayoutSetArray& sets);
-
-// Why the settings file cannot give its layout sets (missing, not a regular file, cannot
-// be opened, too large), in one line; empty when it can be read.
-std::string LayoutSetFileProblem(const std::string& settingsPath);
+// The same from the settings file itself; a missing file reads nothing. With problem, why
+// the file could not be read (missing, not a regular file, cannot be opened or read, too
+// large) goes there in one line; it is left empty when the file could be read.
+bool ReadLayoutSetsFromFile(const std::string& settingsPath, LayoutSetArray& sets,
+                            std::string* problem = nullptr);
 
 // "left,top,1" or "left,top,0".
 AnsiString LayoutSetValue(const vWindow& window);

@@ -66,6 +66,7 @@ int TrackPointer(SkinModel& model, Compositor& compositor, PointerState& state, 
         TakeBackFeedback(compositor, state);
         return NoWindow;
     }
+    const bool inFront = model.WindowOrder.front() == static_cast<unsigned>(w);
     if (mode == PointerMode::Press) BringToFront(model, static_cast<unsigned>(w));
     const vWindow& window = model.WindowList[static_cast<std::size_t>(w)];
     if (mode == PointerMode::Refresh) {
@@ -76,15 +77,25 @@ int TrackPointer(SkinModel& model, Compositor& compositor, PointerState& state, 
     // pointer far enough from its corner for these to overflow.
     const int part = FeedbackPartAt(window, x - window.Left, y - window.Top, mode);
     const bool found = part != NoPart;
-    if (state.LastHitActive && (w != state.LastHitWindow || part != state.LastHitPart)) {
-        compositor.DrawWindow(state.LastHitWindow, state.LastHitPart, false, StateNormal);
+    const int lastPart = state.LastHitPart;
+    // From one button to another of the same window, both change with one drawing.
+    const bool sameWindow =
+        found && state.LastHitActive && w == state.LastHitWindow && part != lastPart;
+    if (state.LastHitActive && (w != state.LastHitWindow || part != lastPart) && !sameWindow) {
+        compositor.DrawWindow(state.LastHitWindow, lastPart, false, StateNormal);
     }
     state.LastHitWindow = w;
     state.LastHitPart = part;
     state.LastHitActive = found;
     if (!found) return w;
+    // The same part lit in the same state, its window in front: the scene stays as it is.
+    if (inFront && compositor.ShowsFeedback(w, part, FeedbackState(mode))) return NoWindow;
     BringToFront(model, static_cast<unsigned>(w));
-    compositor.DrawWindow(w, part, false, FeedbackState(mode));
+    if (sameWindow) {
+        compositor.MoveFeedback(w, lastPart, part, FeedbackState(mode));
+    } else {
+        compositor.DrawWindow(w, part, false, FeedbackState(mode));
+    }
     return NoWindow;
 }
 

@@ -1,13 +1,25 @@
 #include "platform/PngFile.h"
 
+#include <libdeflate.h>
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace quillon {
 
 namespace {
+
+// Above this many bytes of rows a picture is deflated as it is written, row by row, so
+// that a huge picture never needs its rows and their deflated form in memory at once.
+constexpr std::size_t WholeDeflateBytes = std::size_t{64} << 20;
+
+// Scenes are flat interface art, with long runs of one colour: unfiltered rows deflated at
+// the fastest level pack it well. libdeflate's fastest level packs it smaller than zlib's
+// and in well under half the time, which is most of what writing a scene costs.
+constexpr int DeflateLevel = 1;
 
 void Append(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::string*>(png_get_io_ptr(png));
@@ -22,15 +34,22 @@ void Quiet(png_structp, png_const_charp) {}
 // libpng reports an error by a long jump back to the encoder.
 void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
-// Runs the encoder; the objects that must outlive a long jump are the caller's.
-bool Encode(const Bitmap& picture, png_structp png, png_infop info, std::vector<png_byte>& row,
-            std::string& out) {
+// One row as the file holds it: red, green and blue bytes of each pixel.
+void RgbRow(const Pixel* pixels, int width, std::uint8_t* out) {
+    for (int x = 0; x < width; ++x) {
+        const Pixel p = pixels[x];
+        out[3 * static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(p >> 16);
+        out[3 * static_cast<std::size_t>(x) + 1] = static_cast<std::uint8_t>(p >> 8);
+        out[3 * static_cast<std::size_t>(x) + 2] = static_cast<std::uint8_t>(p);
+    }
+}
+
+// Runs libpng's encoder; the objects that must outlive a long jump are the caller's.
+bool EncodeRows(const Bitmap& picture, png_structp png, png_infop info, std::vector<png_byte>& row,
+                std::string& out) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &out, Append, Flush);
-    // Scenes are flat interface art, which the fastest level packs nearly as well as the
-    // default one in a fraction of the time. Unfiltered rows pack such art smaller still,
-    // and choosing a filter per row cost three times the rest of the encoding.
-    png_set_compression_level(png, 1);
+    png_set_compression_level(png, DeflateLevel);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width()),
                  static_cast<png_uint_32>(picture.Height()), 8, PNG_COLOR_TYPE_RGB,
@@ -45,23 +64,14 @@ bool Encode(const Bitmap& picture, png_structp png, png_infop info, std::vector<
     }
     png_write_info(png, info);
     for (int y = 0; y < picture.Height(); ++y) {
-        const Pixel* pixels = picture.Row(y);
-        for (int x = 0; x < picture.Width(); ++x) {
-            const Pixel p = pixels[x];
-            row[3 * static_cast<std::size_t>(x)] = static_cast<png_byte>(p >> 16);
-            row[3 * static_cast<std::size_t>(x) + 1] = static_cast<png_byte>(p >> 8);
-            row[3 * static_cast<std::size_t>(x) + 2] = static_cast<png_byte>(p);
-        }
+        RgbRow(picture.Row(y), picture.Width(), row.data());
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
     return true;
 }
 
-}  // namespace
-
-std::optional<std::string> EncodePng(const Bitmap& picture) {
-    if (picture.Empty()) return std::nullopt;
+std::optional<std::string> EncodeStreamed(const Bitmap& picture) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
     if (png == nullptr) return std::nullopt;
     png_infop info = png_create_info_struct(png);
@@ -71,10 +81,89 @@ std::optional<std::string> EncodePng(const Bitmap& picture) {
     }
     std::vector<png_byte> row(3 * static_cast<std::size_t>(picture.Width()));
     std::string out;
-    const bool made = Encode(picture, png, info, row, out);
+    const bool made = EncodeRows(picture, png, info, row, out);
     png_destroy_write_struct(&png, &info);
     if (!made) return std::nullopt;
     return out;
+}
+
+void PutBigEndian(std::string& out, std::uint32_t value) {
+    const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    out.append(bytes, 4);
+}
+
+// A chunk: its length, its type and data, and the CRC of those.
+void PutChunk(std::string& out, const char type[4], const std::uint8_t* data, std::size_t length) {
+    PutBigEndian(out, static_cast<std::uint32_t>(length));
+    const std::size_t start = out.size();
+    out.append(type, 4);
+    out.append(reinterpret_cast<const char*>(data), length);
+    PutBigEndian(out, libdeflate_crc32(0, out.data() + start, length + 4));
+}
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// The whole picture's rows deflated in one call, the file put together around them.
+std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowBytes) {
+    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(DeflateLevel));
+    if (!compressor) return std::nullopt;
+    // Each row after its filter byte, 0: no filter.
+    const std::size_t stride = rowBytes + 1;
+    // Neither buffer is cleared first: fresh memory costs most where it is first written,
+    // and the deflated form fills only a small part of its room.
+    const std::size_t size = stride * static_cast<std::size_t>(picture.Height());
+    const std::unique_ptr<std::uint8_t[]> rows(new std::uint8_t[size]);
+    for (int y = 0; y < picture.Height(); ++y) {
+        std::uint8_t* row = rows.get() + stride * static_cast<std::size_t>(y);
+        row[0] = 0;
+        RgbRow(picture.Row(y), picture.Width(), row + 1);
+    }
+    const std::size_t room = libdeflate_zlib_compress_bound(compressor.get(), size);
+    const std::unique_ptr<std::uint8_t[]> deflated(new std::uint8_t[room]);
+    const std::size_t length =
+        libdeflate_zlib_compress(compressor.get(), rows.get(), size, deflated.get(), room);
+    if (length == 0) return std::nullopt;
+
+    std::string out("\x89PNG\r\n\x1A\n", 8);
+    out.reserve(length + 128);
+    std::uint8_t header[13] = {};
+    const auto putAt = [&header](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    };
+    putAt(0, static_cast<std::uint32_t>(picture.Width()));
+    putAt(4, static_cast<std::uint32_t>(picture.Height()));
+    header[8] = 8;  // bits per sample
+    header[9] = 2;  // RGB; compression, filter method and interlace are all 0
+    PutChunk(out, "IHDR", header, sizeof header);
+    if (picture.Transparent) {
+        // A see-through bitmap stays see-through: its key colour is the PNG's transparent
+        // one, each sample in two bytes.
+        const Color key = picture.TransparentColor;
+        const std::uint8_t transparent[6] = {0, static_cast<std::uint8_t>(key & 0xFF),
+                                             0, static_cast<std::uint8_t>((key >> 8) & 0xFF),
+                                             0, static_cast<std::uint8_t>((key >> 16) & 0xFF)};
+        PutChunk(out, "tRNS", transparent, sizeof transparent);
+    }
+    PutChunk(out, "IDAT", deflated.get(), length);
+    PutChunk(out, "IEND", nullptr, 0);
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> EncodePng(const Bitmap& picture) {
+    if (picture.Empty()) return std::nullopt;
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(picture.Width());
+    // Deflated whole, the rows make one chunk, far below a chunk's limit of 2^31 - 1 bytes.
+    if ((rowBytes + 1) * static_cast<std::size_t>(picture.Height()) <= WholeDeflateBytes) {
+        return EncodeWhole(picture, rowBytes);
+    }
+    return EncodeStreamed(picture);
 }
 
 }  // namespace quillon

@@ -103,6 +103,10 @@ void Compositor::RepairScene(std::size_t window) {
 }
 
 void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state) {
+    // Every drawing but feedback that completes leaves the scene as no feedback record says.
+    lit_ = {};
+    const bool feedback = !rebuild && part >= 0 && (state == StateHover || state == StatePressed);
+    const Feedback asked{window, part, state};
     if (window < 0) {
         return;
     }
@@ -183,7 +187,9 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
     }
     tags_ = nullptr;
 
-    if (!rebuild && !snapshotTaken && sources_.SceneTags(scene_) != nullptr) {
+    if (offScene_) {
+        // Put on the scene later, in its place, by whoever asked.
+    } else if (!rebuild && !snapshotTaken && sources_.SceneTags(scene_) != nullptr) {
         // The bitmap only gained pixels since it was last put on the scene, so the rule
         // of UnsettledTag holds however often this repeats.
         DrawBitmap(scene_, w.Left, w.Top, *b);
@@ -195,7 +201,9 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
         }
         PutOnScene(index, *b);
     }
-    Changed(WindowRect(w));
+    if (!offScene_) {
+        Changed(WindowRect(w));
+    }
     if (part == AllParts) {
         if (snapshotTaken) {
             Exported& shown = exported_[index];
@@ -208,6 +216,9 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
             exported_.erase(index);
         }
     }
+    if (feedback) {
+        lit_ = asked;
+    }
     if (snapshotTaken) {
         // The snapshot is a copy of B with B's size and flags: exchanging the two buffers
         // restores B, and the old buffer serves the next snapshot.
@@ -216,6 +227,45 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
             std::swap(*tags, sources_.Snapshot);
         }
     }
+}
+
+bool Compositor::FeedbackOnlyAdds(std::size_t window, int part, PartState state) {
+    const Bitmap* b = WindowBitmap(window);
+    const vWindow& w = model_.WindowList[window];
+    if (b == nullptr || part < 0 || static_cast<std::size_t>(part) >= w.Parts.size()) {
+        return false;
+    }
+    for (const Data& p : w.Parts) {
+        if (p.Param2 == BUFFEREXPORT) {
+            return false;
+        }
+    }
+    const Data& p = w.Parts[static_cast<std::size_t>(part)];
+    const int index = state == StatePressed ? p.Param2 : p.Param1;
+    const SkinFile* entry = Picture(index);
+    if (entry == nullptr || !entry->Bitmap || !b->Transparent) {
+        return true;
+    }
+    // A see-through picture with the window's key never puts that key into the window.
+    const Bitmap& picture = *entry->Bitmap;
+    return picture.Transparent && picture.TransparentColor == b->TransparentColor;
+}
+
+void Compositor::MoveFeedback(int window, int from, int to, PartState state) {
+    if (window >= 0 && FeedbackOnlyAdds(static_cast<std::size_t>(window), to, state)) {
+        offScene_ = true;
+        DrawWindow(window, from, false, StateNormal);
+        offScene_ = false;
+    } else {
+        DrawWindow(window, from, false, StateNormal);
+    }
+    DrawWindow(window, to, false, state);
+}
+
+void Compositor::RebuildWindow(int window) {
+    offScene_ = true;
+    DrawWindow(window, AllParts, true, StateAll);
+    offScene_ = false;
 }
 
 void Compositor::SettleScene() {
@@ -264,6 +314,7 @@ void Compositor::RecomposeArea(Rect area) {
         return;
     }
     SettleScene();
+    lit_ = {};
     SourcePlane* sceneTags = sources_.SceneTags(scene_);
     if (model_.Backdrop) {
         CopyRect(scene_, sceneTags, area.Left, area.Top, *model_.Backdrop, area, TagSource{});

@@ -78,11 +78,21 @@ public:
 
     void DrawWindow(int window, int part, bool rebuild, PartState state);
     void RedrawAllWindows();
+    // Feedback going from part `from` to part `to` of the same window: `from` goes back to
+    // its normal picture and `to` shows `state`, and the window is put on the scene once
+    // where the scene comes out the same as when each step puts it there.
+    void MoveFeedback(int window, int from, int to, PartState state);
+    // Draws every part of the window afresh into its bitmap, as a full redraw does, and
+    // leaves the scene alone: RecomposeArea puts it there in its place in the stacking.
+    void RebuildWindow(int window);
     // Puts area of the scene together again from the backdrop and the windows as their last
     // whole drawing put them there, back to front, without drawing any part.
     void RecomposeArea(Rect area);
     // The windows were replaced: what was kept of their last whole drawing is gone.
-    void ForgetWindows() { exported_.clear(); }
+    void ForgetWindows() {
+        exported_.clear();
+        lit_ = {};
+    }
 
     // Feedback draws the window on the scene without its tags, for speed: until anything
     // else draws, the scene there is that window's bitmap over what the plane says.
@@ -92,11 +102,24 @@ public:
     // holds it.
     bool UnsettledTag(int x, int y, SourceTag& tag) const;
 
+    // The scene shows part `part` of `window` in `state` (hover or pressed) as the last
+    // drawing left it, and nothing has drawn since: drawing it so again changes nothing.
+    bool ShowsFeedback(int window, int part, PartState state) const {
+        return lit_.Window >= 0 && lit_.Window == window && lit_.Part == part &&
+               lit_.State == state;
+    }
+    // Something other than the compositor changed the scene or what it is drawn from.
+    void ForgetFeedback() { lit_ = {}; }
+
 private:
     // The window's bitmap, or null when the index names no window with a bitmap.
     Bitmap* WindowBitmap(std::size_t window);
     // Puts back what lies under the window: the backdrop and every other visible window.
     void RepairScene(std::size_t window);
+    // Whether drawing part `part` of the window in `state` can only add pixels that show:
+    // then the window put on the scene once after two feedback steps shows what putting it
+    // there after each would. A window with a snapshot point puts more than its bitmap.
+    bool FeedbackOnlyAdds(std::size_t window, int part, PartState state);
     // Reports the part of area that lies on the scene.
     void Changed(Rect area);
     // Draws one part into the window bitmap; picture is the picture index chosen for it.
@@ -122,6 +145,15 @@ private:
     SourceTag partTag_ = NoSource;
     // The window last drawn on the scene without its tags, or -1.
     int unsettled_ = -1;
+    // While RebuildWindow runs: the window is drawn into its bitmap only.
+    bool offScene_ = false;
+    // The feedback the last drawing showed; no window when the last drawing was another.
+    struct Feedback {
+        int Window = -1;
+        int Part = -1;
+        PartState State = StateNormal;
+    };
+    Feedback lit_;
     CompositorHost& host_;
     TextRenderer& text_;
     // Kept between calls so that feedback on every mouse move reuses its buffer.

@@ -113,13 +113,15 @@ FileStamp StampOf(const std::string& path) {
 // the loader's host: what the loader reports of a file goes to that file's record.
 class SkinSession::RecordingSource : public PictureSource, public SkinLoadHost {
 public:
+    // stamps: each file's stamp is taken, for a reload to tell what changed.
     RecordingSource(const SkinModel& model, std::vector<PictureRecord>& records,
-                    const KeptPictures* kept, SessionEvents& events)
+                    const KeptPictures* kept, SessionEvents& events, bool stamps)
         : model_(model),
           records_(records),
           kept_(kept),
           events_(events),
-          lines_(DeclaredFileLines(model)) {}
+          lines_(DeclaredFileLines(model)),
+          stamps_(stamps) {}
 
     void Load(SkinFile& slot, const std::string& path, const FileNameSize& file,
               CaseInsensitiveLookup& lookup, PixelBudget& budget) override {
@@ -129,12 +131,14 @@ public:
         record.Line = records_.size() <= lines_.size() ? lines_[records_.size() - 1] : 0;
         // A file found as written needs no lookup: one stat gives both.
         record.Path = PictureFilePath(path);
-        record.Stamp = StampOf(record.Path);
-        if (record.Stamp.Size < 0) {
-            record.Path = lookup.Resolve(record.Path);
+        if (stamps_) {
             record.Stamp = StampOf(record.Path);
+            if (record.Stamp.Size < 0) {
+                record.Path = lookup.Resolve(record.Path);
+                record.Stamp = StampOf(record.Path);
+            }
         }
-        record.Trusted = !Racy(record.Stamp);
+        record.Trusted = stamps_ && !Racy(record.Stamp);
         record.Declared = file.Width != 0 && file.Height != 0;
         if (kept_) {
             auto it = kept_->find(record.Path);
@@ -192,6 +196,7 @@ private:
     const KeptPictures* kept_;
     SessionEvents& events_;
     std::vector<int> lines_;
+    bool stamps_;
 };
 
 // Every public operation runs inside one of these: no operation may start while another
@@ -200,9 +205,12 @@ private:
 class SkinSession::Operation {
 public:
     enum class Settle { All, DragOnly, None };
-    Operation(SkinSession& session, Settle settle) : session_(session) {
+    // feedbackStays: the operation is one of the pointer's, which keep the record of the
+    // feedback shown up to date; any other may change the scene under it.
+    Operation(SkinSession& session, Settle settle, bool feedbackStays = false) : session_(session) {
         if (session_.busy_) throw SessionBusy();
         session_.busy_ = true;
+        if (!feedbackStays) session_.compositor_->ForgetFeedback();
         switch (settle) {
             case Settle::All:
                 session_.SettleTags();
@@ -258,7 +266,7 @@ DefinitionReadResult SkinSession::ReadDefinitionsNow(const Lines& lines) {
     }
     CreateWindowBitmaps(model_);
     compositor_->ForgetWindows();
-    ReadLayoutSetsFromFile(paths_.Settings, model_.LayoutSets);
+    ReadLayoutSetsFromFile(paths_.Settings, model_.LayoutSets, &setsProblem_);
     definitionsRead_ = true;
     return result;
 }
@@ -274,8 +282,6 @@ std::string SkinSession::DefinitionsName() const { return LastPathComponent(path
 std::optional<AnsiString> SkinSession::DefinitionsCaption() const {
     return ReadDefinitionsCaption(paths_.Definitions);
 }
-
-std::string SkinSession::LayoutSetsProblem() const { return LayoutSetFileProblem(paths_.Settings); }
 
 AnsiString PublishedLayoutSets(std::string_view settingsText) {
     return UserLayoutSetSections(settingsText);
@@ -326,7 +332,7 @@ std::optional<Finding> SkinSession::StrayFile(const SkinModel& model) {
 SkinSession::PicturePass SkinSession::ReadPictures(SkinModel& model, const KeptPictures* kept) {
     PicturePass pass;
     CaseInsensitiveLookup lookup;
-    RecordingSource source(model, pass.Records, kept, *events_);
+    RecordingSource source(model, pass.Records, kept, *events_, !sceneOnly_);
     LoadSkinPictures(model, source, lookup, SkinPixelBudget - WindowPixels(model), &source);
     events_->ProgressEnd();
     pass.Decoded = source.Decoded;
@@ -373,8 +379,10 @@ LoadResult SkinSession::Load() {
     model_.ExeDir = paths_.ExeDir;
     pictures_ = ReadPictures(model_, nullptr).Records;
     IndexPictures();
-    if (std::optional<Finding> stray = StrayFile(model_)) folderFindings_.push_back(*stray);
-    for (Finding& unused : UnusedPictures(model_)) folderFindings_.push_back(std::move(unused));
+    if (!sceneOnly_) {
+        if (std::optional<Finding> stray = StrayFile(model_)) folderFindings_.push_back(*stray);
+        for (Finding& unused : UnusedPictures(model_)) folderFindings_.push_back(std::move(unused));
+    }
     GatherFindings();
     try {
         SampleChipColors(model_);
@@ -498,15 +506,16 @@ std::optional<ReloadResult> SkinSession::ReloadChangedPictures(
         }
         return false;
     };
-    Rect area{0, 0, 0, 0};
+    std::vector<Rect> areas;
     for (std::size_t w = 0; w < model_.WindowList.size(); ++w) {
         const vWindow& window = model_.WindowList[w];
         if (std::none_of(window.Parts.begin(), window.Parts.end(), shows)) continue;
         ++result.Redrawn;
-        DrawWindowNow(static_cast<int>(w), AllParts, true, StateAll);
-        if (window.Visible) area = Union(area, WindowRect(window));
+        compositor_->RebuildWindow(static_cast<int>(w));
+        if (window.Visible) areas.push_back(WindowRect(window));
     }
-    compositor_->RecomposeArea(area);
+    // Each window once, in its place among the others, and only its rectangle told.
+    for (const Rect& area : areas) compositor_->RecomposeArea(area);
     ResumeDrag(was.DragWindow, was);
     return result;
 }
@@ -763,6 +772,8 @@ void SkinSession::Unload() {
 
 void SkinSession::SetProvenance(bool on) {
     sources_.On = on;
+    // Feedback drawn again writes the tags as this asks.
+    compositor_->ForgetFeedback();
     // The scene's plane is made only while it is kept: a scene is the largest plane.
     if (on &&
         (sources_.Scene.Width() != scene_.Width() || sources_.Scene.Height() != scene_.Height())) {
@@ -919,7 +930,7 @@ void SkinSession::RedrawAllWindowsNow() {
 
 int SkinSession::TrackPointer(int x, int y, PointerMode mode) {
     // Feedback settles the compositor's own tags when it must.
-    Operation op(*this, Operation::Settle::DragOnly);
+    Operation op(*this, Operation::Settle::DragOnly, true);
     return TrackPointerNow(x, y, mode);
 }
 
@@ -929,13 +940,14 @@ int SkinSession::TrackPointerNow(int x, int y, PointerMode mode) {
 }
 
 void SkinSession::PointerDown(int x, int y, bool rightButton) {
-    Operation op(*this, Operation::Settle::DragOnly);
+    Operation op(*this, Operation::Settle::DragOnly, true);
     const int w = TrackPointerNow(x, y, PointerMode::Press);
     if (rightButton || w == NoWindow) {
         drag_.DragWindow = NoWindow;
         return;
     }
     compositor_->SettleScene();
+    compositor_->ForgetFeedback();
     ShowScene(BeginDrag(model_, scene_, drag_, w, x, y, &sources_));
 }
 
@@ -945,19 +957,19 @@ void SkinSession::PointerMove(int x, int y, bool leftButtonHeld) {
         Operation op(*this, Operation::Settle::None);
         ShowScene(DragTo(model_, scene_, drag_, x, y, &sources_));
     } else {
-        Operation op(*this, Operation::Settle::DragOnly);
+        Operation op(*this, Operation::Settle::DragOnly, true);
         TrackPointerNow(x, y, leftButtonHeld ? PointerMode::Press : PointerMode::Hover);
     }
 }
 
 void SkinSession::PointerUp(int x, int y, bool rightButton) {
-    Operation op(*this, Operation::Settle::All);
+    Operation op(*this, Operation::Settle::All, true);
     TrackPointerNow(x, y, rightButton ? PointerMode::Refresh : PointerMode::Hover);
     EndDrag(drag_);
 }
 
 void SkinSession::PointerLeft() {
-    Operation op(*this, Operation::Settle::DragOnly);
+    Operation op(*this, Operation::Settle::DragOnly, true);
     if (model_.SkinLoaded) TakeBackFeedback(*compositor_, pointer_);
 }
 

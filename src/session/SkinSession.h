@@ -150,8 +150,6 @@ public:
     // The window caption the definition file's first line gives, read now; nothing when
     // there is no such file. Throws FileReadError for a file that cannot be read.
     std::optional<AnsiString> DefinitionsCaption() const;
-    // Why the settings file cannot give its layout sets, in one line; empty when it can.
-    std::string LayoutSetsProblem() const;
 
     // Reads the definition file. On success the windows get fresh bitmaps and the user's
     // layout sets are read from the settings file; the folder placeholders resolve as a load
@@ -165,6 +163,13 @@ public:
     void SetSkinFolder(std::string path);
     // The folder's own name, for captions.
     std::string SkinFolderName() const;
+
+    // A session that only composes scenes and is never reloaded (the command line's
+    // pictures): its loads look for no finding about the folders and stamp no file.
+    void SetSceneOnly(bool on) { sceneOnly_ = on; }
+    // Why the settings file could not give the user's sets when the definitions were last
+    // read; empty when it could.
+    const std::string& LayoutSetsProblem() const { return setsProblem_; }
 
     // Frees the pictures and loads the skin folder; reads the definitions first when no
     // reading has succeeded yet. A definition file that cannot be read throws FileReadError.
@@ -354,6 +359,8 @@ private:
     std::vector<Finding> folderFindings_;
     std::unordered_map<std::string, std::vector<std::size_t>> picturesByPath_;
     bool mascot_ = false;
+    bool sceneOnly_ = false;
+    std::string setsProblem_;
     PointerState pointer_;
     DragState drag_;
     std::vector<Finding> findings_;

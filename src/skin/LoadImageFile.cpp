@@ -49,17 +49,28 @@ std::size_t ReadPictureBytes(const std::string& path, bool jpeg, std::uint64_t p
     return filled;
 }
 
-std::unique_ptr<Bitmap> ReadPicture(const std::string& path, bool jpeg,
+// Reads and decodes the file; read is the path read, set before any failure is thrown.
+std::unique_ptr<Bitmap> ReadPicture(const std::string& file, bool jpeg,
                                     CaseInsensitiveLookup* lookup, std::uint64_t pixelsLeft,
-                                    bool& damaged) {
-    const std::string file = lookup ? lookup->Resolve(path) : path;
+                                    bool& damaged, std::string& read) {
     // The file's bytes live only while it is decoded.
     std::vector<std::uint8_t> buffer;
     std::size_t length = 0;
+    read = file;
     try {
         length = ReadPictureBytes(file, jpeg, pixelsLeft, buffer);
     } catch (const FileReadError& e) {
-        throw BMPFileError(FailureOf(e.Problem()));
+        // Looked up without regard to case only when the name as written fails, so that a
+        // file found as written is looked at once, by the read itself. The lookup gives
+        // the name as written back when that exists, and then its failure stands.
+        std::string found = lookup ? lookup->Resolve(file) : file;
+        if (found == file) throw BMPFileError(FailureOf(e.Problem()));
+        read = std::move(found);
+        try {
+            length = ReadPictureBytes(read, jpeg, pixelsLeft, buffer);
+        } catch (const FileReadError& again) {
+            throw BMPFileError(FailureOf(again.Problem()));
+        }
     }
     return jpeg ? DecodeJpeg({buffer.data(), length}, pixelsLeft, &damaged)
                 : DecodeBmp({buffer.data(), length}, pixelsLeft, &damaged);
@@ -115,12 +126,11 @@ void LoadImageFile(SkinFile& slot, const std::string& path, int expectedWidth, i
     if (path.find('\0') != std::string::npos) throw BMPFileError(LoadFailure::NameUnreachable);
     const bool jpeg = NamesJpeg(path);
     const std::string file = PictureFilePath(path);
-    slot.Path = lookup ? lookup->Resolve(file) : file;
     std::unique_ptr<Bitmap> picture;
     bool damaged = false;
     try {
-        picture =
-            ReadPicture(file, jpeg, lookup, budget ? budget->Left : MaxPicturePixels, damaged);
+        picture = ReadPicture(file, jpeg, lookup, budget ? budget->Left : MaxPicturePixels, damaged,
+                              slot.Path);
     } catch (const BMPFileError&) {
         throw;
     } catch (const std::bad_alloc&) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/CodePage.h"
 #include "text/FontSubstitution.h"
@@ -71,12 +72,16 @@ bool Inked(const FT_Bitmap& bitmap, const unsigned char* row, unsigned x) {
 MonoTextRenderer::MonoTextRenderer(FontLibrary fonts, int dpi)
     : fonts_(std::move(fonts)), dpi_(dpi > 0 ? dpi : DefaultDpi) {}
 
+MonoTextRenderer::MonoTextRenderer(std::function<FontLibrary()> openFonts, int dpi)
+    : openFonts_(std::move(openFonts)), dpi_(dpi > 0 ? dpi : DefaultDpi) {}
+
 void MonoTextRenderer::SetFonts(FontLibrary fonts) {
     // The kept faces and texts point into the old fonts.
     inks_.clear();
     keptRuns_ = 0;
     faces_.clear();
     fonts_ = std::move(fonts);
+    openFonts_ = nullptr;
 }
 
 MonoTextRenderer::FontGlyphs MonoTextRenderer::GlyphsOf(const std::vector<StrFontData>& styles) {
@@ -116,6 +121,9 @@ std::pair<int, int> MonoTextRenderer::Cell(const std::vector<FT_FaceRec_*>& font
 const MonoTextRenderer::Face& MonoTextRenderer::FaceOf(const AnsiString& face, int pixelHeight) {
     const auto key = std::make_pair(face, pixelHeight);
     if (auto it = faces_.find(key); it != faces_.end()) return it->second;
+    if (openFonts_) {
+        fonts_ = std::exchange(openFonts_, nullptr)();
+    }
     Face made;
     for (const std::string& family : FontFamiliesFor(Cp932ToUtf8(face))) {
         FT_FaceRec_* font = fonts_.Find(family);

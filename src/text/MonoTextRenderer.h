@@ -5,6 +5,7 @@
 // it, so their pixels are the same.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +25,9 @@ class MonoTextRenderer : public TextRenderer {
 public:
     // dpi: the vertical logical resolution that sizes in points are taken at.
     explicit MonoTextRenderer(FontLibrary fonts = FontLibrary::System(), int dpi = DefaultDpi);
+    // Opens its fonts with openFonts when a text first needs them: a run that draws no text
+    // opens no font file.
+    explicit MonoTextRenderer(std::function<FontLibrary()> openFonts, int dpi = DefaultDpi);
 
     // Draws with other fonts from now on.
     void SetFonts(FontLibrary fonts);
@@ -84,6 +88,8 @@ private:
     void Fill(Bitmap& layer, int x, int y, const Ink& ink, Color color);
 
     FontLibrary fonts_;
+    // The fonts still to be opened, if any, in place of fonts_.
+    std::function<FontLibrary()> openFonts_;
     int dpi_;
     // Faces and laid-out texts are kept: the same few texts are drawn at every redraw.
     // Which pixels a glyph covers does not depend on its colour without antialiasing.

@@ -45,8 +45,9 @@ void TQuillonForm::ProgressStep() {
 void TQuillonForm::ProgressEnd() {
     delete redrawBar_;
     redrawBar_ = nullptr;
-    // A whole new scene (a reload, another set): the zoom window shows it at once.
-    if (ZoomForm) ZoomForm->RefreshFromScene();
+    // A whole new scene (another set): the zoom window shows it at once. A live reload ends
+    // its progress more than once on its way and refreshes the zoom window when it is over.
+    if (ZoomForm && !liveReloading_) ZoomForm->RefreshFromScene();
 }
 
 }  // namespace quillon

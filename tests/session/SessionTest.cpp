@@ -13,6 +13,7 @@
 #include "SceneSkin.h"
 #include "TestSupport.h"
 #include "platform/Profile.h"
+#include "scene/SceneMath.h"
 #include "session/SettingsLocation.h"
 #include "session/SkinSession.h"
 
@@ -402,8 +403,15 @@ TEST_F(SessionTest, AReloadDecodesOnlyWhatChangedAndKeepsEveryPlace) {
 
 // The scene and its tags, pixel for pixel, against a session that composed the same files
 // from scratch with the windows where this one has them.
-void ExpectSameScene(const SkinSession& session, const SessionPaths& paths,
-                     const std::string& skin) {
+// With lit, that part is then drawn as the pointer shows it.
+struct LitPart {
+    int Window = NoWindow;
+    int Part = NoPart;
+    PartState State = StateHover;
+};
+
+void ExpectSameScene(const SkinSession& session, const SessionPaths& paths, const std::string& skin,
+                     const LitPart& lit = {}) {
     NoTextRenderer text;
     SkinSession fresh(paths, text);
     fresh.SetSkinFolder(skin);
@@ -411,6 +419,7 @@ void ExpectSameScene(const SkinSession& session, const SessionPaths& paths,
     fresh.SetSceneSize(session.Scene().Width(), session.Scene().Height());
     // Composed as the other is: its windows placed, shown and stacked alike.
     fresh.ComposeLike(session);
+    if (lit.Window != NoWindow) fresh.DrawWindow(lit.Window, lit.Part, false, lit.State);
     int differing = 0, tagsDiffering = 0;
     for (int y = 0; y < session.Scene().Height(); ++y) {
         for (int x = 0; x < session.Scene().Width(); ++x) {
@@ -482,6 +491,84 @@ TEST_F(SessionTest, AKnownChangedPictureRedrawsOnlyTheWindowsThatShowIt) {
     const ReloadResult listed = session.ReloadInPlace(9, &changed);
     EXPECT_TRUE(listed.DefinitionsRead);
     EXPECT_EQ(session.Findings().back().Problem, Finding::Kind::Unused);
+}
+
+// The rectangles of the scene a session tells of, in order.
+struct SceneChanges : SessionEvents {
+    void SceneChanged(const Rect& area) override { areas.push_back(area); }
+    std::vector<Rect> areas;
+};
+
+// Every pointer step leaves the scene as one full drawing with the lit part drawn on it, and
+// a step that changes nothing there draws nothing and tells of no change.
+TEST_F(SessionTest, PointerPathsLeaveTheSceneAsAFullDrawingWithTheLitPart) {
+    Load();
+    SceneChanges changes;
+    session.SetEvents(&changes);
+    const LitPart none{}, button{0, 1, StateHover}, pressed{0, 1, StatePressed},
+        hoverOnly{0, 2, StateHover};
+    const Rect a{10, 10, 110, 90};
+    SkinSession& p = session;
+    const auto move = [&p](int x, int y) { return [&p, x, y] { p.PointerMove(x, y, false); }; };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool changes;  // told of a change: once, A's rectangle, when the pointer did it
+        LitPart lit;
+        bool pointer = true;
+    };
+    const Step steps[] = {
+        {"onto the button", move(25, 25), true, button},
+        {"within it", move(26, 25), false, button},
+        {"within it again", move(30, 27), false, button},
+        {"pressed", [&p] { p.PointerDown(30, 27, false); }, true, pressed},
+        {"held within it", [&p] { p.PointerMove(31, 27, true); }, false, pressed},
+        {"released", [&p] { p.PointerUp(31, 27, false); }, true, button},
+        {"to the hover-only part", move(55, 25), true, hoverOnly},
+        // Pressed, it shows its hover picture: as it already does.
+        {"pressing the hover-only part", [&p] { p.PointerDown(55, 25, false); }, false, hoverOnly},
+        {"released over it", [&p] { p.PointerUp(55, 25, false); }, false, hoverOnly},
+        {"onto the frame", move(12, 12), true, none},
+        {"along the frame", move(13, 12), false, none},
+        {"onto B alone", move(80, 95), false, none},
+        {"back onto the button", move(25, 25), true, button},
+        // A full drawing shows every part in its normal picture: the next step lights
+        // the button again.
+        {"the scene drawn afresh", [&p] { p.ApplySet(9); }, true, none, false},
+        {"within the button", move(26, 25), true, button},
+        {"off the scene", [&p] { p.PointerLeft(); }, true, none},
+        {"off it again", [&p] { p.PointerLeft(); }, false, none},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        changes.areas.clear();
+        s.act();
+        EXPECT_EQ(!changes.areas.empty(), s.changes);
+        if (s.changes && s.pointer) {
+            ASSERT_EQ(changes.areas.size(), 1u);
+            EXPECT_EQ(changes.areas[0], a);
+        }
+        ExpectSameScene(session, session.Paths(), Skin(), s.lit);
+    }
+}
+
+// A changed picture puts each window that shows it on the scene once, in its place among
+// the others, and only those windows' rectangles are told.
+TEST_F(SessionTest, AChangedPictureTellsOnlyTheRectanglesOfItsWindows) {
+    WriteFile(dir / "setting.txt", std::string(kDefinitions) +
+                                       ".M=60,60,120,80,1\n*M\n"
+                                       "frame_b,0,0,0,NONFILE,NONFILE,0,0,\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Load();
+    SceneChanges changes;
+    session.SetEvents(&changes);
+    WriteFile(Skin() + "/frame_b.bmp", SolidBmp(60, 60, kBlack));
+    const std::vector<std::string> changed{Skin() + "/frame_b.bmp"};
+    ASSERT_EQ(session.ReloadInPlace(9, &changed).Result, ReloadResult::Outcome::Reloaded);
+    // B and M, as the usual set places them.
+    const std::vector<Rect> expected{WindowRect(Window(1)), WindowRect(Window(2))};
+    EXPECT_EQ(changes.areas, expected);
+    ExpectSameScene(session, session.Paths(), Skin());
 }
 
 TEST_F(SessionTest, TheFirstGoodReadingReadsTheStoredSetsWhoeverMakesIt) {
