@@ -23,6 +23,7 @@
 #include "session/ButtonStates.h"
 #include "session/Finding.h"
 #include "session/PixelSource.h"
+#include "skin/LoadImageFile.h"
 
 namespace quillon {
 
@@ -328,9 +329,40 @@ private:
     // Only the pictures changed: decodes them and draws the windows that show them. No
     // answer when the change needs a reload of everything.
     std::optional<ReloadResult> ReloadChangedPictures(const std::vector<std::string>& changed);
+    // The indices of the pictures read from the changed files; nothing when the change
+    // needs a reload of everything.
+    std::optional<std::vector<std::size_t>> TouchedPictures(
+        const std::vector<std::string>& changed) const;
+    // What the windows and the other pictures leave of the load's budget to the touched.
+    PixelBudget BudgetBeside(const std::vector<std::size_t>& touched) const;
+    // A picture decoded again, before it replaces the one at Index.
+    struct FreshPicture {
+        std::size_t Index;
+        SkinFile File;
+        PictureRecord Record;
+    };
+    // Decodes each touched picture; false, with result saying which, when one that the last
+    // scene showed fails.
+    bool DecodeTouched(const std::vector<std::size_t>& touched, PixelBudget& budget,
+                       std::vector<FreshPicture>& fresh, ReloadResult& result);
+    // Puts the fresh pictures in their places and draws again what shows them.
+    void ShowFreshPictures(std::vector<FreshPicture>& fresh,
+                           const std::vector<std::size_t>& touched, ReloadResult& result);
     ReloadResult ReloadEverything(int checkedSet);
+    // The steps of a reload of everything, each false with result saying why it stopped:
+    // the definitions read into next, its pictures (the unchanged ones kept), the windows
+    // placed (giving the window a drag under way moved to), and next shown as the skin.
+    bool ReadNextDefinitions(SkinModel& next, std::vector<ShowMenuEntry>& menu,
+                             ReloadResult& result) const;
+    bool ReadNextPictures(SkinModel& next, PicturePass& pass, ReloadResult& result);
+    int PlaceNextWindows(SkinModel& next, int checkedSet) const;
+    void ShowNextSkin(SkinModel& next, std::vector<ShowMenuEntry>& menu, PicturePass& pass,
+                      std::vector<Finding>& folderFindings);
     // A Thumbs.db in the skin folder or its basic_interface folder.
     static std::optional<Finding> StrayFile(const SkinModel& model);
+    // What a load finds about the folders of model as a whole: a stray file, the pictures
+    // no line names; nothing for a session that only composes scenes.
+    std::vector<Finding> FolderFindingsOf(const SkinModel& model) const;
     void ShowScene(const Rect& area);
     // Writes the scene tags that drag steps left out; every other drawing calls it first.
     void SettleTags() {
