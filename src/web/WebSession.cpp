@@ -105,9 +105,9 @@ std::string JsonColumns(const std::string& text) {
 }
 
 // What the page needs to know of the program's rules, so that it states none of them: the
-// layout sets in the menu's order by the names the page gives them ([name, set] each), what it can
-// hold of a skin, which files a skin folder may bring of the program's own, the scene's size and
-// the languages.
+// layout sets in the menu's order by the names the page gives them ([name, set] each),
+// what it can hold of a skin, which of the program's own files a skin folder may bring and
+// where the program's own are, the scene's size and the languages.
 std::string PageFacts() {
     std::string sets = "[[\"usual\"," + std::to_string(UsualSet) + "],[\"noodles\"," +
                        std::to_string(NoodlesSet) + "]";
@@ -119,8 +119,7 @@ std::string PageFacts() {
     return "{\"sets\":" + sets + ",\"limits\":{\"files\":" + std::to_string(PageMaxFiles) +
            ",\"depth\":" + std::to_string(PageMaxDepth) +
            ",\"fileBytes\":" + std::to_string(PageMaxFileBytes) +
-           ",\"skinBytes\":" + std::to_string(PageMaxSkinBytes) +
-           ",\"scriptBytes\":" + std::to_string(PageMaxScriptBytes) + "}" +
+           ",\"skinBytes\":" + std::to_string(PageMaxSkinBytes) + "}" +
            ",\"files\":{\"definitions\":" + JsonString(LastPathComponent(own.Definitions())) +
            ",\"languages\":" + JsonString(LastPathComponent(own.Languages())) +
            ",\"ownDefinitions\":" + JsonString(own.Definitions()) +

@@ -387,8 +387,6 @@ const Opening = (() => {
   return {
     openPicked, openDropped, openSettings, openBackdrop, openExported, openOwnLanguages,
     applySet,
-    set: () => state.set,
-    loaded: () => state.loaded,
     setMascot(on) {
       state.mascot = on;
       if (!state.loaded) return;
