@@ -16,7 +16,6 @@
 #include "layout/LayoutSets.h"
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
-#include "platform/Draw.h"
 #include "platform/Errors.h"
 #include "platform/LineList.h"
 #include "platform/NameList.h"
@@ -484,11 +483,8 @@ public:
     // What the zoom window shows of the scene around (x, y) in a view of width by height at
     // the factor: the same source, kept inside the scene, and the same colour outside it.
     const MagnifierView& Magnify(int x, int y, int width, int height, int factor) {
-        const Bitmap& scene = Scene();
-        magnifier_ = MagnifierSource(x, y, width, height, scene.Width(), scene.Height(), factor);
         magnified_.SetSize(std::max(width, 0), std::max(height, 0));
-        StretchCopy(magnified_, scene, magnifier_.Source(), magnifier_.Factor,
-                    ColorToPixel(clBlack));
+        magnifier_ = quillon::Magnify(magnified_, Scene(), x, y, factor);
         magnifiedRgba_.resize(static_cast<std::size_t>(magnified_.Width()) * magnified_.Height());
         PutRgba(magnifiedRgba_.data(), magnified_, {0, 0, magnified_.Width(), magnified_.Height()});
         return magnifier_;

@@ -2,7 +2,7 @@
 // page with: loads a skin as the window does, applies a set, replays the steps through the
 // session and writes the scene as raw RGBA after a header "WIDTH HEIGHT\n"; with --magnify,
 // what the zoom window shows of that scene instead: a view of W by H at the factor around
-// (X, Y), by the core's rule for the view, black outside the scene.
+// (X, Y).
 //   web_scene_steps SKIN DEFINITIONS OUT.rgba [--mascot] [--set N] [--size WxH]
 //                   [--magnify X,Y,W,H,F] [down|move|up:X,Y[,B]]...
 #include <cstdio>
@@ -11,7 +11,6 @@
 #include <iostream>
 #include <string>
 
-#include "platform/Draw.h"
 #include "scene/Magnifier.h"
 #include "session/SettingsLocation.h"
 #include "session/SkinSession.h"
@@ -97,11 +96,8 @@ int main(int argc, char** argv) {
     }
     Bitmap view;
     if (magnify) {
-        const Bitmap& whole = session.Scene();
-        const MagnifierView source = MagnifierSource(zoom[0], zoom[1], zoom[2], zoom[3],
-                                                     whole.Width(), whole.Height(), zoom[4]);
         view.SetSize(zoom[2], zoom[3]);
-        StretchCopy(view, whole, source.Source(), source.Factor, ColorToPixel(clBlack));
+        Magnify(view, session.Scene(), zoom[0], zoom[1], zoom[4]);
     }
     const Bitmap& scene = magnify ? view : session.Scene();
     std::ofstream out(argv[3], std::ios::binary);
