@@ -68,7 +68,12 @@ const Core = (() => {
   }
 
   const failure = (outcome) => (outcome === 0 ? '' : c.message());
-  const ints = (at, n) => Array.from(M.HEAP32.subarray(at >> 2, (at >> 2) + n));
+  // n ints the module left at address at.
+  function ints(at, n) {
+    const out = new Array(n);
+    for (let i = 0; i < n; i++) out[i] = M.HEAP32[(at >> 2) + i];
+    return out;
+  }
 
   // ---- the module's files -------------------------------------------------------------
 
@@ -186,8 +191,9 @@ const Core = (() => {
     sceneRgba(changedOnly) {
       const at = c.sceneRgba(changedOnly ? 1 : 0);
       const rect = ints(c.copiedRect(), 4);
-      const width = Math.max(rect[2] - rect[0], 0);
-      const height = Math.max(rect[3] - rect[1], 0);
+      const width = rect[2] - rect[0];
+      const height = rect[3] - rect[1];
+      if (width <= 0 || height <= 0) return { rect, width: 0, height: 0, rgba: null };
       return { rect, width, height, rgba: pixels(at, width, height) };
     },
     // The whole scene, kept: {width, height, rgba}.
