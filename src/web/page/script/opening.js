@@ -14,6 +14,7 @@ const Opening = (() => {
   let opening = Promise.resolve(true);
   const state = {
     files: null,        // Map of relative path -> { bytes } or { size }: the skin folder's files
+    root: null,         // { definitions, languages }: the paths of those the folder brings, or null
     name: '',           // the skin folder's name
     definitions: null,  // Uint8Array of a definition file given with the skin, or null
     languages: null,    // Uint8Array of a language file given with the skin, or null
@@ -87,7 +88,8 @@ const Opening = (() => {
   async function openEntriesNow(name, entries, left) {
     const own = Core.facts().files;
     const admitted = admit(entries, left);
-    Core.giveNames(SKIN_DIR, admitted.map((entry) => entry.path));
+    const paths = admitted.map((entry) => entry.path);
+    const root = ownFilesIn(paths);
     const files = new Map();
     const given = new Set();
     const give = async (index, sizeOnly) => {
@@ -96,29 +98,33 @@ const Opening = (() => {
       const entry = admitted[index];
       files.set(entry.path, sizeOnly ? { size: 0 } : await take(entry));
     };
-    await give(Core.folderFile(own.definitions), false);
-    await give(Core.folderFile(own.languages), false);
+    await give(paths.indexOf(root.definitions), false);
+    await give(paths.indexOf(root.languages), false);
     Core.freshFolder(PLAN_DIR);
-    const skinDefinitions = rootFile(files, own.definitions);
     let definitions = own.ownDefinitions;
-    if (state.definitions || (skinDefinitions && files.get(skinDefinitions).bytes)) {
+    if (state.definitions || (root.definitions && files.get(root.definitions).bytes)) {
       definitions = PLAN_DIR + '/' + own.definitions;
-      Core.writeFile(definitions, { bytes: state.definitions || files.get(skinDefinitions).bytes });
+      Core.writeFile(definitions, { bytes: state.definitions || files.get(root.definitions).bytes });
     }
     const reads = Core.filesRead(definitions);
     Core.removeFolder(PLAN_DIR);
     await Promise.all(reads.read.map((index) => give(index, false)));
     await Promise.all(reads.looked.map((index) => give(index, true)));
     left.unread = admitted.length - given.size;
-    return openFiles(name, files, left);
+    return openFiles(name, files, left, root);
   }
 
-  // The file of that name in the skin folder itself, as the module found it.
-  function rootFile(files, name) {
-    for (const path of files.keys()) {
-      if (!path.includes('/') && path.toLowerCase() === name) return path;
-    }
-    return null;
+  // The program's own files that a folder of these paths brings in itself (its definitions
+  // and languages), as a load finds them there: { definitions, languages }, each a path or
+  // null. The module then holds these names.
+  function ownFilesIn(paths) {
+    const own = Core.facts().files;
+    Core.giveNames(SKIN_DIR, paths);
+    const find = (name) => {
+      const index = Core.folderFile(name);
+      return index < 0 ? null : paths[index];
+    };
+    return { definitions: find(own.definitions), languages: find(own.languages) };
   }
 
   function load() {
@@ -156,14 +162,14 @@ const Opening = (() => {
       }
     }
     let definitions = own.ownDefinitions;
-    const skinDefinitions = rootFile(state.files, own.definitions);
+    const { root } = state;
     if (state.definitions) {
       definitions = GIVEN_DIR + '/' + own.definitions;
       Core.writeFile(definitions, { bytes: state.definitions });
-    } else if (skinDefinitions) {
-      definitions = SKIN_DIR + '/' + skinDefinitions;
+    } else if (root.definitions) {
+      definitions = SKIN_DIR + '/' + root.definitions;
     }
-    const languages = rootFile(state.files, own.languages);
+    const languages = root.languages;
     if (state.languages) {
       Core.writeFile(GIVEN_DIR + '/' + own.languages, { bytes: state.languages });
       Core.readLanguages(GIVEN_DIR + '/' + own.languages);
@@ -249,8 +255,8 @@ const Opening = (() => {
   }
 
   // files: Map of path -> { bytes } or { size } for a file too large to hold; left: what
-  // was left out of the folder.
-  async function openFiles(name, files, left) {
+  // was left out of the folder; root: the program's own files among them (ownFilesIn).
+  async function openFiles(name, files, left, root) {
     let total = 0;
     for (const [path, file] of files) {
       if (file.bytes) total += file.bytes.length;
@@ -261,6 +267,7 @@ const Opening = (() => {
       }
     }
     state.files = files;
+    state.root = root;
     state.name = name;
     state.left = left;
     return load();
@@ -346,7 +353,14 @@ const Opening = (() => {
   }
 
   // quillon --web carries the skin in skin.js, as a page from file:// can fetch nothing.
-  async function openExported(exported) {
+  // Opened as a folder is, one at a time; what fails leaves quillon.ready rejected.
+  function openExported(exported) {
+    const open = () => openExportedNow(exported);
+    opening = opening.then(open, open);
+    return opening;
+  }
+
+  async function openExportedNow(exported) {
     const m = exported.manifest;
     const decode = Core.decode;
     const size = Scene.size();
@@ -372,7 +386,7 @@ const Opening = (() => {
     // The glyphs of the skin's text parts came with it: no whole font is read.
     await Fonts.giveExported(exported.fonts || {});
     state.exported = true;
-    return openFiles(m.skin || 'skin', files, left);
+    return openFiles(m.skin || 'skin', files, left, ownFilesIn(Array.from(files.keys())));
   }
 
   // The page's own languages, before any skin: the browser's language when the file has
