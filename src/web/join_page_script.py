@@ -7,7 +7,7 @@ import sys
 
 out, parts = sys.argv[1], sys.argv[2:]
 text = ('// The page: opens a skin into the module\'s file system, shows its scene on the canvas\n'
-        '// and turns the page\'s events into calls of the module. Joined from ' +
+        '// and turns the page\'s events into calls of the module. Joined from:\n// ' +
         ', '.join(os.path.basename(p) for p in parts) + '.\n(function () {\n\'use strict\';\n')
 for part in parts:
     with open(part, encoding='utf-8') as f:
