@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/Draw.h"
+
 namespace quillon {
 
 namespace {
@@ -50,6 +52,13 @@ MagnifierView MagnifierSource(int x, int y, int imageWidth, int imageHeight, int
     view.Left = Narrow(h.Start);
     view.Top = Narrow(v.Start);
     return view;
+}
+
+MagnifierView Magnify(Bitmap& view, const Bitmap& scene, int x, int y, int factor) {
+    const MagnifierView source =
+        MagnifierSource(x, y, view.Width(), view.Height(), scene.Width(), scene.Height(), factor);
+    StretchCopy(view, scene, source.Source(), source.Factor, ColorToPixel(clBlack));
+    return source;
 }
 
 }  // namespace quillon

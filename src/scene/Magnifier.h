@@ -28,4 +28,8 @@ struct MagnifierView {
 MagnifierView MagnifierSource(int x, int y, int imageWidth, int imageHeight, int sceneWidth,
                               int sceneHeight, int factor);
 
+// What the zoom window shows: the view of an image of the view's size around (x, y), drawn
+// into view, black where the source lies outside the scene.
+MagnifierView Magnify(Bitmap& view, const Bitmap& scene, int x, int y, int factor);
+
 }  // namespace quillon

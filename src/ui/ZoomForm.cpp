@@ -10,7 +10,6 @@
 
 #include "definition/Messages.h"
 #include "platform/CodePage.h"
-#include "platform/Draw.h"
 #include "platform/Profile.h"
 #include "scene/Magnifier.h"
 #include "session/LanguageTexts.h"
@@ -222,10 +221,7 @@ void TZoomForm::Magnify(int x, int y) {
     if (view.Width() != Image1->width() || view.Height() != Image1->height()) {
         view.SetSize(Image1->width(), Image1->height());
     }
-    const Bitmap& scene = host_->ZoomScene();
-    const MagnifierView source = MagnifierSource(x, y, view.Width(), view.Height(), scene.Width(),
-                                                 scene.Height(), ZoomFactor);
-    StretchCopy(view, scene, source.Source(), source.Factor, ColorToPixel(clBlack));
+    const MagnifierView source = quillon::Magnify(view, host_->ZoomScene(), x, y, ZoomFactor);
     Image1->Changed();
     ShowSource(x, y, source);
 }

@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "definition/Messages.h"
+#include "layout/LayoutSets.h"
+#include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/LineList.h"
 #include "platform/NameList.h"
 #include "platform/Paths.h"
 #include "platform/TextEscape.h"
+#include "scene/Magnifier.h"
 #include "scene/SceneMath.h"
 #include "session/FindingText.h"
 #include "session/FolderLoad.h"
@@ -26,6 +29,8 @@
 #include "session/LanguageTexts.h"
 #include "session/LoadReads.h"
 #include "session/PageLimits.h"
+#include "session/ProgramFiles.h"
+#include "session/SettingsLocation.h"
 #include "session/SkinSession.h"
 #include "session/SourceLine.h"
 #include "text/MonoTextRenderer.h"
@@ -36,8 +41,117 @@ namespace {
 // What a call that can fail came to; the page shows Message() for anything but Done.
 enum Outcome { Done = 0, Failed = 1 };
 
-// How many texts a language has (language.txt's fixed order).
-constexpr int LanguageEntries = 77;
+// The program's own files, embedded in the module where the program keeps them.
+const ProgramFiles& OwnFiles() {
+    static const ProgramFiles files("/quillon/quillon");
+    return files;
+}
+
+// The language entries the page shows, by the names its elements carry; a run (the set
+// items) is handed as a list.
+struct PageText {
+    const char* Name;
+    int Entry;
+    int Count = 1;
+};
+constexpr PageText kPageTexts[] = {
+    {"ApplicationTitle", EntryNumber(LanguageEntry::ApplicationTitle)},
+    {"OpenItem", EntryNumber(LanguageEntry::OpenItem)},
+    {"BackgroundItem", EntryNumber(LanguageEntry::BackgroundItem)},
+    {"FileCheckItem", EntryNumber(LanguageEntry::FileCheckItem)},
+    {"MascotItem", EntryNumber(LanguageEntry::MascotItem)},
+    {"ZoomItem", EntryNumber(LanguageEntry::ZoomItem)},
+    {"ViewMenu", EntryNumber(LanguageEntry::ViewMenu)},
+    {"SetMenu", EntryNumber(LanguageEntry::SetMenu)},
+    {"SetItems", EntryNumber(LanguageEntry::FirstSetItem), LayoutSetCount},
+    {"CheckReport", EntryNumber(MoreText::CheckReport)},
+    {"PictureUnreadable", EntryNumber(MoreText::PictureUnreadable)},
+};
+static_assert(EntryNumber(LanguageEntry::FirstSetItem) + LayoutSetCount <=
+              EntryNumber(LanguageEntry::ZoomTitle));
+
+// A menu caption as the page's labels show it, without its accelerator: "&Open..." and
+// "開く(&O)..." alike. The first "(&X)" goes whole, then every other "&".
+std::string WithoutAccelerator(std::string text) {
+    for (std::size_t at = text.find("(&"); at != std::string::npos; at = text.find("(&", at + 1)) {
+        // One character after the "&", however many bytes it takes in UTF-8.
+        std::size_t end = at + 2;
+        if (end >= text.size()) break;
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        if (end < text.size() && text[end] == ')') {
+            text.erase(at, end + 1 - at);
+            break;
+        }
+    }
+    std::erase(text, '&');
+    return text;
+}
+
+// The report's column headings, which the language file gives separated by "|".
+std::string JsonColumns(const std::string& text) {
+    std::string out = "[";
+    if (!text.empty()) {
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t bar = text.find('|', start);
+            out += (start ? "," : "") + JsonString(text.substr(start, bar - start));
+            if (bar == std::string::npos) break;
+            start = bar + 1;
+        }
+    }
+    return out + "]";
+}
+
+// What the page needs to know of the program's rules, so that it states none of them: the
+// layout sets in the menu's order by the names the page gives them ([name, set] each),
+// what it can hold of a skin, which of the program's own files a skin folder may bring and
+// where the program's own are, the scene's size and the languages.
+std::string PageFacts() {
+    std::string sets = "[[\"usual\"," + std::to_string(UsualSet) + "],[\"noodles\"," +
+                       std::to_string(NoodlesSet) + "]";
+    for (int s = 0; s < FirstDefinitionSet; ++s) {
+        sets += ",[\"" + std::to_string(s + 1) + "\"," + std::to_string(s) + "]";
+    }
+    sets += "]";
+    const ProgramFiles& own = OwnFiles();
+    return "{\"sets\":" + sets + ",\"limits\":{\"files\":" + std::to_string(PageMaxFiles) +
+           ",\"depth\":" + std::to_string(PageMaxDepth) +
+           ",\"fileBytes\":" + std::to_string(PageMaxFileBytes) +
+           ",\"skinBytes\":" + std::to_string(PageMaxSkinBytes) + "}" +
+           ",\"files\":{\"definitions\":" + JsonString(LastPathComponent(own.Definitions())) +
+           ",\"languages\":" + JsonString(LastPathComponent(own.Languages())) +
+           ",\"ownDefinitions\":" + JsonString(own.Definitions()) +
+           ",\"ownLanguages\":" + JsonString(own.Languages()) + "}" +
+           ",\"scene\":{\"width\":" + std::to_string(DefaultSceneWidth) +
+           ",\"height\":" + std::to_string(DefaultSceneHeight) + "}" +
+           ",\"languages\":{\"default\":" + JsonString(DefaultLanguage) +
+           ",\"designed\":" + JsonString(DesignedLanguage) + "}}";
+}
+
+// What a file dropped on the page is, by its name: an opened settings file, a backdrop
+// (the pictures the Background dialog offers), or neither.
+std::string DroppedKind(const std::string& name) {
+    const std::string folded = AsciiLowered(name);
+    if (folded.ends_with(".ini")) return "settings";
+    if (folded.ends_with(".jpg") || folded.ends_with(".jpeg")) return "backdrop";
+    return {};
+}
+
+// Scene pixels (0xAARRGGBB words) as the canvas takes them: the bytes red, green, blue,
+// opaque, which lie in that order in a little-endian word. Whole words, which the compiler
+// turns into vector shifts and masks.
+void PutRgba(std::uint32_t* out, const Bitmap& from, const Rect& area) {
+    const int width = area.Width();
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        const std::uint32_t* row = from.Row(y) + area.Left;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = row[x];
+            out[x] = (p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16 | 0xFF000000u;
+        }
+        out += width;
+    }
+}
 
 // The union of the scene rectangles changed since the page last copied them.
 class ChangedArea : public SessionEvents {
@@ -142,16 +256,30 @@ public:
         return out + "]";
     }
 
-    // The texts of the current language in file order, for the page's own labels; empty
-    // where the file has none.
+    // The texts the page shows in the current language, by name, as captions; empty where
+    // the file has none (the page keeps its own words then). The report's columns come as
+    // a list.
     std::string Texts() const {
         const AnsiString name = Utf8ToCp932(language_);
-        std::string out = "[";
-        for (int entry = 0; entry < LanguageEntries; ++entry) {
-            out += (entry > 0 ? "," : "") +
-                   JsonString(Utf8(LanguageText(content_.Table, name, entry)));
+        const auto entry = [&](int number) {
+            return Utf8(LanguageText(content_.Table, name, number));
+        };
+        std::string out = "{";
+        for (const PageText& t : kPageTexts) {
+            out += (out.size() > 1 ? ",\"" : "\"") + std::string(t.Name) + "\":";
+            if (t.Count == 1) {
+                out += JsonString(WithoutAccelerator(entry(t.Entry)));
+                continue;
+            }
+            out += "[";
+            for (int i = 0; i < t.Count; ++i) {
+                out += (i ? "," : "") + JsonString(WithoutAccelerator(entry(t.Entry + i)));
+            }
+            out += "]";
         }
-        return out + "]";
+        return out +
+               ",\"ReportColumns\":" + JsonColumns(entry(EntryNumber(MoreText::ReportColumns))) +
+               "}";
     }
 
     int Open(const std::string& skinDir, const std::string& definitions,
@@ -326,20 +454,21 @@ public:
         changed_.Area = {};
         copied_ = area;
         rgba_.resize(static_cast<std::size_t>(area.Width()) * area.Height());
-        std::uint32_t* out = rgba_.data();
-        // Whole words, which the compiler turns into vector shifts and masks: the bytes
-        // red, green, blue, opaque lie in that order in a little-endian word.
-        for (int y = area.Top; y < area.Bottom; ++y) {
-            const std::uint32_t* row = scene.Row(y) + area.Left;
-            const int width = area.Width();
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t p = row[x];
-                out[x] = (p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16 | 0xFF000000u;
-            }
-            out += width;
-        }
+        PutRgba(rgba_.data(), scene, area);
         return reinterpret_cast<const std::uint8_t*>(rgba_.data());
     }
+
+    // What the zoom window shows of the scene around (x, y) in a view of width by height at
+    // the factor: the same source, kept inside the scene, and the same colour outside it.
+    const MagnifierView& Magnify(int x, int y, int width, int height, int factor) {
+        magnified_.SetSize(std::max(width, 0), std::max(height, 0));
+        magnifier_ = quillon::Magnify(magnified_, Scene(), x, y, factor);
+        magnifiedRgba_.resize(static_cast<std::size_t>(magnified_.Width()) * magnified_.Height());
+        PutRgba(magnifiedRgba_.data(), magnified_, {0, 0, magnified_.Width(), magnified_.Height()});
+        return magnifier_;
+    }
+    const std::uint32_t* MagnifiedRgba() const { return magnifiedRgba_.data(); }
+
     const Rect& Copied() const { return copied_; }
     const Bitmap& Scene() const { return session_ ? session_->Scene() : empty_; }
 
@@ -424,6 +553,9 @@ private:
     Bitmap empty_;
     std::vector<std::uint32_t> rgba_;
     Rect copied_;
+    MagnifierView magnifier_;
+    Bitmap magnified_;
+    std::vector<std::uint32_t> magnifiedRgba_;
 };
 
 WebSession& Web() {
@@ -450,14 +582,9 @@ EMSCRIPTEN_KEEPALIVE void QuillonSetLanguage(const char* name) { Web().SetLangua
 EMSCRIPTEN_KEEPALIVE const char* QuillonLanguages() { return quillon::Hand(Web().Languages()); }
 EMSCRIPTEN_KEEPALIVE const char* QuillonTexts() { return quillon::Hand(Web().Texts()); }
 
-// What the page can hold of one skin, which the export refuses beyond.
-EMSCRIPTEN_KEEPALIVE const char* QuillonLimits() {
-    using namespace quillon;
-    return Hand("{\"files\":" + std::to_string(PageMaxFiles) +
-                ",\"depth\":" + std::to_string(PageMaxDepth) +
-                ",\"fileBytes\":" + std::to_string(PageMaxFileBytes) +
-                ",\"skinBytes\":" + std::to_string(PageMaxSkinBytes) +
-                ",\"scriptBytes\":" + std::to_string(PageMaxScriptBytes) + "}");
+EMSCRIPTEN_KEEPALIVE const char* QuillonFacts() { return quillon::Hand(quillon::PageFacts()); }
+EMSCRIPTEN_KEEPALIVE const char* QuillonDroppedKind(const char* name) {
+    return quillon::Hand(quillon::DroppedKind(name));
 }
 EMSCRIPTEN_KEEPALIVE char* QuillonNameRoom(int size) {
     return size > 0 ? Web().NameRoom(static_cast<std::size_t>(size)) : nullptr;
@@ -514,6 +641,18 @@ EMSCRIPTEN_KEEPALIVE const int* QuillonCopiedRect() {
     rect[2] = r.Right;
     rect[3] = r.Bottom;
     return rect;
+}
+
+// The magnifier's view around (x, y): the RGBA pixels of a view of width by height, after
+// the view's left, top and factor, which say what part of the scene it shows.
+EMSCRIPTEN_KEEPALIVE const int* QuillonMagnify(int x, int y, int width, int height, int factor) {
+    static int view[4];
+    const quillon::MagnifierView& v = Web().Magnify(x, y, width, height, factor);
+    view[0] = v.Left;
+    view[1] = v.Top;
+    view[2] = v.Factor;
+    view[3] = static_cast<int>(reinterpret_cast<std::uintptr_t>(Web().MagnifiedRgba()));
+    return view;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* QuillonFindings() { return quillon::Hand(Web().Findings()); }

@@ -1,7 +1,8 @@
 """Writes the page's quillon.js: the module's script as emscripten makes it, then the module's
 WebAssembly code, zlib-compressed and base64-encoded, which the script at once inflates and
 compiles into the promise window.QuillonWasm while the browser reads the rest of the page (a
-page from file:// can fetch no .wasm file).
+page from file:// can fetch no .wasm file). Its base64 decoder, window.QuillonBase64, is the
+page's too.
   python3 make_module_script.py OUTPUT.js MODULE.js MODULE.wasm"""
 import base64
 import os
@@ -14,16 +15,17 @@ with open(script, encoding='utf-8') as f:
 with open(code, 'rb') as f:
     packed = base64.b64encode(zlib.compress(f.read(), 9)).decode('ascii')
 text += '''
+// Bytes from base64: the module's code here, an exported skin's files and fonts in the page.
+window.QuillonBase64 = function (base64) {
+  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
+  const raw = atob(base64);
+  const bytes = new Uint8Array(raw.length);
+  for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+  return bytes;
+};
 // The module's code, compiled as it is inflated while the browser reads the rest of the page.
 window.QuillonWasm = (function (base64) {
-  let bytes;
-  if (Uint8Array.fromBase64) {
-    bytes = Uint8Array.fromBase64(base64);
-  } else {
-    const raw = atob(base64);
-    bytes = new Uint8Array(raw.length);
-    for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
-  }
+  const bytes = window.QuillonBase64(base64);
   const code = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
   return WebAssembly.compileStreaming(new Response(code, { headers: { 'Content-Type': 'application/wasm' } }));
 })("%s");

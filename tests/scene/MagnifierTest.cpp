@@ -83,5 +83,23 @@ TEST(MagnifierTest, CopyShowsExactBlocksAndBlackBeforeTheScene) {
     }
 }
 
+// The zoom window's view in one call: the source kept inside the scene at its far edge,
+// black where it lies before a scene smaller than the view.
+TEST(MagnifierTest, MagnifyDrawsTheViewKeptInsideTheScene) {
+    Bitmap scene(6, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) scene.Row(y)[x] = 0x010101u * (1 + y * 10 + x);
+    Bitmap edge(4, 4, 0xABCDEFu);
+    const MagnifierView atEdge = Magnify(edge, scene, 5, 3, 2);
+    EXPECT_EQ(atEdge.Source(), (Rect{4, 2, 6, 4}));
+    EXPECT_EQ(edge.At(3, 3), scene.At(5, 3));
+    EXPECT_EQ(edge.At(0, 0), scene.At(4, 2));
+    Bitmap wide(16, 4, 0xABCDEFu);
+    const MagnifierView beyond = Magnify(wide, scene, 5, 0, 2);
+    EXPECT_EQ(beyond.Left, -2);
+    EXPECT_EQ(wide.At(0, 0), ColorToPixel(clBlack));
+    EXPECT_EQ(wide.At(15, 0), scene.At(5, 0));
+}
+
 }  // namespace
 }  // namespace quillon

@@ -1,13 +1,17 @@
 // The desktop session's scene after pointer steps, for the browser tests to compare the
 // page with: loads a skin as the window does, applies a set, replays the steps through the
-// session and writes the scene as raw RGBA after a header "WIDTH HEIGHT\n".
-//   web_scene_steps SKIN DEFINITIONS OUT.rgba [--mascot] [--set N] [down|move|up:X,Y[,B]]...
+// session and writes the scene as raw RGBA after a header "WIDTH HEIGHT\n"; with --magnify,
+// what the zoom window shows of that scene instead: a view of W by H at the factor around
+// (X, Y).
+//   web_scene_steps SKIN DEFINITIONS OUT.rgba [--mascot] [--set N] [--size WxH]
+//                   [--magnify X,Y,W,H,F] [down|move|up:X,Y[,B]]...
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "scene/Magnifier.h"
 #include "session/SettingsLocation.h"
 #include "session/SkinSession.h"
 #include "text/MonoTextRenderer.h"
@@ -52,20 +56,37 @@ int main(int argc, char** argv) {
         std::cerr << "web_scene_steps: the skin does not load\n";
         return 2;
     }
-    session.SetSceneSize(DefaultSceneWidth, DefaultSceneHeight);
+    int width = DefaultSceneWidth, height = DefaultSceneHeight;
     int set = 9;
     bool leftHeld = false;
+    int zoom[5] = {};
+    bool magnify = false;
+    bool mascot = false;
     int i = 4;
     for (; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--mascot") {
-            session.SetMascot(true);
+            mascot = true;
         } else if (a == "--set" && i + 1 < argc) {
             set = std::atoi(argv[++i]);
+        } else if (a == "--size" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 1 || height < 1) {
+                std::cerr << "web_scene_steps: --size takes WIDTHxHEIGHT\n";
+                return 64;
+            }
+        } else if (a == "--magnify" && i + 1 < argc) {
+            magnify = std::sscanf(argv[++i], "%d,%d,%d,%d,%d", &zoom[0], &zoom[1], &zoom[2],
+                                  &zoom[3], &zoom[4]) == 5;
+            if (!magnify || zoom[2] <= 0 || zoom[3] <= 0) {
+                std::cerr << "web_scene_steps: --magnify takes X,Y,W,H,FACTOR\n";
+                return 64;
+            }
         } else {
             break;
         }
     }
+    session.SetSceneSize(width, height);
+    if (mascot) session.SetMascot(true);
     session.ApplySet(set);
     for (; i < argc; ++i) {
         if (!Step(session, argv[i], leftHeld)) {
@@ -73,7 +94,12 @@ int main(int argc, char** argv) {
             return 64;
         }
     }
-    const Bitmap& scene = session.Scene();
+    Bitmap view;
+    if (magnify) {
+        view.SetSize(zoom[2], zoom[3]);
+        Magnify(view, session.Scene(), zoom[0], zoom[1], zoom[4]);
+    }
+    const Bitmap& scene = magnify ? view : session.Scene();
     std::ofstream out(argv[3], std::ios::binary);
     out << scene.Width() << ' ' << scene.Height() << '\n';
     for (int y = 0; y < scene.Height(); ++y) {

@@ -1,0 +1,76 @@
+// The fonts of text parts: the module draws texts with the fonts the page gives it, which
+// come as scripts beside the page (from file:// it can fetch nothing else).
+const Fonts = (() => {
+  // The page's scripts carry the nonce its policy allows; the scripts it adds carry it too.
+  const NONCE = document.currentScript ? document.currentScript.nonce : '';
+  // What the module holds of each font, by file name: 'bare' (no glyph outlines), 'part'
+  // (the glyphs of the exported skin) or 'whole'.
+  const held = new Map();
+  let changed = false;
+
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = src;
+      script.nonce = NONCE;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(src));
+      document.head.appendChild(script);
+    });
+  }
+
+  async function gunzip(bytes) {
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
+  // Gives the module fonts, {name: base64}, gzip-compressed when packed.
+  async function give(given, kind, packed) {
+    const names = Object.keys(given);
+    const bytes = await Promise.all(names.map((name) => (packed ? gunzip(Core.decode(given[name]))
+      : Core.decode(given[name]))));
+    names.forEach((name, i) => {
+      if (!Core.giveFont(name, bytes[i])) return;
+      held.set(name, kind);
+      changed = true;
+    });
+  }
+
+  function use() {
+    if (changed) Core.useFonts();
+    changed = false;
+  }
+
+  // Reads scripts beside the page; says which could not be read: without its font, a text
+  // part shows no glyphs, and the rest of the page goes on.
+  async function loadScripts(sources) {
+    const read = await Promise.allSettled(sources.map(loadScript));
+    read.forEach((r, i) => {
+      if (r.status === 'rejected') Panels.say(sources[i] + ' cannot be read');
+    });
+  }
+
+  // The whole fonts that the loaded skin's text parts are drawn with, read the first time a
+  // skin needs them. The bare fonts tell which ones those are, having the same character
+  // maps; they are read once, and only for a skin that did not bring its glyphs along.
+  async function whole() {
+    if (!window.QuillonBareFonts) await loadScripts(['fonts.js']);
+    const bare = Object.entries(window.QuillonBareFonts || {}).filter(([name]) => !held.has(name));
+    await give(Object.fromEntries(bare), 'bare', true);
+    use();
+    const wanted = Core.fontsUsed().filter((name) => held.get(name) !== 'whole');
+    await loadScripts(wanted.map((name) => 'fonts/' + name + '.js'));
+    const all = window.QuillonFonts || {};
+    const read = wanted.filter((name) => name in all).map((name) => [name, all[name]]);
+    await give(Object.fromEntries(read), 'whole', true);
+    for (const name of wanted) delete all[name];
+    use();
+  }
+
+  return {
+    // The glyphs an exported skin brought: {name: base64}.
+    giveExported: (given) => give(given, 'part', false),
+    whole,
+    use,
+  };
+})();

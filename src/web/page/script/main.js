@@ -1,0 +1,97 @@
+// The page's start: the module made ready, the controls wired, and window.quillon, the
+// interface for tests and for pages that embed the previewer.
+function wireControls() {
+  $('open-folder').addEventListener('change', (event) => {
+    const start = performance.now();
+    window.quillon.lastOpen = null;
+    // Milliseconds from the pick to the scene shown, for the tests and the benchmark.
+    Opening.openPicked(event.target.files).then((drawn) => {
+      window.quillon.lastOpen = { ms: performance.now() - start, drawn };
+    });
+  });
+  $('open-settings').addEventListener('change', (event) => {
+    if (event.target.files[0]) Opening.openSettings(event.target.files[0]);
+  });
+  $('open-backdrop').addEventListener('change', (event) => {
+    if (event.target.files[0]) Opening.openBackdrop(event.target.files[0]);
+  });
+  $('set').addEventListener('change', (event) => Opening.applySet(event.target.value));
+  $('mascot').addEventListener('change', (event) => Opening.setMascot(event.target.checked));
+  $('language').addEventListener('change', (event) => Opening.setLanguage(event.target.value));
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dropping');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dropping');
+    Opening.openDropped(event.dataTransfer.items);
+  });
+}
+
+async function start() {
+  const scene = Core.facts().scene;
+  Scene.setSize(scene.width, scene.height);
+  Scene.wire();
+  wireControls();
+  Scene.blank();
+  // An exported skin reads its languages as it opens.
+  if (window.QuillonExport) {
+    await Opening.openExported(window.QuillonExport);
+    return;
+  }
+  Opening.openOwnLanguages();
+}
+
+let ready = false;
+function required() {
+  if (!ready) throw new Error('quillon is not ready: wait for quillon.ready');
+}
+
+window.quillon = {
+  ready: Core.start().then(() => {
+    ready = true;
+    return start();
+  }),
+  // The scene's pixels, as {width, height, rgba}.
+  scene() {
+    required();
+    Scene.paintChanged();
+    return Core.sceneCopy();
+  },
+  pointer(kind, x, y, button) {
+    required();
+    Scene.pointer(kind, x, y, button || 0);
+  },
+  applySet(name) {
+    required();
+    return Opening.applySet(String(name));
+  },
+  findings() {
+    required();
+    return Core.findings();
+  },
+  // Opens a skin given as {path: Uint8Array}; options: definitions (Uint8Array). A
+  // promise of true once the skin is drawn, false when it could not be.
+  open(name, files, options) {
+    required();
+    return Opening.openGiven(name, files,
+      options && options.definitions ? new Uint8Array(options.definitions) : null);
+  },
+  // What the last open left out of its folder: {unread, deep, many, unheld: [path]}, and
+  // the paths of the files given to the module.
+  leftOut: () => Opening.leftOut(),
+  // The pixel provenance line of scene pixel (x, y).
+  source(x, y) {
+    required();
+    return Core.source(x, y);
+  },
+  messages: () => Panels.messages(),
+  // The module's own pointer step, without the canvas: for the benchmark, which sets it
+  // beside the native session's. The canvas catches up at the next pointer or scene().
+  modulePointer(kind, x, y, button) {
+    required();
+    Core.pointer(kind, x, y, button || 0);
+  },
+};

@@ -1,0 +1,216 @@
+// The module (src/web/WebSession.cpp) behind the few calls the page makes: the only part of
+// the page that knows how the module is made, its heap and its file system. Calls that can
+// fail give back '' or what the module says went wrong.
+const Core = (() => {
+  // The kinds of pointer step, as the module numbers them.
+  const KINDS = { down: 0, move: 1, up: 2, leave: 3 };
+  let M = null;
+  let c = null;
+  let facts = null;
+
+  function bind(module) {
+    M = module;
+    const w = (name, ret, args) => module.cwrap(name, ret, args);
+    c = {
+      facts: w('QuillonFacts', 'string', []),
+      droppedKind: w('QuillonDroppedKind', 'string', ['string']),
+      readLanguages: w('QuillonReadLanguages', null, ['string']),
+      setLanguage: w('QuillonSetLanguage', null, ['string']),
+      languages: w('QuillonLanguages', 'string', []),
+      texts: w('QuillonTexts', 'string', []),
+      open: w('QuillonOpen', 'number', ['string', 'string', 'string']),
+      setSceneSize: w('QuillonSetSceneSize', null, ['number', 'number']),
+      setMascot: w('QuillonSetMascot', null, ['number']),
+      useFonts: w('QuillonUseFonts', null, []),
+      fontsUsed: w('QuillonFontsUsed', 'string', []),
+      fontRoom: w('QuillonFontRoom', 'number', ['number']),
+      setFont: w('QuillonSetFont', null, ['string']),
+      setBackdrop: w('QuillonSetBackdrop', 'number', ['string']),
+      applySet: w('QuillonApplySet', 'number', ['number']),
+      keepSources: w('QuillonKeepSources', null, []),
+      showWindow: w('QuillonShowWindow', 'number', ['number', 'number']),
+      pointer: w('QuillonPointer', null, ['number', 'number', 'number', 'number']),
+      sceneWidth: w('QuillonSceneWidth', 'number', []),
+      sceneHeight: w('QuillonSceneHeight', 'number', []),
+      sceneRgba: w('QuillonSceneRgba', 'number', ['number']),
+      copiedRect: w('QuillonCopiedRect', 'number', []),
+      magnify: w('QuillonMagnify', 'number', ['number', 'number', 'number', 'number', 'number']),
+      findings: w('QuillonFindings', 'string', []),
+      source: w('QuillonSource', 'string', ['number', 'number']),
+      windows: w('QuillonWindows', 'string', []),
+      message: w('QuillonMessage', 'string', []),
+      nameRoom: w('QuillonNameRoom', 'number', ['number']),
+      setNames: w('QuillonSetNames', null, ['string']),
+      folderFile: w('QuillonFolderFile', 'number', ['string']),
+      filesRead: w('QuillonFilesRead', 'string', ['string']),
+      leftOut: w('QuillonLeftOut', 'string', ['number', 'number', 'number']),
+      nameUnheld: w('QuillonNameUnheld', 'string', []),
+    };
+    facts = JSON.parse(c.facts());
+    facts.sets = new Map(facts.sets);
+  }
+
+  // The module's code, compiled by quillon.js while the page was read. A browser that
+  // cannot compile it leaves the promise rejected.
+  function start() {
+    const compiled = window.QuillonWasm;
+    delete window.QuillonWasm;
+    let failed = null;
+    const failure = new Promise((resolve, reject) => { failed = reject; });
+    const made = QuillonModule({
+      instantiateWasm(imports, receive) {
+        compiled.then((code) => WebAssembly.instantiate(code, imports))
+          .then((instance) => receive(instance), failed);
+        return {};
+      },
+    });
+    return Promise.race([made, failure]).then(bind);
+  }
+
+  const failure = (outcome) => (outcome === 0 ? '' : c.message());
+  // n ints the module left at address at.
+  function ints(at, n) {
+    const out = new Array(n);
+    for (let i = 0; i < n; i++) out[i] = M.HEAP32[(at >> 2) + i];
+    return out;
+  }
+
+  // ---- the module's files -------------------------------------------------------------
+
+  function removeTree(path) {
+    const FS = M.FS;
+    let info;
+    try {
+      info = FS.stat(path);
+    } catch (e) {
+      return;
+    }
+    if (!FS.isDir(info.mode)) {
+      FS.unlink(path);
+      return;
+    }
+    for (const name of FS.readdir(path)) {
+      if (name !== '.' && name !== '..') removeTree(path + '/' + name);
+    }
+    FS.rmdir(path);
+  }
+
+  function makeParents(path) {
+    let at = '';
+    for (const part of path.split('/').slice(1, -1)) {
+      at += '/' + part;
+      try {
+        M.FS.mkdir(at);
+      } catch (e) {
+        // It exists already.
+      }
+    }
+  }
+
+  // A file the core refuses by its size alone is given as its size ({size}), without its
+  // bytes ({bytes}). Throws when the path cannot be held (a file where a folder of it would
+  // be).
+  function writeFile(path, file) {
+    makeParents(path);
+    if (file.bytes) {
+      M.FS.writeFile(path, file.bytes);
+      return;
+    }
+    M.FS.writeFile(path, new Uint8Array(0));
+    M.FS.lookupPath(path).node.usedBytes = file.size;
+  }
+
+  // Copies of the module's pixels, which the next call may move or overwrite.
+  function pixels(at, width, height) {
+    return new Uint8ClampedArray(M.HEAPU8.buffer, at, width * height * 4);
+  }
+
+  return {
+    start,
+    facts: () => facts,
+    // Bytes from base64, decoded as quillon.js decodes the module's code.
+    decode: window.QuillonBase64,
+    droppedKind: (name) => c.droppedKind(name),
+
+    // A folder made empty, or gone.
+    freshFolder(path) {
+      removeTree(path);
+      M.FS.mkdir(path);
+    },
+    removeFolder: removeTree,
+    writeFile,
+
+    // The names of a folder's files, which the module tells the page's files by.
+    giveNames(folder, paths) {
+      const encoder = new TextEncoder();
+      const parts = paths.map((path) => encoder.encode(path + '\0'));
+      const size = parts.reduce((sum, part) => sum + part.length, 0);
+      let offset = size ? c.nameRoom(size) : 0;
+      for (const part of parts) {
+        M.HEAPU8.set(part, offset);
+        offset += part.length;
+      }
+      c.setNames(folder);
+    },
+    folderFile: (name) => c.folderFile(name),
+    filesRead: (definitions) => JSON.parse(c.filesRead(definitions)),
+    leftOut: (unread, deep, many) => c.leftOut(unread, deep, many),
+    nameUnheld: () => c.nameUnheld(),
+
+    readLanguages: (path) => c.readLanguages(path),
+    setLanguage: (name) => c.setLanguage(name),
+    languages: () => JSON.parse(c.languages()),
+    texts: () => JSON.parse(c.texts()),
+
+    open: (skin, definitions, settings) => failure(c.open(skin, definitions, settings)),
+    setSceneSize: (width, height) => c.setSceneSize(width, height),
+    setMascot: (on) => c.setMascot(on ? 1 : 0),
+    setBackdrop: (path) => failure(c.setBackdrop(path)),
+    applySet: (set) => failure(c.applySet(set)),
+    showWindow: (w, visible) => failure(c.showWindow(w, visible ? 1 : 0)),
+    keepSources: () => c.keepSources(),
+    pointerKinds: Object.keys(KINDS),
+    pointer(kind, x, y, button) {
+      c.pointer(KINDS[kind], x, y, button === 2 ? 2 : 0);
+    },
+
+    // Gives the module a font's bytes under its file name; false when it has no room.
+    giveFont(name, bytes) {
+      const at = c.fontRoom(bytes.length);
+      if (!at) return false;
+      M.HEAPU8.set(bytes, at);
+      c.setFont(name);
+      return true;
+    },
+    useFonts: () => c.useFonts(),
+    fontsUsed: () => JSON.parse(c.fontsUsed()),
+
+    sceneSize: () => ({ width: c.sceneWidth(), height: c.sceneHeight() }),
+    // The scene's pixels changed since the last copy (or all of them), as {rect: [left,
+    // top, right, bottom], rgba}.
+    sceneRgba(changedOnly) {
+      const at = c.sceneRgba(changedOnly ? 1 : 0);
+      const rect = ints(c.copiedRect(), 4);
+      const width = rect[2] - rect[0];
+      const height = rect[3] - rect[1];
+      if (width <= 0 || height <= 0) return { rect, width: 0, height: 0, rgba: null };
+      return { rect, width, height, rgba: pixels(at, width, height) };
+    },
+    // The whole scene, kept: {width, height, rgba}.
+    sceneCopy() {
+      const { width, height } = this.sceneSize();
+      const at = c.sceneRgba(0);
+      return { width, height, rgba: M.HEAPU8.slice(at, at + width * height * 4) };
+    },
+    // The magnifier's view of width by height around scene point (x, y): {left, top,
+    // factor, rgba}, the part of the scene it shows and its pixels.
+    magnify(x, y, width, height, factor) {
+      const [left, top, zoom, at] = ints(c.magnify(x, y, width, height, factor), 4);
+      return { left, top, factor: zoom, rgba: pixels(at >>> 0, width, height) };
+    },
+
+    findings: () => JSON.parse(c.findings()),
+    source: (x, y) => c.source(x, y),
+    windows: () => JSON.parse(c.windows()),
+  };
+})();

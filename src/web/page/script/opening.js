@@ -1,0 +1,427 @@
+// Opening a skin: the folder picked, dropped or given, or the one quillon --web exported,
+// written into the module's file system and loaded there; the set, the mascot and the
+// language it is drawn with.
+const Opening = (() => {
+  // Where the module finds what the page gives it.
+  const SKIN_DIR = '/skin';
+  const GIVEN_DIR = '/given';
+  // Where the definitions are read to tell which files a load reads.
+  const PLAN_DIR = '/plan';
+
+  // One load at a time: a second waits for the first, which may be waiting for fonts.
+  let loading = Promise.resolve(true);
+  // One folder opened at a time: the module holds the names of one.
+  let opening = Promise.resolve(true);
+  const state = {
+    files: null,        // Map of relative path -> { bytes } or { size }: the skin folder's files
+    root: null,         // { definitions, languages }: the paths of those the folder brings, or null
+    name: '',           // the skin folder's name
+    definitions: null,  // Uint8Array of a definition file given with the skin, or null
+    languages: null,    // Uint8Array of a language file given with the skin, or null
+    settings: null,     // Uint8Array of an opened settings file, or null
+    backdrop: null,     // { name, bytes } of a backdrop picture, or null
+    set: 'usual',
+    language: '',       // the language asked for, shown when the language file has it
+    mascot: false,
+    loaded: false,
+    exported: false,    // the skin shown is the one quillon --web gave the page, with its fonts
+    // What the page left out of the skin's folder: files the skin does not read, files too
+    // deep or beyond the count, and names it cannot hold.
+    left: nothingLeft(),
+  };
+
+  function nothingLeft() {
+    return { unread: 0, deep: 0, many: 0, unheld: [] };
+  }
+
+  const limits = () => Core.facts().limits;
+
+  // A relative path that stays inside the skin folder, or null. Only "/" separates: a "\\"
+  // is part of a name, as on the desktop.
+  function cleanPath(path) {
+    const parts = path.split('/').filter((p) => p !== '' && p !== '.');
+    if (parts.length === 0 || parts.includes('..')) return null;
+    return parts.join('/');
+  }
+
+  // The paths of a folder that the page takes, within its limits: files too deep or beyond
+  // the count, and names no path can hold, are left out and counted in left.
+  function admit(entries, left) {
+    const admitted = [];
+    const seen = new Set();
+    for (const entry of entries) {
+      const clean = cleanPath(entry.path);
+      if (!clean || seen.has(clean)) {
+        left.unheld.push(entry.path);
+      } else if (clean.split('/').length - 1 > limits().depth) {
+        left.deep++;
+      } else if (admitted.length >= limits().files) {
+        left.many++;
+      } else {
+        seen.add(clean);
+        entry.path = clean;
+        admitted.push(entry);
+      }
+    }
+    return admitted;
+  }
+
+  // A given file as the page holds it: its bytes, or its size alone when the core would
+  // refuse it unread.
+  async function take(entry) {
+    if (entry.bytes) return { bytes: new Uint8Array(entry.bytes) };
+    const file = entry.blob || await new Promise((resolve, reject) => entry.entry.file(resolve, reject));
+    if (file.size > limits().fileBytes) return { size: file.size };
+    return { bytes: new Uint8Array(await file.arrayBuffer()) };
+  }
+
+  // Opens a folder given as entries {path, and blob (a File), entry (a dropped file's entry)
+  // or bytes}: before any file is read, the module tells which ones the skin reads (its
+  // definitions, languages, the pictures its lines name, a stray file), and only those are
+  // read.
+  function openEntries(name, entries, left) {
+    const open = () => openEntriesNow(name, entries, left).catch(openFailed);
+    opening = opening.then(open, open);
+    return opening;
+  }
+
+  async function openEntriesNow(name, entries, left) {
+    const own = Core.facts().files;
+    const admitted = admit(entries, left);
+    const paths = admitted.map((entry) => entry.path);
+    const root = ownFilesIn(paths);
+    const files = new Map();
+    const given = new Set();
+    const give = async (index, sizeOnly) => {
+      if (index < 0 || given.has(index)) return;
+      given.add(index);
+      const entry = admitted[index];
+      files.set(entry.path, sizeOnly ? { size: 0 } : await take(entry));
+    };
+    await give(paths.indexOf(root.definitions), false);
+    await give(paths.indexOf(root.languages), false);
+    Core.freshFolder(PLAN_DIR);
+    let definitions = own.ownDefinitions;
+    if (state.definitions || (root.definitions && files.get(root.definitions).bytes)) {
+      definitions = PLAN_DIR + '/' + own.definitions;
+      Core.writeFile(definitions, { bytes: state.definitions || files.get(root.definitions).bytes });
+    }
+    const reads = Core.filesRead(definitions);
+    Core.removeFolder(PLAN_DIR);
+    await Promise.all(reads.read.map((index) => give(index, false)));
+    await Promise.all(reads.looked.map((index) => give(index, true)));
+    left.unread = admitted.length - given.size;
+    return openFiles(name, files, left, root);
+  }
+
+  // The program's own files that a folder of these paths brings in itself (its definitions
+  // and languages), as a load finds them there: { definitions, languages }, each a path or
+  // null. The module then holds these names.
+  function ownFilesIn(paths) {
+    const own = Core.facts().files;
+    Core.giveNames(SKIN_DIR, paths);
+    const find = (name) => {
+      const index = Core.folderFile(name);
+      return index < 0 ? null : paths[index];
+    };
+    return { definitions: find(own.definitions), languages: find(own.languages) };
+  }
+
+  function load() {
+    const now = () => loadNow().catch(openFailed);
+    loading = loading.then(now, now);
+    return loading;
+  }
+
+  function setLoaded(on) {
+    state.loaded = on;
+    Scene.setLive(on);
+  }
+
+  // What the browser refused while a skin opened (a file that cannot be read, memory) is
+  // said, and the page goes on without the skin.
+  function openFailed(error) {
+    setLoaded(false);
+    Panels.say(String(error && error.message ? error.message : error));
+    Scene.blank();
+    return false;
+  }
+
+  // Writes the skin, and the files given with it, into the module's file system; the
+  // definitions it is read with, and the names no path of the module can hold.
+  function writeSkin() {
+    const own = Core.facts().files;
+    Core.freshFolder(SKIN_DIR);
+    Core.freshFolder(GIVEN_DIR);
+    const unheld = state.left.unheld.slice();
+    for (const [path, file] of state.files) {
+      try {
+        Core.writeFile(SKIN_DIR + '/' + path, file);
+      } catch (e) {
+        unheld.push(path);
+      }
+    }
+    let definitions = own.ownDefinitions;
+    const { root } = state;
+    if (state.definitions) {
+      definitions = GIVEN_DIR + '/' + own.definitions;
+      Core.writeFile(definitions, { bytes: state.definitions });
+    } else if (root.definitions) {
+      definitions = SKIN_DIR + '/' + root.definitions;
+    }
+    const languages = root.languages;
+    if (state.languages) {
+      Core.writeFile(GIVEN_DIR + '/' + own.languages, { bytes: state.languages });
+      Core.readLanguages(GIVEN_DIR + '/' + own.languages);
+    } else {
+      Core.readLanguages(languages ? SKIN_DIR + '/' + languages : own.ownLanguages);
+    }
+    return { definitions, unheld };
+  }
+
+  // Writes the skin, loads it and draws the scene; messages say what failed.
+  async function loadNow() {
+    Panels.clearMessages();
+    setLoaded(false);
+    const { definitions, unheld } = writeSkin();
+    Panels.setSkinName(state.name);
+    Panels.fillLanguages(state.language);
+    for (const path of unheld) Panels.say(Core.nameUnheld() + '\n' + path);
+    Panels.showLeftOut(state.left);
+    // Without an opened settings file, the user's sets are those of an empty one.
+    const settings = GIVEN_DIR + '/quillon.ini';
+    if (state.settings) Core.writeFile(settings, { bytes: state.settings });
+    if (!Panels.said(Core.open(SKIN_DIR, definitions, settings))) {
+      Scene.blank();
+      Panels.fillWindows();
+      Panels.fillFindings();
+      return false;
+    }
+    // Texts are drawn only once their fonts are in place.
+    if (!state.exported) await Fonts.whole();
+    Fonts.use();
+    const size = Scene.size();
+    Core.setSceneSize(size.width, size.height);
+    if (state.backdrop) {
+      const path = GIVEN_DIR + '/' + state.backdrop.name;
+      Core.writeFile(path, { bytes: state.backdrop.bytes });
+      Panels.said(Core.setBackdrop(path));
+    }
+    Core.setMascot(state.mascot);
+    setLoaded(true);
+    // The file check's findings are said before the scene, as the window asks about them
+    // while it loads; otherwise the scene shows before the panels beside it are filled.
+    const saying = $('file-check').checked;
+    if (saying) Panels.fillFindings();
+    const drawn = drawSet(state.set);
+    await shown();
+    // Milliseconds from the page's start to its first scene, for the benchmark.
+    if (window.quillon.firstScene === undefined) window.quillon.firstScene = performance.now();
+    if (!saying) Panels.fillFindings();
+    Panels.fillWindows();
+    Core.keepSources();
+    return drawn;
+  }
+
+  // Until the browser has shown what was drawn: its next frame, or a moment in a tab that
+  // draws no frames while hidden.
+  function shown() {
+    return new Promise((resolve) => {
+      requestAnimationFrame(() => resolve());
+      setTimeout(resolve, 50);
+    });
+  }
+
+  // Places the windows from a set and draws the scene; false when it could not be drawn.
+  function drawSet(name) {
+    const sets = Core.facts().sets;
+    if (!sets.has(String(name))) {
+      const names = Array.from(sets.keys());
+      throw new Error('applySet takes "' + names[0] + '", "' + names[1] + '" or "' + names[2] +
+        '" to "' + names[names.length - 1] + '"');
+    }
+    state.set = String(name);
+    $('set').value = state.set;
+    if (!state.loaded) return false;
+    const drawn = Panels.said(Core.applySet(sets.get(state.set)));
+    Scene.paintAll();
+    return drawn;
+  }
+
+  function applySet(name) {
+    const drawn = drawSet(name);
+    if (state.loaded) Panels.fillWindows();
+    return drawn;
+  }
+
+  // files: Map of path -> { bytes } or { size } for a file too large to hold; left: what
+  // was left out of the folder; root: the program's own files among them (ownFilesIn).
+  async function openFiles(name, files, left, root) {
+    let total = 0;
+    for (const [path, file] of files) {
+      if (file.bytes) total += file.bytes.length;
+      if (total > limits().skinBytes) {
+        Panels.clearMessages();
+        Panels.say(Panels.text('PictureUnreadable', 'A picture cannot be read') + ': ' + path + ' (too large)');
+        return false;
+      }
+    }
+    state.files = files;
+    state.root = root;
+    state.name = name;
+    state.left = left;
+    return load();
+  }
+
+  // A picked file's path in the skin folder. The picker names it "folder/sub/file" with
+  // every "\\" of its name turned into "/"; the file's own name keeps them.
+  function pickedPath(file) {
+    const relative = file.webkitRelativePath;
+    const name = file.name.replace(/\\/g, '/');
+    if (!relative.endsWith('/' + name)) return relative.split('/').slice(1).join('/');
+    const folders = relative.slice(0, relative.length - name.length).split('/').slice(1);
+    return folders.join('/') + file.name;
+  }
+
+  // A folder of the user's: no definitions or languages come with it but its own.
+  function openFolder(name, entries, left) {
+    state.definitions = state.languages = null;
+    state.exported = false;
+    return openEntries(name, entries, left);
+  }
+
+  // The folder picker names every file "folder/sub/file": the folder is the skin.
+  async function openPicked(fileList) {
+    const list = Array.from(fileList);
+    if (list.length === 0) return;
+    const top = list[0].webkitRelativePath.split('/')[0];
+    return openFolder(top, list.map((file) => ({ path: pickedPath(file), blob: file })), nothingLeft());
+  }
+
+  function readEntries(reader) {
+    return new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+  }
+
+  // The files under a dropped folder, by name: no deeper than the page goes and no more
+  // than it takes (what lies beyond is counted in left, not walked).
+  async function walk(directory, prefix, depth, out, left) {
+    const reader = directory.createReader();
+    for (;;) {
+      const batch = await readEntries(reader);
+      if (batch.length === 0) return;
+      for (const entry of batch) {
+        if (out.length >= limits().files) {
+          left.many++;
+        } else if (entry.isDirectory) {
+          if (depth < limits().depth) await walk(entry, prefix + entry.name + '/', depth + 1, out, left);
+          else left.deep++;
+        } else if (entry.isFile) {
+          out.push({ path: prefix + entry.name, entry });
+        }
+      }
+      if (out.length >= limits().files) return;
+    }
+  }
+
+  async function openDropped(items) {
+    const entries = Array.from(items).map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry());
+    const folder = entries.find((entry) => entry && entry.isDirectory);
+    if (folder) {
+      const found = [];
+      const left = nothingLeft();
+      await walk(folder, '', 0, found, left);
+      await openFolder(folder.name, found, left);
+      return;
+    }
+    for (const item of items) {
+      const file = item.getAsFile && item.getAsFile();
+      if (!file) continue;
+      const kind = Core.droppedKind(file.name);
+      if (kind === 'settings') await openSettings(file);
+      else if (kind === 'backdrop') await openBackdrop(file);
+    }
+  }
+
+  async function openSettings(file) {
+    state.settings = new Uint8Array(await file.arrayBuffer());
+    if (state.files) load();
+  }
+
+  async function openBackdrop(file) {
+    state.backdrop = { name: cleanPath(file.name) || 'backdrop.jpg', bytes: new Uint8Array(await file.arrayBuffer()) };
+    if (state.files) load();
+  }
+
+  // quillon --web carries the skin in skin.js, as a page from file:// can fetch nothing.
+  // Opened as a folder is, one at a time; what fails leaves quillon.ready rejected.
+  function openExported(exported) {
+    const open = () => openExportedNow(exported);
+    opening = opening.then(open, open);
+    return opening;
+  }
+
+  async function openExportedNow(exported) {
+    const m = exported.manifest;
+    const decode = Core.decode;
+    const size = Scene.size();
+    state.set = m.set || 'usual';
+    state.mascot = !!m.mascot;
+    Scene.setSize(m.width || size.width, m.height || size.height);
+    state.definitions = exported.definitions ? decode(exported.definitions) : null;
+    state.languages = exported.languages ? decode(exported.languages) : null;
+    state.settings = exported.settings ? decode(exported.settings) : null;
+    state.backdrop = exported.backdrop
+      ? { name: exported.backdrop.name, bytes: decode(exported.backdrop.data) } : null;
+    $('mascot').checked = state.mascot;
+    state.language = m.language || Core.facts().languages.default;
+    // The export carried what the skin reads: all of it is given, within the page's limits.
+    const left = nothingLeft();
+    const files = new Map();
+    for (const entry of admit(Object.entries(exported.files).map(([path, data]) => ({ path, data })), left)) {
+      files.set(entry.path, { bytes: decode(entry.data) });
+    }
+    for (const entry of admit(Object.entries(exported.sizes || {}).map(([path, size]) => ({ path, size })), left)) {
+      files.set(entry.path, { size: entry.size });
+    }
+    // The glyphs of the skin's text parts came with it: no whole font is read.
+    await Fonts.giveExported(exported.fonts || {});
+    state.exported = true;
+    return openFiles(m.skin || 'skin', files, left, ownFilesIn(Array.from(files.keys())));
+  }
+
+  // The page's own languages, before any skin: the browser's language when the file has
+  // it (Japanese is the designed one).
+  function openOwnLanguages() {
+    const known = Core.facts().languages;
+    state.language = (navigator.language || '').startsWith('ja') ? known.designed : known.default;
+    Core.readLanguages(Core.facts().files.ownLanguages);
+    Panels.fillLanguages(state.language);
+  }
+
+  return {
+    openPicked, openDropped, openSettings, openBackdrop, openExported, openOwnLanguages,
+    applySet,
+    setMascot(on) {
+      state.mascot = on;
+      if (!state.loaded) return;
+      Core.setMascot(on);
+      applySet(state.set);
+    },
+    setLanguage(name) {
+      state.language = name;
+      Core.setLanguage(name);
+      Panels.applyTexts();
+      if (state.loaded) Panels.fillFindings();
+    },
+    // Opens a skin given as {path: bytes}, with a definition file's bytes or null.
+    openGiven(name, files, definitions) {
+      const entries = Object.entries(files).map(([path, bytes]) => ({ path, bytes }));
+      state.definitions = definitions;
+      state.languages = null;
+      state.exported = false;
+      return openEntries(name, entries, nothingLeft());
+    },
+    // What the last open left out, and the paths of the files given to the module.
+    leftOut: () => ({ ...state.left, given: state.files ? Array.from(state.files.keys()) : [] }),
+  };
+})();
