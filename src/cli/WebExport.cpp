@@ -374,6 +374,20 @@ bool WritePage(FreshFolder& fresh, const SkinSession& session, const std::string
     return fresh.Write("manifest.json", manifest.Text + "\n", why);
 }
 
+// Waits for an export beside the same target to end, then looks at what lies there now;
+// false, with the cause said, when it may not be replaced.
+bool LockTarget(Target& target, const std::string& output, ComposedSkin& composed) {
+    if (::flock(target.ParentFd, LOCK_EX) != 0) {
+        if (StopSignals::Asked()) {
+            Say(composed, MoreText::WebStopped, output);
+        } else {
+            Say(composed, MoreText::WebFolderUncreatable, output + " (" + Reason(errno) + ")");
+        }
+        return false;
+    }
+    return TargetReplaceable(target, output, composed);
+}
+
 }  // namespace
 
 int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTextRenderer& text,
@@ -395,16 +409,7 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
     // From here on a stop removes what was begun, and one export at a time works beside
     // this target: the second waits for the first.
     const StopSignals stop;
-    if (::flock(target.ParentFd, LOCK_EX) != 0) {
-        if (StopSignals::Asked()) {
-            Say(composed, MoreText::WebStopped, command.Output);
-        } else {
-            Say(composed, MoreText::WebFolderUncreatable,
-                command.Output + " (" + Reason(errno) + ")");
-        }
-        return ExitUnreadable;
-    }
-    if (!TargetReplaceable(target, command.Output, composed)) return ExitUnreadable;
+    if (!LockTarget(target, command.Output, composed)) return ExitUnreadable;
 
     if (const int status = composed.Compose(); status != ExitOk) return status;
     const std::string skinFonts = SkinFonts(text, composed.Session());

@@ -102,131 +102,124 @@ void Compositor::RepairScene(std::size_t window) {
     }
 }
 
+namespace {
+
+// The picture a part shows in the state asked, and the slot it is traced as.
+std::pair<int, PictureSlot> PartPicture(const Data& p, bool chosen, PartState state) {
+    if (chosen && state == StateHover) return {p.Param1, PictureSlot::Hover};
+    if (chosen && state == StatePressed) return {p.Param2, PictureSlot::Pressed};
+    return {p.Image, PictureSlot::Image};
+}
+
+}  // namespace
+
 void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state) {
     // Every drawing but feedback that completes leaves the scene as no feedback record says.
     lit_ = {};
     const bool feedback = !rebuild && part >= 0 && (state == StateHover || state == StatePressed);
     const Feedback asked{window, part, state};
-    if (window < 0) {
-        return;
-    }
+    if (window < 0) return;
     const auto index = static_cast<std::size_t>(window);
     Bitmap* b = WindowBitmap(index);
-    if (b == nullptr) {
-        return;
-    }
+    if (b == nullptr) return;
     vWindow& w = model_.WindowList[index];
-    if (!w.Visible && !rebuild) {
-        return;
-    }
+    if (!w.Visible && !rebuild) return;
     // Feedback on one window draws that window over itself again and again; anything
     // else needs the scene's tags as they are.
-    if (unsettled_ != -1 && (unsettled_ != window || rebuild)) {
-        SettleScene();
-    }
+    if (unsettled_ != -1 && (unsettled_ != window || rebuild)) SettleScene();
     SourcePlane* tags = sources_.WindowTags(index, *b);
-    if (rebuild) {
-        if (w.Visible) {
-            // The plane keeps its old tags: they lie under key-coloured pixels, which never
-            // reach the scene, until a part writes its own.
-            FillAll(*b, ColorToPixel(clFuchsia));
-        }
-        // Every part in state All: the caller redraws the whole scene anyway.
-        if (!(part == AllParts && state == StateAll)) {
-            RepairScene(index);
-        }
-        if (state == StateAll) {
-            state = StateNormal;
-        }
-    }
-    if (!w.Visible) {
-        return;
-    }
+    if (rebuild) StartAfresh(index, part, state, *b);
+    if (!w.Visible) return;
 
     bool snapshotTaken = false;
+    if (!DrawParts(window, part, state, *b, tags, snapshotTaken)) return;
+    PutWindowOnScene(window, rebuild, snapshotTaken, *b);
+    if (part == AllParts) KeepExported(index, snapshotTaken, *b, tags);
+    if (feedback) lit_ = asked;
+    if (snapshotTaken) {
+        // The snapshot is a copy of B with B's size and flags: exchanging the two buffers
+        // restores B, and the old buffer serves the next snapshot.
+        std::swap(*b, snapshot_);
+        if (tags != nullptr) std::swap(*tags, sources_.Snapshot);
+    }
+}
+
+void Compositor::StartAfresh(std::size_t index, int part, PartState& state, Bitmap& b) {
+    if (model_.WindowList[index].Visible) {
+        // The plane keeps its old tags: they lie under key-coloured pixels, which never
+        // reach the scene, until a part writes its own.
+        FillAll(b, ColorToPixel(clFuchsia));
+    }
+    // Every part in state All: the caller redraws the whole scene anyway.
+    if (!(part == AllParts && state == StateAll)) RepairScene(index);
+    if (state == StateAll) state = StateNormal;
+}
+
+bool Compositor::DrawParts(int window, int part, PartState state, Bitmap& b, SourcePlane* tags,
+                           bool& snapshotTaken) {
+    vWindow& w = model_.WindowList[static_cast<std::size_t>(window)];
     for (std::size_t i = 0; i < w.Parts.size(); ++i) {
         Data& p = w.Parts[i];
         const bool chosen = part >= 0 && i == static_cast<std::size_t>(part);
         if (p.Param2 == BUFFEREXPORT && (p.Param1 == NONFILE || chosen)) {
-            snapshot_ = *b;
-            if (tags != nullptr) {
-                sources_.Snapshot = *tags;
-            }
+            snapshot_ = b;
+            if (tags != nullptr) sources_.Snapshot = *tags;
             snapshotTaken = true;
-            if (chosen && state == StatePressed) {
-                state = StateHover;
-            }
+            if (chosen && state == StatePressed) state = StateHover;
         }
-        int picture = p.Image;
-        PictureSlot slot = PictureSlot::Image;
-        if (chosen && state == StateHover) {
-            picture = p.Param1;
-            slot = PictureSlot::Hover;
-        } else if (chosen && state == StatePressed) {
-            picture = p.Param2;
-            slot = PictureSlot::Pressed;
-        }
+        const auto [picture, slot] = PartPicture(p, chosen, state);
         // Parts up to the mascot's mode draw a picture of their own (a negative mode draws
         // nothing); the others fill, write or fail whatever their picture field holds.
         const bool ownPicture = p.Mode <= static_cast<int>(PartMode::Mascot);
         const bool shown =
             !ownPicture || (picture != NONFILE && (!IsMascotMode(p.Mode) || host_.MascotOn()));
         const bool reached = snapshotTaken || part == AllParts || (chosen && ownPicture);
-        if (!shown || !reached) {
-            continue;
-        }
+        if (!shown || !reached) continue;
         if (p.Mode >= FirstUnknownMode) {
             // The window stays off the scene and B keeps what was drawn, snapshot or not.
+            tags_ = nullptr;
             host_.UnknownMode(window, static_cast<int>(i));
             model_.SkinLoaded = false;
-            return;
+            return false;
         }
         tags_ = tags;
         partTag_ = PartTag(i, ownPicture ? slot : PictureSlot::Drawn);
-        DrawPart(w, p, *b, picture);
+        DrawPart(w, p, b, picture);
     }
     tags_ = nullptr;
+    return true;
+}
 
+void Compositor::PutWindowOnScene(int window, bool rebuild, bool snapshotTaken, const Bitmap& b) {
+    const auto index = static_cast<std::size_t>(window);
+    const vWindow& w = model_.WindowList[index];
     if (offScene_) {
         // Put on the scene later, in its place, by whoever asked.
-    } else if (!rebuild && !snapshotTaken && sources_.SceneTags(scene_) != nullptr) {
+        return;
+    }
+    if (!rebuild && !snapshotTaken && sources_.SceneTags(scene_) != nullptr) {
         // The bitmap only gained pixels since it was last put on the scene, so the rule
         // of UnsettledTag holds however often this repeats.
-        DrawBitmap(scene_, w.Left, w.Top, *b);
+        DrawBitmap(scene_, w.Left, w.Top, b);
         unsettled_ = window;
     } else {
         // A snapshot puts the bitmap back after this: the scene must keep its tags now.
-        if (unsettled_ == window) {
-            unsettled_ = -1;
-        }
-        PutOnScene(index, *b);
+        if (unsettled_ == window) unsettled_ = -1;
+        PutOnScene(index, b);
     }
-    if (!offScene_) {
-        Changed(WindowRect(w));
+    Changed(WindowRect(w));
+}
+
+void Compositor::KeepExported(std::size_t index, bool snapshotTaken, const Bitmap& b,
+                              const SourcePlane* tags) {
+    if (!snapshotTaken) {
+        exported_.erase(index);
+        return;
     }
-    if (part == AllParts) {
-        if (snapshotTaken) {
-            Exported& shown = exported_[index];
-            shown.Picture = *b;
-            shown.Traced = tags != nullptr;
-            if (tags != nullptr) {
-                shown.Tags = *tags;
-            }
-        } else {
-            exported_.erase(index);
-        }
-    }
-    if (feedback) {
-        lit_ = asked;
-    }
-    if (snapshotTaken) {
-        // The snapshot is a copy of B with B's size and flags: exchanging the two buffers
-        // restores B, and the old buffer serves the next snapshot.
-        std::swap(*b, snapshot_);
-        if (tags != nullptr) {
-            std::swap(*tags, sources_.Snapshot);
-        }
-    }
+    Exported& shown = exported_[index];
+    shown.Picture = b;
+    shown.Traced = tags != nullptr;
+    if (tags != nullptr) shown.Tags = *tags;
 }
 
 bool Compositor::FeedbackOnlyAdds(std::size_t window, int part, PartState state) {

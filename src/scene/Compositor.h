@@ -116,6 +116,15 @@ private:
     Bitmap* WindowBitmap(std::size_t window);
     // Puts back what lies under the window: the backdrop and every other visible window.
     void RepairScene(std::size_t window);
+    // The steps of DrawWindow: a rebuilt window's bitmap cleared (state All becomes
+    // Normal); its parts drawn, false when one has a mode no one knows; the window put on
+    // the scene unless offScene_; the picture a snapshot point showed kept for the scene.
+    void StartAfresh(std::size_t index, int part, PartState& state, Bitmap& b);
+    bool DrawParts(int window, int part, PartState state, Bitmap& b, SourcePlane* tags,
+                   bool& snapshotTaken);
+    void PutWindowOnScene(int window, bool rebuild, bool snapshotTaken, const Bitmap& b);
+    void KeepExported(std::size_t index, bool snapshotTaken, const Bitmap& b,
+                      const SourcePlane* tags);
     // Whether drawing part `part` of the window in `state` can only add pixels that show:
     // then the window put on the scene once after two feedback steps shows what putting it
     // there after each would. A window with a snapshot point puts more than its bitmap.

@@ -47,6 +47,43 @@ QString Quoted(const AnsiString& raw) {
     return line;
 }
 
+// "file:line: " before what is said of that line.
+QString Place(const std::string& definitionsName, int line) {
+    return PathToQString(FileLineMessage(definitionsName, line, ""));
+}
+
+// A picture a reload could not read: where it is declared and why it failed, in the facts
+// the check gives.
+QString PictureUnreadableText(const Messages& texts, const FollowNotice& notice,
+                              const std::string& definitionsName) {
+    QString text = notice.First.Line > 0 ? Place(definitionsName, notice.First.Line) : QString();
+    text += OneLine(texts[MoreText::PictureUnreadable]) + QStringLiteral(": ") +
+            PathToQString(notice.Detail);
+    if (const std::string facts = FindingFacts(notice.First); !facts.empty()) {
+        text += u' ' + QString::fromStdString(facts);
+    }
+    return text;
+}
+
+// "6 findings · setting.txt:50: status_frame.bmp · wrong size expected=…": the count, then
+// the first finding in the report's words and the check's facts.
+QString FindingsText(const Messages& texts, const FollowNotice& notice,
+                     const std::string& definitionsName) {
+    const Finding& first = notice.First;
+    const QString dot = QString::fromUtf8(" \u00B7 ");
+    QString text =
+        QStringLiteral("%1 %2").arg(notice.Count).arg(OneLine(texts[MoreText::FindingsCount]));
+    text += dot;
+    if (first.Line > 0) text += Place(definitionsName, first.Line);
+    const std::string name = FindingFileWhole(first);
+    if (!name.empty()) text += PathToQString(name) + dot;
+    text += QString::fromStdString(FindingKindWord(texts, first));
+    if (const std::string facts = FindingFacts(first); !facts.empty()) {
+        text += u' ' + QString::fromStdString(facts);
+    }
+    return text;
+}
+
 }  // namespace
 
 void TQuillonForm::CreateFollower() {
@@ -143,10 +180,6 @@ QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
     const std::string definitionsName = session_->DefinitionsName();
     const QString definitions = PathToQString(definitionsName);
     const QString sep = QStringLiteral(": ");
-    // "file:line: " before what is said of that line.
-    auto Place = [&](int line) {
-        return PathToQString(FileLineMessage(definitionsName, line, ""));
-    };
     switch (notice.What) {
         case FollowNotice::Kind::None:
             return {};
@@ -154,42 +187,18 @@ QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
             return OneLine(texts_[MoreText::DefinitionsUnreadable]) + sep +
                    QString::fromStdString(notice.Detail);
         case FollowNotice::Kind::BrokenLine:
-            return Place(notice.Line) + OneLine(texts_[MoreText::BrokenLine]) + sep +
-                   Quoted(notice.Detail);
+            return Place(definitionsName, notice.Line) + OneLine(texts_[MoreText::BrokenLine]) +
+                   sep + Quoted(notice.Detail);
         case FollowNotice::Kind::NoColorChip:
             return definitions + sep + OneLine(texts_[Message::NoColorChip]);
         case FollowNotice::Kind::WindowsTooLarge:
-            return Place(notice.Line) + OneLine(texts_[MoreText::WindowsTooLarge]);
-        case FollowNotice::Kind::PictureUnreadable: {
-            // Where it is declared and why it failed, in the facts the check gives.
-            QString text = notice.First.Line > 0 ? Place(notice.First.Line) : QString();
-            text +=
-                OneLine(texts_[MoreText::PictureUnreadable]) + sep + PathToQString(notice.Detail);
-            if (const std::string facts = FindingFacts(notice.First); !facts.empty()) {
-                text += u' ' + QString::fromStdString(facts);
-            }
-            return text;
-        }
+            return Place(definitionsName, notice.Line) + OneLine(texts_[MoreText::WindowsTooLarge]);
+        case FollowNotice::Kind::PictureUnreadable:
+            return PictureUnreadableText(texts_, notice, definitionsName);
         case FollowNotice::Kind::Undrawable:
-            return Place(notice.Line) + OneLine(texts_[Message::ModeRange]);
-        case FollowNotice::Kind::Findings: {
-            // "6 findings · setting.txt:50: status_frame.bmp · wrong size expected=…": the
-            // count, then the first finding in the report's words and the check's facts.
-            const Finding& first = notice.First;
-            const QString dot = QString::fromUtf8(" \u00B7 ");
-            QString text = QStringLiteral("%1 %2")
-                               .arg(notice.Count)
-                               .arg(OneLine(texts_[MoreText::FindingsCount]));
-            text += dot;
-            if (first.Line > 0) text += Place(first.Line);
-            const std::string name = FindingFileWhole(first);
-            if (!name.empty()) text += PathToQString(name) + dot;
-            text += QString::fromStdString(FindingKindWord(texts_, first));
-            if (const std::string facts = FindingFacts(first); !facts.empty()) {
-                text += u' ' + QString::fromStdString(facts);
-            }
-            return text;
-        }
+            return Place(definitionsName, notice.Line) + OneLine(texts_[Message::ModeRange]);
+        case FollowNotice::Kind::Findings:
+            return FindingsText(texts_, notice, definitionsName);
         case FollowNotice::Kind::EmptySet:
             return EmptySetHint(notice.Line);
         case FollowNotice::Kind::NoDifferences:
@@ -200,13 +209,11 @@ QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
             return OneLine(texts_[MoreText::FolderUnreadable]) + sep + PathToQString(notice.Detail);
         case FollowNotice::Kind::WatchesRanOut:
             return OneLine(texts_[MoreText::WatchesRanOut]);
-        case FollowNotice::Kind::DropRefused: {
+        case FollowNotice::Kind::DropRefused:
             if (notice.Refused == DropRefusal::Several)
                 return OneLine(texts_[MoreText::DropOneFolder]);
-            QString text = OneLine(texts_[MoreText::DropNotAFolder]);
-            if (!notice.Detail.empty()) text += sep + PathToQString(notice.Detail);
-            return text;
-        }
+            return OneLine(texts_[MoreText::DropNotAFolder]) +
+                   (notice.Detail.empty() ? QString() : sep + PathToQString(notice.Detail));
         case FollowNotice::Kind::PictureNotOpened:
             return OneLine(texts_[Message::FileUnopenable]) + sep + PathToQString(notice.Detail);
     }
@@ -226,18 +233,31 @@ void TQuillonForm::LiveReload() {
     const bool everything = changedEverything_;
     changedPaths_.clear();
     changedEverything_ = false;
-
-    const std::string skinFolder = session_->Model().SkinDir;
-    if (!skinFolder.empty() && SkinSession::CheckFolder(skinFolder) == FolderState::Missing) {
-        // The watch on its parent brings it back.
-        FollowNotice notice;
-        notice.What = FollowNotice::Kind::FolderGone;
-        notice.Detail = skinFolder.substr(0, skinFolder.size() - 1);
-        ShowNotice(notice);
-        WatchSkin();
+    if (SaidFolderGone()) return;
+    const ReloadResult result = ReloadFollowed(everything ? nullptr : &changed);
+    if (result.Result != ReloadResult::Outcome::Reloaded) {
+        SayReloadFailed(result, changed, everything);
         return;
     }
+    retrying_ = false;
+    ShowReloaded(result);
+}
 
+bool TQuillonForm::SaidFolderGone() {
+    const std::string skinFolder = session_->Model().SkinDir;
+    if (skinFolder.empty() || SkinSession::CheckFolder(skinFolder) != FolderState::Missing) {
+        return false;
+    }
+    // The watch on its parent brings it back.
+    FollowNotice notice;
+    notice.What = FollowNotice::Kind::FolderGone;
+    notice.Detail = skinFolder.substr(0, skinFolder.size() - 1);
+    ShowNotice(notice);
+    WatchSkin();
+    return true;
+}
+
+ReloadResult TQuillonForm::ReloadFollowed(const std::vector<std::string>* changed) {
     ReloadResult result;
     {
         liveReloading_ = true;
@@ -245,16 +265,21 @@ void TQuillonForm::LiveReload() {
             bool& flag;
             ~Reset() { flag = false; }
         } reset{liveReloading_};
-        result = session_->ReloadInPlace(CheckedSet(), everything ? nullptr : &changed);
+        result = session_->ReloadInPlace(CheckedSet(), changed);
     }
     // A folder put back or replaced is watched where it stands now.
     WatchSkin();
     RefreshCheckReport();
     if (ZoomForm) ZoomForm->RefreshFromScene();
+    return result;
+}
+
+void TQuillonForm::SayReloadFailed(const ReloadResult& result,
+                                   const std::vector<std::string>& changed, bool everything) {
     FollowNotice notice;
     switch (result.Result) {
         case ReloadResult::Outcome::Reloaded:
-            break;
+            return;
         case ReloadResult::Outcome::DefinitionsUnreadable:
         case ReloadResult::Outcome::DefinitionError:
             // The file read again says the same, in the same words as after any reload.
@@ -280,7 +305,9 @@ void TQuillonForm::LiveReload() {
             ShowNotice(notice);
             return;
     }
-    retrying_ = false;
+}
+
+void TQuillonForm::ShowReloaded(const ReloadResult& result) {
     if (result.DefinitionsRead) {
         RebuildShowMenu();
         ReadCaptionAgain();
@@ -290,6 +317,7 @@ void TQuillonForm::LiveReload() {
     }
     EnableSkinCommands();
     if (const std::vector<DrawError> errors = session_->TakeNewDrawErrors(); !errors.empty()) {
+        FollowNotice notice;
         notice.What = FollowNotice::Kind::Undrawable;
         notice.Line = errors.front().Line;
         ShowNotice(notice);

@@ -187,6 +187,14 @@ public:
     // Reads the changed skin again in place; a failure shows in ReloadMessage. Run inside
     // another handler (a question of the file check, say), it waits until that one ends.
     void LiveReload();
+    // The steps of a live reload: the folder gone said (true when it is); the reload itself,
+    // after which the folders are watched again and the report and zoom refreshed; a failure
+    // said or tried again a little later; a success shown.
+    bool SaidFolderGone();
+    ReloadResult ReloadFollowed(const std::vector<std::string>* changed);
+    void SayReloadFailed(const ReloadResult& result, const std::vector<std::string>& changed,
+                         bool everything);
+    void ShowReloaded(const ReloadResult& result);
     // The strip under the scene that tells what a reload could not do, and its close button.
     QWidget* ReloadStrip = nullptr;
     QLabel* ReloadMessage = nullptr;
