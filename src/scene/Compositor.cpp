@@ -1,7 +1,6 @@
 #include "scene/Compositor.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -26,35 +25,6 @@ private:
 };
 
 }  // namespace
-
-void TextRenderer::DrawTextMarked(Bitmap& layer, SourcePlane& marks, SourceTag mark, int x, int y,
-                                  const AnsiString& face, int pixelHeight, const AnsiString& text,
-                                  Color color) {
-    // Glyph pixels have exactly the text colour, so its complement marks the rest.
-    const Pixel key = ColorToPixel(~color & 0xFFFFFF);
-    Bitmap scratch(layer.Width(), layer.Height(), key);
-    DrawText(scratch, x, y, face, pixelHeight, text, color);
-    DrawKeyed(layer, &marks, 0, 0, scratch, key, TagSource{nullptr, mark});
-}
-
-int MulDiv(int a, int b, int c) {
-    if (c == 0) {
-        return -1;
-    }
-    const std::int64_t n = std::int64_t{a} * b;
-    const std::int64_t d = c;
-    std::int64_t q = n / d;
-    const std::int64_t r = n % d;
-    const std::int64_t absR = r < 0 ? -r : r;
-    const std::int64_t absD = d < 0 ? -d : d;
-    if (2 * absR >= absD) {
-        q += (n < 0) != (d < 0) ? -1 : 1;
-    }
-    if (q < INT_MIN || q > INT_MAX) {
-        return -1;
-    }
-    return static_cast<int>(q);
-}
 
 Compositor::Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, Provenance& sources,
                        CompositorHost& host, TextRenderer& text)

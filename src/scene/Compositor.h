@@ -8,6 +8,7 @@
 #include "platform/AnsiString.h"
 #include "platform/Bitmap.h"
 #include "scene/Provenance.h"
+#include "scene/TextRenderer.h"
 
 namespace quillon {
 
@@ -27,36 +28,6 @@ public:
     virtual void ProgressStep() = 0;
     virtual void ProgressEnd() = 0;
 };
-
-// Draws the text of text parts. Every glyph pixel gets exactly the colour given and no
-// other pixel is touched (no antialiasing).
-class TextRenderer {
-public:
-    virtual ~TextRenderer() = default;
-    // Vertical logical resolution of the text.
-    virtual int Dpi() const = 0;
-    // face and text are CP932; pixelHeight is the character height in pixels when
-    // positive, minus the cell height (ascent and descent) when negative, and the default
-    // size when 0; (x, y) is the top-left corner of the text cell.
-    virtual void DrawText(Bitmap& layer, int x, int y, const AnsiString& face, int pixelHeight,
-                          const AnsiString& text, Color color) = 0;
-    // Draws as DrawText does and writes mark into marks (a plane of the layer's size) at
-    // every pixel written. This default draws on a scratch layer and copies the glyph
-    // pixels over; a renderer that knows its pixels marks them as it writes them.
-    virtual void DrawTextMarked(Bitmap& layer, SourcePlane& marks, SourceTag mark, int x, int y,
-                                const AnsiString& face, int pixelHeight, const AnsiString& text,
-                                Color color);
-};
-
-// Draws no text: for a skin check, which composes no scene, and for skins without text.
-class NoTextRenderer : public TextRenderer {
-public:
-    int Dpi() const override { return 96; }
-    void DrawText(Bitmap&, int, int, const AnsiString&, int, const AnsiString&, Color) override {}
-};
-
-// MulDiv: a * b / c rounded half away from zero, in 64 bits; -1 when c is 0.
-int MulDiv(int a, int b, int c);
 
 // The picture a part shows. All, given with part AllParts and a rebuild, redraws every part
 // in its normal picture and leaves the scene's repair to a full redraw that follows.

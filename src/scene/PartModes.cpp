@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "platform/Draw.h"
+#include "platform/MulDiv.h"
 #include "scene/Compositor.h"
 #include "scene/SceneMath.h"
 

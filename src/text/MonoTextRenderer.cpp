@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/CodePage.h"
+#include "platform/MulDiv.h"
 #include "text/FontSubstitution.h"
 
 namespace quillon {

@@ -6,6 +6,7 @@
 #include "CompositorFixture.h"
 #include "definition/Messages.h"
 #include "platform/CodePage.h"
+#include "platform/MulDiv.h"
 #include "scene/Compositor.h"
 
 namespace quillon::test {
