@@ -1,0 +1,142 @@
+#include "web/PagePieces.h"
+
+#include "layout/LayoutSets.h"
+#include "platform/AsciiCase.h"
+#include "platform/CodePage.h"
+#include "platform/TextEscape.h"
+#include "session/LanguageTexts.h"
+#include "session/PageLimits.h"
+#include "session/SettingsLocation.h"
+
+namespace quillon {
+
+const ProgramFiles& OwnFiles() {
+    static const ProgramFiles files("/quillon/quillon");
+    return files;
+}
+
+namespace {
+
+constexpr PageText kPageTexts[] = {
+    {"ApplicationTitle", EntryNumber(LanguageEntry::ApplicationTitle)},
+    {"OpenItem", EntryNumber(LanguageEntry::OpenItem)},
+    {"BackgroundItem", EntryNumber(LanguageEntry::BackgroundItem)},
+    {"FileCheckItem", EntryNumber(LanguageEntry::FileCheckItem)},
+    {"MascotItem", EntryNumber(LanguageEntry::MascotItem)},
+    {"ZoomItem", EntryNumber(LanguageEntry::ZoomItem)},
+    {"ViewMenu", EntryNumber(LanguageEntry::ViewMenu)},
+    {"SetMenu", EntryNumber(LanguageEntry::SetMenu)},
+    {"SetItems", EntryNumber(LanguageEntry::FirstSetItem), LayoutSetCount},
+    {"CheckReport", EntryNumber(MoreText::CheckReport)},
+    {"PictureUnreadable", EntryNumber(MoreText::PictureUnreadable)},
+};
+static_assert(EntryNumber(LanguageEntry::FirstSetItem) + LayoutSetCount <=
+              EntryNumber(LanguageEntry::ZoomTitle));
+
+}  // namespace
+
+const std::span<const PageText> PageTexts() { return kPageTexts; }
+
+// A menu caption as the page's labels show it, without its accelerator: "&Open..." and
+// "開く(&O)..." alike. The first "(&X)" goes whole, then every other "&".
+std::string WithoutAccelerator(std::string text) {
+    for (std::size_t at = text.find("(&"); at != std::string::npos; at = text.find("(&", at + 1)) {
+        // One character after the "&", however many bytes it takes in UTF-8.
+        std::size_t end = at + 2;
+        if (end >= text.size()) break;
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        if (end < text.size() && text[end] == ')') {
+            text.erase(at, end + 1 - at);
+            break;
+        }
+    }
+    std::erase(text, '&');
+    return text;
+}
+
+// The report's column headings, which the language file gives separated by "|".
+std::string JsonColumns(const std::string& text) {
+    std::string out = "[";
+    if (!text.empty()) {
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t bar = text.find('|', start);
+            out += (start ? "," : "") + JsonString(text.substr(start, bar - start));
+            if (bar == std::string::npos) break;
+            start = bar + 1;
+        }
+    }
+    return out + "]";
+}
+
+// What the page needs to know of the program's rules, so that it states none of them: the
+// layout sets in the menu's order by the names the page gives them ([name, set] each),
+// what it can hold of a skin, which of the program's own files a skin folder may bring and
+// where the program's own are, the scene's size and the languages.
+std::string PageFacts() {
+    std::string sets = "[[\"usual\"," + std::to_string(UsualSet) + "],[\"noodles\"," +
+                       std::to_string(NoodlesSet) + "]";
+    for (int s = 0; s < FirstDefinitionSet; ++s) {
+        sets += ",[\"" + std::to_string(s + 1) + "\"," + std::to_string(s) + "]";
+    }
+    sets += "]";
+    const ProgramFiles& own = OwnFiles();
+    return "{\"sets\":" + sets + ",\"limits\":{\"files\":" + std::to_string(PageMaxFiles) +
+           ",\"depth\":" + std::to_string(PageMaxDepth) +
+           ",\"fileBytes\":" + std::to_string(PageMaxFileBytes) +
+           ",\"skinBytes\":" + std::to_string(PageMaxSkinBytes) + "}" +
+           ",\"files\":{\"definitions\":" + JsonString(LastPathComponent(own.Definitions())) +
+           ",\"languages\":" + JsonString(LastPathComponent(own.Languages())) +
+           ",\"ownDefinitions\":" + JsonString(own.Definitions()) +
+           ",\"ownLanguages\":" + JsonString(own.Languages()) + "}" +
+           ",\"scene\":{\"width\":" + std::to_string(DefaultSceneWidth) +
+           ",\"height\":" + std::to_string(DefaultSceneHeight) + "}" +
+           ",\"languages\":{\"default\":" + JsonString(DefaultLanguage) +
+           ",\"designed\":" + JsonString(DesignedLanguage) + "}}";
+}
+
+// What a file dropped on the page is, by its name: an opened settings file, a backdrop
+// (the pictures the Background dialog offers), or neither.
+std::string DroppedKind(const std::string& name) {
+    const std::string folded = AsciiLowered(name);
+    if (folded.ends_with(".ini")) return "settings";
+    if (folded.ends_with(".jpg") || folded.ends_with(".jpeg")) return "backdrop";
+    return {};
+}
+
+// Scene pixels (0xAARRGGBB words) as the canvas takes them: the bytes red, green, blue,
+// opaque, which lie in that order in a little-endian word. Whole words, which the compiler
+// turns into vector shifts and masks.
+void PutRgba(std::uint32_t* out, const Bitmap& from, const Rect& area) {
+    const int width = area.Width();
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        const std::uint32_t* row = from.Row(y) + area.Left;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = row[x];
+            out[x] = (p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16 | 0xFF000000u;
+        }
+        out += width;
+    }
+}
+
+// A text with "%1" and "%2" replaced.
+std::string Filled(const AnsiString& text, const std::string& first, const std::string& second) {
+    std::string out = Cp932ToUtf8(text);
+    for (const auto& [mark, value] : {std::pair{"%1", first}, std::pair{"%2", second}}) {
+        if (const std::size_t at = out.find(mark); at != std::string::npos) {
+            out.replace(at, 2, value);
+        }
+    }
+    return out;
+}
+
+std::string JsonIndices(const std::vector<int>& indices) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        out += (i ? "," : "") + std::to_string(indices[i]);
+    }
+    return out + "]";
+}
+
+}  // namespace quillon
