@@ -22,6 +22,12 @@ FolderLoadProblem LoadSkinFolder(SkinSession& session, const std::string& folder
             return problem;
     }
     session.SetSkinFolder(folder);
+    return LoadSessionFolder(session);
+}
+
+FolderLoadProblem LoadSessionFolder(SkinSession& session) {
+    using Kind = FolderLoadProblem::Kind;
+    FolderLoadProblem problem;
     LoadResult result;
     try {
         result = session.Load();
@@ -30,6 +36,7 @@ FolderLoadProblem LoadSkinFolder(SkinSession& session, const std::string& folder
         problem.Why = e.what();
         return problem;
     }
+    problem.DefinitionsRead = result.DefinitionsRead;
     switch (result.Result) {
         case LoadResult::Outcome::DefinitionError:
             problem.What = Kind::DefinitionError;

@@ -24,10 +24,14 @@ struct FolderLoadProblem {
     Kind What = Kind::None;
     std::string Why;
     DefinitionReadResult Definitions;
+    bool DefinitionsRead = false;  // the definitions were read by this load
 };
 
 // Checks the folder, then loads it into the session.
 FolderLoadProblem LoadSkinFolder(SkinSession& session, const std::string& folder);
+// Loads the session's folder as it was set, without looking at the folder first: the window
+// loads a folder it was given even when its pictures cannot be read, and follows it.
+FolderLoadProblem LoadSessionFolder(SkinSession& session);
 
 // The reader's message about a problem: its text, and the folder or file it is about
 // (UTF-8; empty where the text names its place itself).

@@ -2,6 +2,8 @@
 #include <QProgressBar>
 
 #include "definition/Messages.h"
+#include "platform/CodePage.h"
+#include "session/FolderLoad.h"
 #include "ui/QuillonForm.h"
 
 namespace quillon {
@@ -34,8 +36,8 @@ void TQuillonForm::EnableSkinCommands() {
 
 void TQuillonForm::LoadSkin() {
     // The session reads everything and asks nothing; the questions come after.
-    const LoadResult result = session_->Load();
-    if (result.DefinitionsRead) RebuildShowMenu();
+    const FolderLoadProblem problem = LoadSessionFolder(*session_);
+    if (problem.DefinitionsRead) RebuildShowMenu();
     ReadCaptionAgain();
     // From now on the files of this skin are followed, also after a failed load: the
     // author may be about to mend what failed. Watched before any question is asked, so
@@ -48,20 +50,16 @@ void TQuillonForm::LoadSkin() {
     WatchSkin();
     RefreshCheckReport();
     AskAboutFindings();
-    if (result.Result != LoadResult::Outcome::Loaded) {
+    if (problem.What != FolderLoadProblem::Kind::None) {
         // Nothing to compare with until a skin loads.
         Compare1->setEnabled(false);
         StopComparing();
-    }
-    switch (result.Result) {
-        case LoadResult::Outcome::DefinitionError:
-            DialogSeam().ShowMessage(DefinitionErrorMessage(result.Definitions, texts_));
-            return;
-        case LoadResult::Outcome::NoColorChip:
-            DialogSeam().ShowMessage(texts_[Message::LoadFailed]);
-            return;
-        case LoadResult::Outcome::Loaded:
-            break;
+        // Said as the command line and the page say it.
+        const FolderLoadMessage said = DescribeFolderLoadProblem(
+            problem, texts_, session_->Model().SkinDir, session_->Paths().Definitions);
+        DialogSeam().ShowMessage(said.Place.empty() ? said.Text
+                                                    : said.Text + "\n" + Utf8ToCp932(said.Place));
+        return;
     }
     EnableSkinCommands();
     ApplyCheckedSet();

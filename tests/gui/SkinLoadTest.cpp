@@ -167,6 +167,20 @@ TEST(SkinLoad, MissingDefinitionFileIsShownAndTheProgramGoesOn) {
     EXPECT_FALSE(form.Model().SkinLoaded);
 }
 
+// The window words a definition file it cannot read as the command line and the page do:
+// the text, then the file and the system's reason.
+TEST(SkinLoad, AnUnreadableDefinitionFileIsSaidInTheWordsOfEveryFrontEnd) {
+    FormFixture f;
+    TQuillonForm& form = f.Start();
+    f.dialogs->FolderAnswers.push_back(f.dir.Path());
+    form.Open1->trigger();
+    const auto messages = f.dialogs->Texts(Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string heading = Cp932ToUtf8(form.Texts()[MoreText::DefinitionsUnreadable]) + "\n";
+    EXPECT_TRUE(messages[0].starts_with(heading)) << messages[0];
+    EXPECT_NE(messages[0].find(f.dir / "setting.txt"), std::string::npos) << messages[0];
+}
+
 TEST(SkinLoad, ChipThatNamesNoPictureEndsWithTheFinishMessage) {
     SkinFixture f;
     test::WriteFile(f.dir / "setting.txt", "//T\n-%skin%\nchip,32,8\n@BUFFEREXPORT\n.A=1,2\n");
