@@ -19,9 +19,7 @@ struct Said {
 };
 
 inline void Say(ComposedSkin& composed, const Said& said) {
-    AnsiString text = composed.Texts()[said.What];
-    if (const std::size_t at = text.find("%1"); at != AnsiString::npos)
-        text.replace(at, 2, std::to_string(said.Count));
+    AnsiString text = FillPlaceholders(composed.Texts()[said.What], std::to_string(said.Count));
     if (said.Then) text += "\n" + composed.Texts()[*said.Then];
     composed.Say(text, said.Place);
 }

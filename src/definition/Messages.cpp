@@ -1,5 +1,7 @@
 #include "definition/Messages.h"
 
+#include <utility>
+
 #include "platform/CodePage.h"
 
 namespace quillon {
@@ -123,6 +125,15 @@ Messages Messages::Designed() {
     }
     messages.ApplicationTitle = "Quillon";
     return messages;
+}
+
+AnsiString FillPlaceholders(AnsiString text, const std::string& first, const std::string& second) {
+    for (const auto& [mark, value] : {std::pair{"%1", &first}, std::pair{"%2", &second}}) {
+        if (const std::size_t at = text.find(mark); at != AnsiString::npos) {
+            text.replace(at, 2, *value);
+        }
+    }
+    return text;
 }
 
 AnsiString UnknownModeMessage(const Messages& m) {

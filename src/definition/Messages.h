@@ -168,6 +168,11 @@ struct Messages {
 // The message for a part whose mode no compositor can draw.
 AnsiString UnknownModeMessage(const Messages& messages);
 
+// A text of the table with its first "%1" and "%2" replaced by first and second (neither
+// byte is ever the second byte of a CP932 character, so the text's own bytes stay whole).
+AnsiString FillPlaceholders(AnsiString text, const std::string& first,
+                            const std::string& second = {});
+
 // Texts that no language replaces.
 inline constexpr const char* NoSettingCaption = "Quillon NotFound Setting.txt!";
 

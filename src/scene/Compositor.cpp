@@ -215,13 +215,11 @@ bool Compositor::FeedbackOnlyAdds(std::size_t window, int part, PartState state)
 }
 
 void Compositor::MoveFeedback(int window, int from, int to, PartState state) {
-    if (window >= 0 && FeedbackOnlyAdds(static_cast<std::size_t>(window), to, state)) {
-        offScene_ = true;
-        DrawWindow(window, from, false, StateNormal);
-        offScene_ = false;
-    } else {
-        DrawWindow(window, from, false, StateNormal);
-    }
+    // Where the new picture only adds to the window, the old part's redraw stays off the
+    // scene: the window goes on it once, with the new part lit.
+    offScene_ = window >= 0 && FeedbackOnlyAdds(static_cast<std::size_t>(window), to, state);
+    DrawWindow(window, from, false, StateNormal);
+    offScene_ = false;
     DrawWindow(window, to, false, state);
 }
 

@@ -35,7 +35,7 @@ static_assert(EntryNumber(LanguageEntry::FirstSetItem) + LayoutSetCount <=
 
 }  // namespace
 
-const std::span<const PageText> PageTexts() { return kPageTexts; }
+std::span<const PageText> PageTexts() { return kPageTexts; }
 
 // A menu caption as the page's labels show it, without its accelerator: "&Open..." and
 // "開く(&O)..." alike. The first "(&X)" goes whole, then every other "&".
@@ -118,17 +118,6 @@ void PutRgba(std::uint32_t* out, const Bitmap& from, const Rect& area) {
         }
         out += width;
     }
-}
-
-// A text with "%1" and "%2" replaced.
-std::string Filled(const AnsiString& text, const std::string& first, const std::string& second) {
-    std::string out = Cp932ToUtf8(text);
-    for (const auto& [mark, value] : {std::pair{"%1", first}, std::pair{"%2", second}}) {
-        if (const std::size_t at = out.find(mark); at != std::string::npos) {
-            out.replace(at, 2, value);
-        }
-    }
-    return out;
 }
 
 std::string JsonIndices(const std::vector<int>& indices) {

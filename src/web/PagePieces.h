@@ -29,7 +29,7 @@ struct PageText {
     int Entry;
     int Count = 1;
 };
-const std::span<const PageText> PageTexts();
+std::span<const PageText> PageTexts();
 
 // A menu caption as the page's labels show it, without its accelerator: "&Open..." and
 // "開く(&O)..." alike.
@@ -43,8 +43,6 @@ std::string PageFacts();
 std::string DroppedKind(const std::string& name);
 // Scene pixels (0xAARRGGBB words) as the canvas takes them.
 void PutRgba(std::uint32_t* out, const Bitmap& from, const Rect& area);
-// A text with "%1" and "%2" replaced, in UTF-8.
-std::string Filled(const AnsiString& text, const std::string& first, const std::string& second);
 // Indices as a JSON list.
 std::string JsonIndices(const std::vector<int>& indices);
 

@@ -171,8 +171,9 @@ public:
         std::string out;
         const auto line = [&](int count, MoreText text, std::uint64_t limit) {
             if (count <= 0) return;
-            out += (out.empty() ? "" : "\n") +
-                   Filled(texts_[text], std::to_string(count), std::to_string(limit));
+            out +=
+                (out.empty() ? "" : "\n") +
+                Utf8(FillPlaceholders(texts_[text], std::to_string(count), std::to_string(limit)));
         };
         line(unread, MoreText::UnreadFilesLeftOut, 0);
         line(deep, MoreText::DeepFilesLeftOut, PageMaxDepth);
