@@ -29,16 +29,6 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::int64_t> ParseSourceDateEpoch(const std::string& value) {
-    if (value.empty() || value.size() > 18) return std::nullopt;
-    std::int64_t seconds = 0;
-    for (const char c : value) {
-        if (c < '0' || c > '9') return std::nullopt;
-        seconds = seconds * 10 + (c - '0');
-    }
-    return seconds;
-}
-
 int RunPack(const CommandLine& command, const std::string& executablePath, std::ostream& out,
             std::ostream& err) {
     NoTextRenderer text;

@@ -119,6 +119,16 @@ void AddFolders(std::vector<Entry>& entries) {
 
 }  // namespace
 
+std::optional<std::int64_t> ParseSourceDateEpoch(const std::string& value) {
+    if (value.empty() || value.size() > 18) return std::nullopt;
+    std::int64_t seconds = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9') return std::nullopt;
+        seconds = seconds * 10 + (c - '0');
+    }
+    return seconds;
+}
+
 bool FitsArchiveName(const std::string& name) {
     if (name.empty() || name == "." || name == ".." || !IsUtf8(name)) return false;
     for (const char c : name) {

@@ -54,6 +54,10 @@ struct PackResult {
 // character and none of the characters Windows refuses in names.
 bool FitsArchiveName(const std::string& name);
 
+// The archive's time from SOURCE_DATE_EPOCH's value: seconds of the POSIX clock in decimal
+// digits; nothing for a value that is not one.
+std::optional<std::int64_t> ParseSourceDateEpoch(const std::string& value);
+
 // The archive of the skin session loaded last.
 PackResult PackSkin(const SkinSession& session, const PackOptions& options);
 
