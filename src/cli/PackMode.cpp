@@ -59,7 +59,6 @@ int RunPack(const CommandLine& command, const std::string& executablePath, std::
             return ExitUsage;
         }
     }
-    std::vector<struct stat> packedFiles;
     for (const std::string& path : command.Added) {
         PackAddition added{BaseName(path), {}, {}};
         try {
@@ -70,10 +69,7 @@ int RunPack(const CommandLine& command, const std::string& executablePath, std::
             skin.Say(texts[MoreText::PackUnreadable], path + " (" + e.what() + ")");
             return ExitUnreadable;
         }
-        if (struct stat st{}; ::stat(path.c_str(), &st) == 0) {
-            added.ModifiedSeconds = st.st_mtime;
-            packedFiles.push_back(st);
-        }
+        if (struct stat st{}; ::stat(path.c_str(), &st) == 0) added.ModifiedSeconds = st.st_mtime;
         options.Added.push_back(std::move(added));
     }
 
@@ -86,17 +82,12 @@ int RunPack(const CommandLine& command, const std::string& executablePath, std::
     for (const std::string& path : packed.LeftOut) {
         skin.Say(texts[MoreText::PackLeftOut], path);
     }
-    for (const std::string& path : packed.Sources) {
-        if (struct stat st{}; ::stat(path.c_str(), &st) == 0) packedFiles.push_back(st);
-    }
     // The archive must not take the place of a file it holds.
-    if (struct stat target{}; ::stat(FollowLinks(command.Output).c_str(), &target) == 0) {
-        for (const struct stat& st : packedFiles) {
-            if (st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
-                skin.Say(texts[MoreText::PackOverSkin], command.Output);
-                return ExitUsage;
-            }
-        }
+    std::vector<std::string> held = packed.Sources;
+    held.insert(held.end(), command.Added.begin(), command.Added.end());
+    if (ReplacesAnyOf(command.Output, held)) {
+        skin.Say(texts[MoreText::PackOverSkin], command.Output);
+        return ExitUsage;
     }
     if (std::string why; !ReplaceFileContents(command.Output, packed.Bytes, &why)) {
         skin.Say(texts[MoreText::PackUnwritable], command.Output + " (" + why + ")");

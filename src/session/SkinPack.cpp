@@ -9,6 +9,7 @@
 
 #include "definition/Messages.h"
 #include "platform/AsciiCase.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/InputFile.h"
@@ -118,6 +119,16 @@ void AddFolders(std::vector<Entry>& entries) {
 }
 
 }  // namespace
+
+bool ReplacesAnyOf(const std::string& output, const std::vector<std::string>& files) {
+    struct stat target {};
+    if (::stat(FollowLinks(output).c_str(), &target) != 0) return false;
+    return std::any_of(files.begin(), files.end(), [&](const std::string& file) {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0 && st.st_dev == target.st_dev &&
+               st.st_ino == target.st_ino;
+    });
+}
 
 std::optional<std::int64_t> ParseSourceDateEpoch(const std::string& value) {
     if (value.empty() || value.size() > 18) return std::nullopt;

@@ -54,6 +54,10 @@ struct PackResult {
 // character and none of the characters Windows refuses in names.
 bool FitsArchiveName(const std::string& name);
 
+// Whether writing the archive to output would replace one of files (each compared through
+// its links, as the write follows them): an archive never takes the place of what it holds.
+bool ReplacesAnyOf(const std::string& output, const std::vector<std::string>& files);
+
 // The archive's time from SOURCE_DATE_EPOCH's value: seconds of the POSIX clock in decimal
 // digits; nothing for a value that is not one.
 std::optional<std::int64_t> ParseSourceDateEpoch(const std::string& value);

@@ -1,7 +1,5 @@
 // File > Pack for handing out: the archive an author ships, made by the core as the command
 // line's --pack makes it, here after a question when the check has findings.
-#include <sys/stat.h>
-
 #include <cstdlib>
 
 #include "platform/AtomicFile.h"
@@ -19,20 +17,6 @@ namespace {
 std::optional<std::int64_t> EpochFromEnvironment() {
     const char* value = std::getenv("SOURCE_DATE_EPOCH");
     return value ? ParseSourceDateEpoch(value) : std::nullopt;
-}
-
-// Whether path names (through its links) one of files.
-bool IsOneOf(const std::string& path, const std::vector<std::string>& files) {
-    struct stat target {};
-    if (::stat(FollowLinks(path).c_str(), &target) != 0) return false;
-    for (const std::string& file : files) {
-        struct stat st {};
-        if (::stat(file.c_str(), &st) == 0 && st.st_dev == target.st_dev &&
-            st.st_ino == target.st_ino) {
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -67,7 +51,7 @@ void TQuillonForm::Pack1Click() {
         say(said.Text, said.Place);
         return;
     }
-    if (IsOneOf(*chosen, packed.Sources)) {
+    if (ReplacesAnyOf(*chosen, packed.Sources)) {
         say(texts_[MoreText::PackOverSkin], *chosen);
         return;
     }
