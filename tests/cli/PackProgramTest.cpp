@@ -85,10 +85,20 @@ TEST(PackProgram, CommandLine) {
     EXPECT_EQ(c.Added, (std::vector<std::string>{"a", "b"}));
     EXPECT_FALSE(c.Force);
     // A wrapper name Windows could not extract is refused before the skin is read.
-    const Ran unfit =
-        Quillon("--pack " + Quoted(kSample) + " -o /tmp/never.zip --name 'a:b'" + kDefinitions);
+    TempDir dir;
+    const std::string never = dir / "never.zip";
+    const Ran unfit = Quillon("--pack " + Quoted(kSample) + " -o " + Quoted(never) +
+                              " --name 'a:b'" + kDefinitions);
     EXPECT_EQ(unfit.Status, 64) << unfit.Said;
     EXPECT_NE(unfit.Said.find("cannot be a name in the archive"), std::string::npos) << unfit.Said;
+    // An added file of the name of a picture the skin reads, in any case, would be one file
+    // twice on Windows.
+    WriteFile(dir / "COLORCHIP.BMP", "not the chip");
+    const Ran twice = Quillon("--pack " + Quoted(kSample) + " -o " + Quoted(never) + " --add " +
+                              Quoted(dir / "COLORCHIP.BMP") + kDefinitions);
+    EXPECT_EQ(twice.Status, 2) << twice.Said;
+    EXPECT_NE(twice.Said.find("would have one name"), std::string::npos) << twice.Said;
+    EXPECT_FALSE(fs::exists(never));
 }
 
 TEST(PackProgram, TheSameFilesGiveTheSameBytes) {
