@@ -8,11 +8,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "SceneSkin.h"
 #include "TestSupport.h"
 #include "UsageCases.h"
+#include "cli/PackMode.h"
 
 namespace quillon {
 namespace {
@@ -215,6 +217,30 @@ TEST(PackProgram, JapaneseNamesAndAddedFilesListRight) {
               std::string::npos)
         << raw;
     EXPECT_NE(raw.find(" 0 試作スキン/chip.bmp\n"), std::string::npos) << raw;
+}
+
+TEST(PackProgram, APictureFromOutsideTheSkinIsLeftOutAndSaid) {
+    SceneSkin f;
+    // The hover picture of the button comes from a folder beside the program.
+    std::string definitions = ReadFile(f.dir / "setting.txt");
+    definitions.replace(definitions.find("btn_h,20,10\n"), 12, "");
+    definitions.replace(definitions.find("@chip"), 0, "-%execdir%shared\nbtn_h,20,10\n");
+    WriteFile(f.dir / "setting.txt", definitions);
+    fs::create_directories(f.dir / "shared");
+    fs::rename(f.SkinPath() + "/btn_h.bmp", f.dir / "shared/btn_h.bmp");
+    WriteFile(f.dir / "language.txt", ReadFile(SourcePath("data/language.txt")));
+    std::ostringstream out, err;
+    const std::string zip = f.dir / "skin.zip";
+    ASSERT_EQ(RunPack(ParseCommandLine({"--pack", f.SkinPath(), "-o", zip}), f.ExePath(), out, err),
+              0)
+        << out.str() << err.str();
+    EXPECT_EQ(err.str(),
+              "quillon: left out of the archive: the skin reads this file from outside "
+              "its folder: " +
+                  (f.dir / "shared/btn_h.bmp") + "\n");
+    const std::string names = Shell("unzip -Z1 " + Quoted(zip)).Said;
+    EXPECT_EQ(names.find("btn_h"), std::string::npos) << names;
+    EXPECT_NE(names.find("skin/btn_p.bmp"), std::string::npos) << names;
 }
 
 TEST(PackProgram, TheArchiveOpensToTheSameScene) {
