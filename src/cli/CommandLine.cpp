@@ -71,7 +71,8 @@ const ModeRow kModes[] = {
      }},
     {Mode::Check, "--check", "", "SKIN_FOLDER", "", false,
      "checks the skin's files and prints one line per finding: unreadable, damaged, depth, "
-     "size, stray, unused, clipped, short-line, each with its definition line (--json: a JSON "
+     "size, stray, unused, clipped, short-line, and the files not to hand out: design-source, "
+     "system-file, hidden-file, backup-file; each with its definition line (--json: a JSON "
      "array)",
      TakeFolder},
     {Mode::Sheet, "--sheet", "", "SKIN_FOLDER", "", true,

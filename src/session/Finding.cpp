@@ -27,8 +27,31 @@ const char* FindingKindName(Finding::Kind kind) {
             return "clipped";
         case Finding::Kind::ShortLine:
             return "short-line";
+        case Finding::Kind::DesignSource:
+            return "design-source";
+        case Finding::Kind::SystemFile:
+            return "system-file";
+        case Finding::Kind::HiddenFile:
+            return "hidden-file";
+        case Finding::Kind::BackupFile:
+            return "backup-file";
     }
     return "unknown";
+}
+
+const std::vector<Finding::Kind>& FindingKinds() {
+    static const std::vector<Finding::Kind> kinds = [] {
+        std::vector<Finding::Kind> all;
+        for (int k = 0; k <= static_cast<int>(Finding::Kind::BackupFile); ++k) {
+            all.push_back(static_cast<Finding::Kind>(k));
+        }
+        return all;
+    }();
+    return kinds;
+}
+
+bool IsShippingKind(Finding::Kind kind) {
+    return kind >= Finding::Kind::DesignSource && kind <= Finding::Kind::BackupFile;
 }
 
 std::string FindingFileName(const Finding& finding) {
@@ -39,6 +62,12 @@ std::string FindingFileName(const Finding& finding) {
             return LastPathComponent(finding.Path);
         case Finding::Kind::ShortLine:
             return Cp932ToUtf8(finding.Window);
+        case Finding::Kind::DesignSource:
+        case Finding::Kind::SystemFile:
+        case Finding::Kind::HiddenFile:
+        case Finding::Kind::BackupFile:
+            // A folder keeps its '/', which tells it from a file of the same name.
+            return LastPathComponent(finding.Path) + (finding.Path.ends_with('/') ? "/" : "");
         default:
             return Cp932ToUtf8(finding.File.Name);
     }
@@ -65,6 +94,10 @@ std::string FindingFacts(const Finding& f) {
             break;
         case Finding::Kind::Stray:
         case Finding::Kind::Unused:
+        case Finding::Kind::DesignSource:
+        case Finding::Kind::SystemFile:
+        case Finding::Kind::HiddenFile:
+        case Finding::Kind::BackupFile:
             facts = "path=" + f.Path;
             break;
         case Finding::Kind::Damaged:
@@ -104,6 +137,10 @@ std::string FindingJsonMembers(const Finding& f) {
             break;
         case Finding::Kind::Stray:
         case Finding::Kind::Unused:
+        case Finding::Kind::DesignSource:
+        case Finding::Kind::SystemFile:
+        case Finding::Kind::HiddenFile:
+        case Finding::Kind::BackupFile:
             out << ", " << JsonMember("path", f.Path);
             break;
         case Finding::Kind::Damaged:

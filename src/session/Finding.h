@@ -17,7 +17,12 @@ struct Finding {
         Damaged,     // a declared picture that decodes only in part
         Unused,      // a picture in a folder the skin reads from that no definition names
         Clipped,     // a part whose picture reaches outside its window bitmap
-        ShortLine    // a window line with its size alone, whose window no default set shows
+        ShortLine,   // a window line with its size alone, whose window no default set shows
+        // Files an author should not hand out with the skin (Path says where):
+        DesignSource,  // a picture editor's own file (.psd, .xcf, .kra, .ase)
+        SystemFile,    // what a file manager leaves: Thumbs.db, desktop.ini, .DS_Store, __MACOSX/
+        HiddenFile,    // a file or folder whose name starts with "."
+        BackupFile     // an editor's back-up ("~" or ".bak" at the end)
     };
     Kind Problem = Kind::Unreadable;
     // The declared file (name in CP932, expected size); empty for a stray file.
@@ -26,7 +31,7 @@ struct Finding {
     int Bpp = 0;
     int Width = 0;
     int Height = 0;
-    // A stray or unused file: where it was found.
+    // A stray, unused or unshippable file: where it was found (a folder ends with '/').
     std::string Path;
     // An unreadable picture: why it could not be read.
     LoadFailure Reason = LoadFailure::Missing;
@@ -43,6 +48,12 @@ struct Finding {
 
 // The word the command line uses for a kind.
 const char* FindingKindName(Finding::Kind kind);
+
+// Every kind, in the order of Finding::Kind.
+const std::vector<Finding::Kind>& FindingKinds();
+
+// A file an author should not hand out with the skin.
+bool IsShippingKind(Finding::Kind kind);
 
 // The file a finding is about, as the command line names it (UTF-8).
 std::string FindingFileName(const Finding& finding);
