@@ -141,7 +141,50 @@ const OptionRow kOptions[] = {
     {"--side-by-side", "", "", ModeBit(Mode::Diff), "-o",
      "old scene, new scene and marks next to each other",
      [](CommandLine& c, const std::string&) { c.SideBySide = true; }},
+    {"--format", "", "FORMAT", ModeBit(Mode::Check) | ModeBit(Mode::Diff), "",
+     "the report's form: for --check text (default), json, github (workflow commands), junit "
+     "or sarif (SARIF 2.1.0); for --diff text (default), json or markdown (a pull request's "
+     "summary)",
+     [](CommandLine& c, const std::string& v) { c.Format = v; }},
+    {"--check-config", "", "FILE", ModeBit(Mode::Check), "",
+     "the check's configuration: severities of kinds and paths to ignore (default: "
+     "quillon-check.ini in the skin folder, when there is one)",
+     [](CommandLine& c, const std::string& v) { c.CheckConfig = v; }},
+    {"--fail-level", "", "error|warning", ModeBit(Mode::Check), "",
+     "the least severity of a finding that makes the status 1 (default error)",
+     [](CommandLine& c, const std::string& v) {
+         if (v != "error" && v != "warning") {
+             throw UsageError{"--fail-level takes error or warning, not \"" + v + "\""};
+         }
+         c.FailOnWarning = v == "warning";
+     }},
+    {"--since", "", "OLD_DEFINITIONS", ModeBit(Mode::Check), "",
+     "reports what changed for this skin from the older definition file to --definitions: "
+     "pictures to add, pictures no longer read, expected sizes, windows' sizes and places, "
+     "parts added or removed, each with both lines",
+     [](CommandLine& c, const std::string& v) { c.Since = v; }},
 };
+
+// The forms each mode's report takes; --json is another way to say json.
+void SettleFormat(CommandLine& command) {
+    if (command.Json) {
+        if (!command.Format.empty() && command.Format != "json") {
+            throw UsageError{"--json and --format " + command.Format + " cannot be combined"};
+        }
+        command.Format = "json";
+    }
+    if (command.Format.empty()) return;
+    const bool check = command.RunMode == Mode::Check;
+    const std::set<std::string> known =
+        check ? std::set<std::string>{"text", "json", "github", "junit", "sarif"}
+              : std::set<std::string>{"text", "json", "markdown"};
+    if (!known.contains(command.Format)) {
+        throw UsageError{std::string(check ? "--check" : "--diff") + " takes --format " +
+                         (check ? "text, json, github, junit or sarif" : "text, json or markdown") +
+                         ", not \"" + command.Format + "\""};
+    }
+    command.Json = command.Format == "json";
+}
 
 template <typename Row>
 const Row* Find(std::span<const Row> rows, const std::string& spelling) {
@@ -256,6 +299,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (mode.NeedsOutput && command.Output.empty()) {
         throw UsageError{std::string(mode.Option) + " needs -o " + std::string(OutputWord(mode))};
     }
+    if (command.RunMode == Mode::Check || command.RunMode == Mode::Diff) SettleFormat(command);
     return command;
 }
 

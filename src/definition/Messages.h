@@ -150,6 +150,10 @@ enum class MoreText {
     SystemFileFound,
     HiddenFileFound,
     BackupFileFound,
+    // The check's finding of a configuration entry it does not know.
+    CheckConfigurationEntry,
+    // The check's finding of what newer definitions change for the skin.
+    DefinitionsChangeSkin,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

@@ -35,6 +35,10 @@ const char* FindingKindName(Finding::Kind kind) {
             return "hidden-file";
         case Finding::Kind::BackupFile:
             return "backup-file";
+        case Finding::Kind::Configuration:
+            return "configuration";
+        case Finding::Kind::DefinitionChange:
+            return "definition-change";
     }
     return "unknown";
 }
@@ -42,7 +46,7 @@ const char* FindingKindName(Finding::Kind kind) {
 const std::vector<Finding::Kind>& FindingKinds() {
     static const std::vector<Finding::Kind> kinds = [] {
         std::vector<Finding::Kind> all;
-        for (int k = 0; k <= static_cast<int>(Finding::Kind::BackupFile); ++k) {
+        for (int k = 0; k <= static_cast<int>(Finding::Kind::DefinitionChange); ++k) {
             all.push_back(static_cast<Finding::Kind>(k));
         }
         return all;
@@ -68,13 +72,21 @@ std::string FindingFileName(const Finding& finding) {
         case Finding::Kind::BackupFile:
             // A folder keeps its '/', which tells it from a file of the same name.
             return LastPathComponent(finding.Path) + (finding.Path.ends_with('/') ? "/" : "");
+        case Finding::Kind::Configuration:
+            return LastPathComponent(finding.Path);
+        case Finding::Kind::DefinitionChange:
+            return finding.File.Name.empty() ? Cp932ToUtf8(finding.Window)
+                                             : Cp932ToUtf8(finding.File.Name);
         default:
             return Cp932ToUtf8(finding.File.Name);
     }
 }
 
 std::string FindingPlace(const Finding& finding, const std::string& definitionsName) {
-    return finding.Line > 0 ? FileLine(definitionsName, finding.Line) : std::string();
+    if (finding.Line <= 0) return {};
+    if (finding.Problem == Finding::Kind::Configuration)
+        return FileLine(finding.Path, finding.Line);
+    return FileLine(definitionsName, finding.Line);
 }
 
 std::string FindingFacts(const Finding& f) {
@@ -107,6 +119,12 @@ std::string FindingFacts(const Finding& f) {
             facts = "window=" + Cp932ToUtf8(f.Window) + " left=" + std::to_string(f.ClipLeft) +
                     " top=" + std::to_string(f.ClipTop) + " right=" + std::to_string(f.ClipRight) +
                     " bottom=" + std::to_string(f.ClipBottom);
+            break;
+        case Finding::Kind::Configuration:
+            facts = "entry=" + f.Entry;
+            break;
+        case Finding::Kind::DefinitionChange:
+            facts = f.Entry;
             break;
         case Finding::Kind::ShortLine: {
             facts = "window=" + Cp932ToUtf8(f.Window) + " missing=";
@@ -150,6 +168,13 @@ std::string FindingJsonMembers(const Finding& f) {
             out << ", " << JsonMember("window", Cp932ToUtf8(f.Window))
                 << ", \"left\": " << f.ClipLeft << ", \"top\": " << f.ClipTop
                 << ", \"right\": " << f.ClipRight << ", \"bottom\": " << f.ClipBottom;
+            break;
+        case Finding::Kind::Configuration:
+            out << ", " << JsonMember("path", f.Path) << ", " << JsonMember("entry", f.Entry);
+            break;
+        case Finding::Kind::DefinitionChange:
+            out << ", " << JsonMember("change", f.Entry);
+            if (f.OldLine > 0) out << ", \"oldLine\": " << f.OldLine;
             break;
         case Finding::Kind::ShortLine:
             out << ", " << JsonMember("window", Cp932ToUtf8(f.Window)) << ", \"missing\": [";

@@ -52,6 +52,10 @@ const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind) {
             return texts[MoreText::HiddenFileFound];
         case Finding::Kind::BackupFile:
             return texts[MoreText::BackupFileFound];
+        case Finding::Kind::Configuration:
+            return texts[MoreText::CheckConfigurationEntry];
+        case Finding::Kind::DefinitionChange:
+            return texts[MoreText::DefinitionsChangeSkin];
     }
     return texts[Message::PictureUnopenable];
 }
@@ -85,6 +89,8 @@ AnsiString FindingMessage(const Finding& finding, const Messages& texts) {
         case Finding::Kind::SystemFile:
         case Finding::Kind::HiddenFile:
         case Finding::Kind::BackupFile:
+        case Finding::Kind::Configuration:
+        case Finding::Kind::DefinitionChange:
             break;
     }
     return {};
@@ -133,6 +139,8 @@ std::string FindingFileWhole(const Finding& finding) {
         case Finding::Kind::SystemFile:
         case Finding::Kind::HiddenFile:
         case Finding::Kind::BackupFile:
+        case Finding::Kind::Configuration:
+        case Finding::Kind::DefinitionChange:
             return FindingFileName(finding);
         default:
             if (finding.File.Name.empty()) return {};
