@@ -1,5 +1,6 @@
 #include "cli/CheckFormats.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,13 @@ std::string Normal(std::string path) {
     for (std::size_t at; (at = path.find("//")) != std::string::npos;) path.erase(at, 1);
     for (std::size_t at; (at = path.find("/./")) != std::string::npos;) path.erase(at, 2);
     return path;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return !a.empty() && ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // The file of a declared picture as the load found it.
@@ -423,7 +431,7 @@ CheckResult GatherCheck(const SkinSession& session, const CheckConfig& config) {
         }
         // The configuration is the project's, never a finding of the skin.
         if (!config.Path.empty() && f.Problem != Finding::Kind::Configuration &&
-            Normal(c.File) == Normal(config.Path)) {
+            SameFile(c.File, config.Path)) {
             continue;
         }
         if (f.Problem != Finding::Kind::Configuration) c.InSkin = Inside(c.File, model.SkinDir);
