@@ -397,8 +397,9 @@ std::string MakeUsage() {
         }
     }
     out += "\n" +
-           Wrapped(Words("Exit status: 0 done, no finding, no difference; 1 findings or "
-                         "differences; 2 the skin folder, its definitions or its pictures could "
+           Wrapped(Words("Exit status: 0 done, no finding (of --fail-level or above), no "
+                         "difference; 1 findings or differences; 2 the skin folder, its "
+                         "definitions or its pictures could "
                          "not be read or drawn (no picture is written); 64 wrong usage (also a "
                          "pixel outside the scene)."),
                    0, 0) +
