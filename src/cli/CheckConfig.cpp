@@ -1,5 +1,8 @@
 #include "cli/CheckConfig.h"
 
+#include <functional>
+#include <vector>
+
 #include "platform/AsciiCase.h"
 #include "platform/ProfileSyntax.h"
 
@@ -7,28 +10,32 @@ namespace quillon {
 
 namespace {
 
-// "*" and "?" within one name; "**" across names.
+// "*" and "?" within one name; "**" across names. Each pair of places in the pattern and
+// the text is settled once, so that no pattern takes longer than their product.
 bool Glob(std::string_view pattern, std::string_view text) {
-    if (pattern.empty()) return text.empty();
-    if (pattern.starts_with("**")) {
-        std::string_view rest = pattern.substr(2);
-        // "**/" also matches no folder at all.
-        if (rest.starts_with('/') && Glob(rest.substr(1), text)) return true;
-        for (std::size_t i = 0; i <= text.size(); ++i) {
-            if (Glob(rest, text.substr(i))) return true;
+    const std::size_t columns = text.size() + 1;
+    // 0 unknown, 1 matches, 2 does not.
+    std::vector<unsigned char> known((pattern.size() + 1) * columns, 0);
+    std::function<bool(std::size_t, std::size_t)> match = [&](std::size_t p, std::size_t t) {
+        unsigned char& memo = known[p * columns + t];
+        if (memo) return memo == 1;
+        bool result = false;
+        if (p == pattern.size()) {
+            result = t == text.size();
+        } else if (pattern.substr(p).starts_with("**")) {
+            // "**/" also matches no folder at all.
+            result = (pattern.substr(p + 2).starts_with('/') && match(p + 3, t)) ||
+                     match(p + 2, t) || (t < text.size() && match(p, t + 1));
+        } else if (pattern[p] == '*') {
+            result = match(p + 1, t) || (t < text.size() && text[t] != '/' && match(p, t + 1));
+        } else if (t < text.size() &&
+                   (pattern[p] == '?' ? text[t] != '/' : pattern[p] == text[t])) {
+            result = match(p + 1, t + 1);
         }
-        return false;
-    }
-    if (pattern[0] == '*') {
-        for (std::size_t i = 0; i <= text.size(); ++i) {
-            if (Glob(pattern.substr(1), text.substr(i))) return true;
-            if (i < text.size() && text[i] == '/') break;
-        }
-        return false;
-    }
-    if (text.empty()) return false;
-    if (pattern[0] == '?' ? text[0] == '/' : pattern[0] != text[0]) return false;
-    return Glob(pattern.substr(1), text.substr(1));
+        memo = result ? 1 : 2;
+        return result;
+    };
+    return match(0, 0);
 }
 
 Finding Problem(const std::string& path, int line, std::string_view entry) {

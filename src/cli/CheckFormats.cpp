@@ -414,20 +414,14 @@ CheckResult GatherCheck(const SkinSession& session, const CheckConfig& config) {
         c.What = f;
         c.Level = config.Of(f.Problem);
         if (c.Level == Severity::Off) continue;
-        switch (f.Problem) {
-            case Finding::Kind::ShortLine:
-                break;
-            case Finding::Kind::Stray:
-            case Finding::Kind::Unused:
-            case Finding::Kind::DesignSource:
-            case Finding::Kind::SystemFile:
-            case Finding::Kind::HiddenFile:
-            case Finding::Kind::BackupFile:
-            case Finding::Kind::Configuration:
-                c.File = f.Path;
-                break;
-            default:
-                c.File = fileOf(f);
+        // A file found in the folder is named by its path; a window line names no file.
+        const bool byPath = f.Problem == Finding::Kind::Stray ||
+                            f.Problem == Finding::Kind::Unused || IsShippingKind(f.Problem) ||
+                            f.Problem == Finding::Kind::Configuration;
+        if (byPath) {
+            c.File = f.Path;
+        } else if (f.Problem != Finding::Kind::ShortLine) {
+            c.File = fileOf(f);
         }
         // The configuration is the project's, never a finding of the skin.
         if (!config.Path.empty() && f.Problem != Finding::Kind::Configuration &&

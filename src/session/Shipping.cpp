@@ -64,11 +64,17 @@ struct Walk {
             const std::string name = entry->d_name;
             if (name == "." || name == "..") continue;
             if (++Entries > kMaxEntries) break;
-            struct stat st {};
-            if (::lstat((Root + relative + name).c_str(), &st) != 0) continue;
-            if (S_ISDIR(st.st_mode)) {
+            // The listing tells the type on most file systems; a file system that does not
+            // is asked for it. Links are neither folders nor files here.
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat st {};
+                if (::lstat((Root + relative + name).c_str(), &st) != 0) continue;
+                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+            }
+            if (type == DT_DIR) {
                 entries.emplace_back(name, true);
-            } else if (S_ISREG(st.st_mode)) {
+            } else if (type == DT_REG) {
                 entries.emplace_back(name, false);
             }
         }

@@ -383,6 +383,14 @@ TEST(CheckPattern, MatchesAsTheConfigurationSays) {
         SCOPED_TRACE(std::string(c.Pattern) + " " + c.Path);
         EXPECT_EQ(PatternMatches(c.Pattern, c.Path), c.Matches);
     }
+    // A pattern of many stars against a long path that it does not match is settled at
+    // once, not by trying every way the stars could share the path out.
+    std::string stars = "**/", path;
+    for (int i = 0; i < 12; ++i) stars += "**a";
+    stars += "**b";
+    for (int i = 0; i < 40; ++i) path += "aaaaaaaaaa/";
+    EXPECT_FALSE(PatternMatches(stars, path + "aaaa"));
+    EXPECT_TRUE(PatternMatches(stars, path + "b"));
 }
 
 }  // namespace
