@@ -132,7 +132,7 @@ class Workflows(unittest.TestCase):
         job = workflow["jobs"]["check"]
         self.assertEqual(workflow["defaults"]["run"]["shell"], "bash")
         # What the runner gives: the expressions' values, and its own files.
-        given = {"BASE": self.base, "PR_NUMBER": "", "GH_TOKEN": ""}
+        given = {"BASE": self.base}
         env = {}
         for key, value in job["env"].items():
             value = str(value)
@@ -146,7 +146,10 @@ class Workflows(unittest.TestCase):
         results = []
         for step in job["steps"]:
             if "run" not in step:
-                continue  # an action: the checkout is the repository made here
+                # An action of GitHub's own: the checkout is the repository made here; the
+                # upload and the comment need GitHub itself.
+                self.assertTrue(step["uses"].startswith("actions/"), step["uses"])
+                continue
             self.assertNotIn("${{", step["run"], step.get("name"))
             # GitHub's bash: bash --noprofile --norc -eo pipefail {0}
             done = subprocess.run(["bash", "--noprofile", "--norc", "-eo", "pipefail", "-c",
