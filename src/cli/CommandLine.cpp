@@ -72,7 +72,8 @@ const ModeRow kModes[] = {
      }},
     {Mode::Check, "--check", "", "SKIN_FOLDER", "", false,
      "checks the skin's files and prints one line per finding: unreadable, damaged, depth, "
-     "size, stray, unused, clipped, short-line, each with its definition line (--json: a JSON "
+     "size, stray, unused, clipped, short-line, and the files not to hand out: design-source, "
+     "system-file, hidden-file, backup-file; each with its definition line (--json: a JSON "
      "array)",
      TakeFolder},
     {Mode::Sheet, "--sheet", "", "SKIN_FOLDER", "", true,
@@ -158,7 +159,50 @@ const OptionRow kOptions[] = {
      [](CommandLine& c, const std::string& v) { c.Added.push_back(v); }},
     {"--force", "", "", ModeBit(Mode::Pack), "", "packs the skin despite its findings",
      [](CommandLine& c, const std::string&) { c.Force = true; }},
+    {"--format", "", "FORMAT", ModeBit(Mode::Check) | ModeBit(Mode::Diff), "",
+     "the report's form: for --check text (default), json, github (workflow commands), junit "
+     "or sarif (SARIF 2.1.0); for --diff text (default), json or markdown (a pull request's "
+     "summary)",
+     [](CommandLine& c, const std::string& v) { c.Format = v; }},
+    {"--check-config", "", "FILE", ModeBit(Mode::Check), "",
+     "the check's configuration: severities of kinds and paths to ignore (default: "
+     "quillon-check.ini in the skin folder, when there is one)",
+     [](CommandLine& c, const std::string& v) { c.CheckConfig = v; }},
+    {"--fail-level", "", "error|warning", ModeBit(Mode::Check), "",
+     "the least severity of a finding that makes the status 1 (default error)",
+     [](CommandLine& c, const std::string& v) {
+         if (v != "error" && v != "warning") {
+             throw UsageError{"--fail-level takes error or warning, not \"" + v + "\""};
+         }
+         c.FailOnWarning = v == "warning";
+     }},
+    {"--since", "", "OLD_DEFINITIONS", ModeBit(Mode::Check), "",
+     "reports what changed for this skin from the older definition file to --definitions: "
+     "pictures to add, pictures no longer read, expected sizes, windows' sizes and places, "
+     "parts added or removed, each with both lines",
+     [](CommandLine& c, const std::string& v) { c.Since = v; }},
 };
+
+// The forms each mode's report takes; --json is another way to say json.
+void SettleFormat(CommandLine& command) {
+    if (command.Json) {
+        if (!command.Format.empty() && command.Format != "json") {
+            throw UsageError{"--json and --format " + command.Format + " cannot be combined"};
+        }
+        command.Format = "json";
+    }
+    if (command.Format.empty()) return;
+    const bool check = command.RunMode == Mode::Check;
+    const std::set<std::string> known =
+        check ? std::set<std::string>{"text", "json", "github", "junit", "sarif"}
+              : std::set<std::string>{"text", "json", "markdown"};
+    if (!known.contains(command.Format)) {
+        throw UsageError{std::string(check ? "--check" : "--diff") + " takes --format " +
+                         (check ? "text, json, github, junit or sarif" : "text, json or markdown") +
+                         ", not \"" + command.Format + "\""};
+    }
+    command.Json = command.Format == "json";
+}
 
 template <typename Row>
 const Row* Find(std::span<const Row> rows, const std::string& spelling) {
@@ -273,6 +317,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (mode.NeedsOutput && command.Output.empty()) {
         throw UsageError{std::string(mode.Option) + " needs -o " + std::string(OutputWord(mode))};
     }
+    if (command.RunMode == Mode::Check || command.RunMode == Mode::Diff) SettleFormat(command);
     return command;
 }
 
@@ -370,8 +415,9 @@ std::string MakeUsage() {
         }
     }
     out += "\n" +
-           Wrapped(Words("Exit status: 0 done, no finding, no difference; 1 findings or "
-                         "differences; 2 the skin folder, its definitions or its pictures could "
+           Wrapped(Words("Exit status: 0 done, no finding (of --fail-level or above), no "
+                         "difference; 1 findings or differences; 2 the skin folder, its "
+                         "definitions or its pictures could "
                          "not be read or drawn (no picture is written); 64 wrong usage (also a "
                          "pixel outside the scene)."),
                    0, 0) +

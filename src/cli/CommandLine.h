@@ -44,6 +44,14 @@ struct CommandLine {
     std::string PackName;
     std::vector<std::string> Added;
     bool Force = false;
+    // --check and --diff: the form of the report ("text" when empty; --json is "json").
+    std::string Format;
+    // --check: the check's configuration (quillon-check.ini in the skin folder when
+    // empty), the least severity that fails, and older definitions to report the changes
+    // of for this skin.
+    std::string CheckConfig;
+    bool FailOnWarning = false;
+    std::string Since;
 };
 
 // A set of modes, one bit a mode.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 #include "cli/HeadlessModes.h"
 #include "definition/Messages.h"
@@ -136,6 +137,86 @@ void PrintDiffJson(const SkinDiff& diff, const std::string& oldDefinitions,
 
 namespace {
 
+// Text a Markdown table cell shows as it is: no markup, no HTML, no cell or row of its own.
+std::string MarkdownCell(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '<') {
+            out += "&lt;";
+        } else if (c == '>') {
+            out += "&gt;";
+        } else if (c == '&') {
+            out += "&amp;";
+        } else if (c == '\n' || c == '\r') {
+            out += ' ';
+        } else {
+            if (std::string_view("\\`*_[]|~").find(c) != std::string_view::npos) out += '\\';
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A table stays short enough to read in a comment.
+constexpr std::size_t kMarkdownRows = 40;
+
+}  // namespace
+
+void PrintDiffMarkdown(const SkinDiff& diff, const std::string& oldDefinitionsName,
+                       const std::string& newDefinitionsName, const std::string& marks,
+                       std::ostream& out) {
+    if (diff.Same()) {
+        out << "**Quillon:** the skin's scene, pictures and definitions did not change.\n";
+        return;
+    }
+    out << "**Quillon:** " << diff.Windows.size() << " window(s), " << diff.Pictures.size()
+        << " picture(s) and " << diff.Lines.size() << " definition line(s) changed";
+    if (diff.ScenePixels > 0) {
+        out << "; " << diff.ScenePixels << " scene pixels in " << Box(diff.SceneBox);
+    }
+    out << ".\n\n| What | Name | Change | Line |\n| --- | --- | --- | --- |\n";
+    std::size_t rows = 0, left = 0;
+    const auto row = [&](const char* what, const std::string& name, const char* change,
+                         const std::string& line) {
+        if (rows >= kMarkdownRows) {
+            ++left;
+            return;
+        }
+        ++rows;
+        out << "| " << what << " | " << MarkdownCell(name) << " | " << change << " | "
+            << MarkdownCell(line) << " |\n";
+    };
+    const auto place = [&](int newLine, int oldLine) {
+        return newLine > 0   ? FileLine(newDefinitionsName, newLine)
+               : oldLine > 0 ? FileLine(oldDefinitionsName, oldLine)
+                             : std::string();
+    };
+    for (const WindowDiff& w : diff.Windows) {
+        row("window", w.Name, DiffChangeName(w.What), place(w.NewLine, w.OldLine));
+    }
+    for (const PictureDiff& p : diff.Pictures) {
+        row("picture", p.File + (p.Used ? "" : " (unused)"), DiffChangeName(p.What),
+            place(p.NewLine, p.OldLine));
+    }
+    for (const LineDiff& l : diff.Lines) {
+        std::string name = LineKindName(l.Declares);
+        if (!l.Window.empty()) name += " " + l.Window;
+        if (l.Part >= 0) name += " part " + std::to_string(l.Part);
+        if (!l.Picture.empty()) name += " " + l.Picture;
+        std::string line = place(l.What == DiffChange::Removed ? 0 : l.NewLine, l.OldLine);
+        if (l.What == DiffChange::Changed)
+            line += " (was " + FileLine(oldDefinitionsName, l.OldLine) + ")";
+        row("line", name, DiffChangeName(l.What), line);
+    }
+    if (left > 0) out << "\n... and " << left << " more (see `quillon --diff` for all).\n";
+    if (!marks.empty()) {
+        out << "\nThe changes are marked on the new scene in **"
+            << MarkdownCell(LastPathComponent(marks)) << "**.\n";
+    }
+}
+
+namespace {
+
 // One side of the comparison: its own folder and definitions, every other option shared.
 CommandLine SideCommand(const CommandLine& command, bool oldSide) {
     CommandLine side = command;
@@ -210,6 +291,8 @@ int RunDiff(const CommandLine& command, const std::string& executablePath, TextR
     const std::string newName = newSide.Session().DefinitionsName();
     if (command.Json) {
         PrintDiffJson(diff, oldName, newName, out);
+    } else if (command.Format == "markdown") {
+        PrintDiffMarkdown(diff, oldName, newName, command.Output, out);
     } else {
         PrintDiffLines(diff, oldName, newName, out);
     }

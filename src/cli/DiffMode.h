@@ -21,5 +21,10 @@ void PrintDiffLines(const SkinDiff& diff, const std::string& oldDefinitions,
                     const std::string& newDefinitions, std::ostream& out);
 void PrintDiffJson(const SkinDiff& diff, const std::string& oldDefinitions,
                    const std::string& newDefinitions, std::ostream& out);
+// A pull request's comment: counts, then a short table of the windows, pictures and
+// definition lines changed, naming the marks picture when one was written (empty when none).
+void PrintDiffMarkdown(const SkinDiff& diff, const std::string& oldDefinitions,
+                       const std::string& newDefinitions, const std::string& marks,
+                       std::ostream& out);
 
 }  // namespace quillon

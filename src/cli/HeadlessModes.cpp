@@ -1,11 +1,19 @@
 #include "cli/HeadlessModes.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string_view>
 
 #include "cli/ButtonSheet.h"
+#include "cli/CheckConfig.h"
+#include "cli/CheckFormats.h"
+#include "cli/SinceCheck.h"
 #include "definition/Messages.h"
 #include "layout/LayoutSets.h"
 #include "platform/AtomicFile.h"
@@ -14,6 +22,7 @@
 #include "platform/LineList.h"
 #include "platform/Paths.h"
 #include "platform/PngFile.h"
+#include "platform/Profile.h"
 #include "platform/TextEscape.h"
 #include "session/FindingText.h"
 #include "session/FolderLoad.h"
@@ -134,6 +143,44 @@ private:
 
 int LoadFailureStatus(bool usage) { return usage ? ExitUsage : ExitUnreadable; }
 
+CheckFormat FormatOf(const CommandLine& command) {
+    if (command.Format == "json") return CheckFormat::Json;
+    if (command.Format == "github") return CheckFormat::Github;
+    if (command.Format == "junit") return CheckFormat::Junit;
+    if (command.Format == "sarif") return CheckFormat::Sarif;
+    return CheckFormat::Text;
+}
+
+// The configuration named, or the skin folder's own when it has one. False, with the
+// cause said, when a configuration is there but cannot be read.
+bool ReadCheckConfig(const CommandLine& command, const std::string& skinDir, CheckConfig& config,
+                     std::ostream& err) {
+    std::string path = command.CheckConfig;
+    if (path.empty()) {
+        path = skinDir + CheckConfigName;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) return true;
+    }
+    std::string why;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+    }
+    const ProfileFile file(path);
+    if (why.empty() && file.ReadFailed()) why = file.ReadFailure();
+    if (!why.empty()) {
+        err << "quillon: the check's configuration cannot be read: "
+            << EscapeForTerminal(path + " (" + why + ")") << '\n';
+        return false;
+    }
+    std::string text;
+    for (const AnsiString& line : file.Lines()) text += line + "\n";
+    config = ParseCheckConfig(path, text);
+    return true;
+}
+
 }  // namespace
 
 void SayLine(std::ostream& err, std::string line, const std::string& place) {
@@ -153,26 +200,6 @@ bool WritePng(const Bitmap& picture, const std::string& path, std::string& why) 
     }
     return ReplaceFileContents(path, *png, &why);
 }
-
-namespace {
-
-void PrintJson(const std::vector<Finding>& findings, const std::string& definitions,
-               std::ostream& out) {
-    out << "[";
-    for (std::size_t i = 0; i < findings.size(); ++i) {
-        const Finding& f = findings[i];
-        out << (i ? ",\n " : "\n ") << "{" << JsonMember("name", FindingFileName(f))
-            << ", \"problem\": " << JsonString(FindingKindName(f.Problem));
-        out << FindingJsonMembers(f);
-        if (f.Line > 0) {
-            out << ", " << JsonMember("file", definitions) << ", \"line\": " << f.Line;
-        }
-        out << "}";
-    }
-    out << (findings.empty() ? "]\n" : "\n]\n");
-}
-
-}  // namespace
 
 void PrintFindingLines(const std::vector<Finding>& findings, const std::string& definitions,
                        std::ostream& out) {
@@ -315,14 +342,21 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
         run.SayUndrawable(undrawable.front());
         return ExitUnreadable;
     }
-    const std::vector<Finding>& findings = run.Session().Findings();
-    const std::string definitions = run.Session().DefinitionsName();
-    if (command.Json) {
-        PrintJson(findings, definitions, out);
-    } else {
-        PrintFindingLines(findings, definitions, out);
+    CheckConfig config;
+    if (!ReadCheckConfig(command, run.Session().Model().SkinDir, config, err)) {
+        return ExitUnreadable;
     }
-    return findings.empty() ? ExitOk : ExitFindings;
+    CheckResult result = GatherCheck(run.Session(), config);
+    if (!command.Since.empty() &&
+        !AddDefinitionChanges(command.Since, run.Session(), config, result, err)) {
+        return ExitUnreadable;
+    }
+    WriteCheck(FormatOf(command), result, run.Texts(), out);
+    const bool fails =
+        std::any_of(result.Findings.begin(), result.Findings.end(), [&](const CheckedFinding& f) {
+            return f.Level == Severity::Error || command.FailOnWarning;
+        });
+    return fails ? ExitFindings : ExitOk;
 }
 
 int RunSheet(const CommandLine& command, const std::string& executablePath, MonoTextRenderer& text,

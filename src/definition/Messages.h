@@ -111,7 +111,8 @@ enum class MoreText {
     // Two parts of the window's title joined, as the language lists things (%1, %2).
     TitleJoin,
     // The kinds of finding in a word or two each, for the check report and the strip,
-    // separated by "|" in the order of Finding::Kind, then the word for a missing file.
+    // separated by "|" in the order of Finding::Kind up to the short window line, then the
+    // word for a missing file, then the kinds after the short window line.
     FindingKinds,
     // A set of the user's that places no window (%1: the set, %2: the menu path of Save),
     // and where saving can go.
@@ -160,6 +161,15 @@ enum class MoreText {
     PackItem,
     PackDialogTitle,
     PackDone,
+    // The file check's findings of files not to hand out with the skin.
+    DesignSourceFound,
+    SystemFileFound,
+    HiddenFileFound,
+    BackupFileFound,
+    // The check's finding of a configuration entry it does not know.
+    CheckConfigurationEntry,
+    // The check's finding of what newer definitions change for the skin.
+    DefinitionsChangeSkin,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

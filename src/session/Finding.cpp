@@ -27,8 +27,35 @@ const char* FindingKindName(Finding::Kind kind) {
             return "clipped";
         case Finding::Kind::ShortLine:
             return "short-line";
+        case Finding::Kind::DesignSource:
+            return "design-source";
+        case Finding::Kind::SystemFile:
+            return "system-file";
+        case Finding::Kind::HiddenFile:
+            return "hidden-file";
+        case Finding::Kind::BackupFile:
+            return "backup-file";
+        case Finding::Kind::Configuration:
+            return "configuration";
+        case Finding::Kind::DefinitionChange:
+            return "definition-change";
     }
     return "unknown";
+}
+
+const std::vector<Finding::Kind>& FindingKinds() {
+    static const std::vector<Finding::Kind> kinds = [] {
+        std::vector<Finding::Kind> all;
+        for (int k = 0; k <= static_cast<int>(Finding::Kind::DefinitionChange); ++k) {
+            all.push_back(static_cast<Finding::Kind>(k));
+        }
+        return all;
+    }();
+    return kinds;
+}
+
+bool IsShippingKind(Finding::Kind kind) {
+    return kind >= Finding::Kind::DesignSource && kind <= Finding::Kind::BackupFile;
 }
 
 std::string FindingFileName(const Finding& finding) {
@@ -39,13 +66,27 @@ std::string FindingFileName(const Finding& finding) {
             return LastPathComponent(finding.Path);
         case Finding::Kind::ShortLine:
             return Cp932ToUtf8(finding.Window);
+        case Finding::Kind::DesignSource:
+        case Finding::Kind::SystemFile:
+        case Finding::Kind::HiddenFile:
+        case Finding::Kind::BackupFile:
+            // A folder keeps its '/', which tells it from a file of the same name.
+            return LastPathComponent(finding.Path) + (finding.Path.ends_with('/') ? "/" : "");
+        case Finding::Kind::Configuration:
+            return LastPathComponent(finding.Path);
+        case Finding::Kind::DefinitionChange:
+            return finding.File.Name.empty() ? Cp932ToUtf8(finding.Window)
+                                             : Cp932ToUtf8(finding.File.Name);
         default:
             return Cp932ToUtf8(finding.File.Name);
     }
 }
 
 std::string FindingPlace(const Finding& finding, const std::string& definitionsName) {
-    return finding.Line > 0 ? FileLine(definitionsName, finding.Line) : std::string();
+    if (finding.Line <= 0) return {};
+    if (finding.Problem == Finding::Kind::Configuration)
+        return FileLine(finding.Path, finding.Line);
+    return FileLine(definitionsName, finding.Line);
 }
 
 std::string FindingFacts(const Finding& f) {
@@ -65,6 +106,10 @@ std::string FindingFacts(const Finding& f) {
             break;
         case Finding::Kind::Stray:
         case Finding::Kind::Unused:
+        case Finding::Kind::DesignSource:
+        case Finding::Kind::SystemFile:
+        case Finding::Kind::HiddenFile:
+        case Finding::Kind::BackupFile:
             facts = "path=" + f.Path;
             break;
         case Finding::Kind::Damaged:
@@ -74,6 +119,12 @@ std::string FindingFacts(const Finding& f) {
             facts = "window=" + Cp932ToUtf8(f.Window) + " left=" + std::to_string(f.ClipLeft) +
                     " top=" + std::to_string(f.ClipTop) + " right=" + std::to_string(f.ClipRight) +
                     " bottom=" + std::to_string(f.ClipBottom);
+            break;
+        case Finding::Kind::Configuration:
+            facts = "entry=" + f.Entry;
+            break;
+        case Finding::Kind::DefinitionChange:
+            facts = f.Entry;
             break;
         case Finding::Kind::ShortLine: {
             facts = "window=" + Cp932ToUtf8(f.Window) + " missing=";
@@ -104,6 +155,10 @@ std::string FindingJsonMembers(const Finding& f) {
             break;
         case Finding::Kind::Stray:
         case Finding::Kind::Unused:
+        case Finding::Kind::DesignSource:
+        case Finding::Kind::SystemFile:
+        case Finding::Kind::HiddenFile:
+        case Finding::Kind::BackupFile:
             out << ", " << JsonMember("path", f.Path);
             break;
         case Finding::Kind::Damaged:
@@ -113,6 +168,13 @@ std::string FindingJsonMembers(const Finding& f) {
             out << ", " << JsonMember("window", Cp932ToUtf8(f.Window))
                 << ", \"left\": " << f.ClipLeft << ", \"top\": " << f.ClipTop
                 << ", \"right\": " << f.ClipRight << ", \"bottom\": " << f.ClipBottom;
+            break;
+        case Finding::Kind::Configuration:
+            out << ", " << JsonMember("path", f.Path) << ", " << JsonMember("entry", f.Entry);
+            break;
+        case Finding::Kind::DefinitionChange:
+            out << ", " << JsonMember("change", f.Entry);
+            if (f.OldLine > 0) out << ", \"oldLine\": " << f.OldLine;
             break;
         case Finding::Kind::ShortLine:
             out << ", " << JsonMember("window", Cp932ToUtf8(f.Window)) << ", \"missing\": [";

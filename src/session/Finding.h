@@ -17,7 +17,18 @@ struct Finding {
         Damaged,     // a declared picture that decodes only in part
         Unused,      // a picture in a folder the skin reads from that no definition names
         Clipped,     // a part whose picture reaches outside its window bitmap
-        ShortLine    // a window line with its size alone, whose window no default set shows
+        ShortLine,   // a window line with its size alone, whose window no default set shows
+        // Files an author should not hand out with the skin (Path says where):
+        DesignSource,  // a picture editor's own file (.psd, .xcf, .kra, .ase)
+        SystemFile,    // what a file manager leaves: Thumbs.db, desktop.ini, .DS_Store, __MACOSX/
+        HiddenFile,    // a file or folder whose name starts with "."
+        BackupFile,    // an editor's back-up ("~" or ".bak" at the end)
+        // An entry of the check's configuration that the check does not know (Path: the
+        // configuration file; Line: its line there; Entry: the line as written).
+        Configuration,
+        // What a newer version of the definitions changes for this skin (Entry: its facts;
+        // Line: the newer line, OldLine: the older one; 0 on the side without one).
+        DefinitionChange
     };
     Kind Problem = Kind::Unreadable;
     // The declared file (name in CP932, expected size); empty for a stray file.
@@ -26,7 +37,7 @@ struct Finding {
     int Bpp = 0;
     int Width = 0;
     int Height = 0;
-    // A stray or unused file: where it was found.
+    // A stray, unused or unshippable file: where it was found (a folder ends with '/').
     std::string Path;
     // An unreadable picture: why it could not be read.
     LoadFailure Reason = LoadFailure::Missing;
@@ -39,15 +50,26 @@ struct Finding {
     int ClipLeft = 0, ClipTop = 0, ClipRight = 0, ClipBottom = 0;
     // A short window line: the fields it leaves out, as the command line names them.
     std::vector<std::string> Missing;
+    // A configuration entry the check does not know, as written (UTF-8); a definition
+    // change's facts.
+    std::string Entry;
+    int OldLine = 0;
 };
 
 // The word the command line uses for a kind.
 const char* FindingKindName(Finding::Kind kind);
 
+// Every kind, in the order of Finding::Kind.
+const std::vector<Finding::Kind>& FindingKinds();
+
+// A file an author should not hand out with the skin.
+bool IsShippingKind(Finding::Kind kind);
+
 // The file a finding is about, as the command line names it (UTF-8).
 std::string FindingFileName(const Finding& finding);
 
-// The definition line a finding names, as "file:line"; empty when it names none.
+// The definition line a finding names, as "file:line"; empty when it names none. A
+// configuration entry names its line in the configuration file instead.
 std::string FindingPlace(const Finding& finding, const std::string& definitionsName);
 
 // The same facts as JSON members, each written as ', "key": value'.

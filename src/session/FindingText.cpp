@@ -44,6 +44,18 @@ const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind) {
             return texts[MoreText::PartClipped];
         case Finding::Kind::ShortLine:
             return texts[MoreText::WindowLineShort];
+        case Finding::Kind::DesignSource:
+            return texts[MoreText::DesignSourceFound];
+        case Finding::Kind::SystemFile:
+            return texts[MoreText::SystemFileFound];
+        case Finding::Kind::HiddenFile:
+            return texts[MoreText::HiddenFileFound];
+        case Finding::Kind::BackupFile:
+            return texts[MoreText::BackupFileFound];
+        case Finding::Kind::Configuration:
+            return texts[MoreText::CheckConfigurationEntry];
+        case Finding::Kind::DefinitionChange:
+            return texts[MoreText::DefinitionsChangeSkin];
     }
     return texts[Message::PictureUnopenable];
 }
@@ -73,6 +85,12 @@ AnsiString FindingMessage(const Finding& finding, const Messages& texts) {
         case Finding::Kind::Unused:
         case Finding::Kind::Clipped:
         case Finding::Kind::ShortLine:
+        case Finding::Kind::DesignSource:
+        case Finding::Kind::SystemFile:
+        case Finding::Kind::HiddenFile:
+        case Finding::Kind::BackupFile:
+        case Finding::Kind::Configuration:
+        case Finding::Kind::DefinitionChange:
             break;
     }
     return {};
@@ -94,11 +112,13 @@ std::string FindingKindLine(const Messages& texts, Finding::Kind kind) {
 
 std::string FindingKindWord(const Messages& texts, const Finding& finding) {
     // A missing file is the commonest reason a picture cannot be read; it has its own
-    // word, after those of the kinds.
+    // word, after those of the first kinds. The kinds added since follow it, so that a
+    // language's older list still gives its words their kinds.
     const bool missing =
         finding.Problem == Finding::Kind::Unreadable && finding.Reason == LoadFailure::Missing;
-    constexpr int kKinds = static_cast<int>(Finding::Kind::ShortLine) + 1;
-    const int index = missing ? kKinds : static_cast<int>(finding.Problem);
+    constexpr int kFirstKinds = static_cast<int>(Finding::Kind::ShortLine) + 1;
+    const int kind = static_cast<int>(finding.Problem);
+    const int index = missing ? kFirstKinds : kind < kFirstKinds ? kind : kind + 1;
     const std::string words = Cp932ToUtf8(texts[MoreText::FindingKinds]);
     std::size_t start = 0;
     for (int k = 0; k < index; ++k) {
@@ -115,6 +135,12 @@ std::string FindingFileWhole(const Finding& finding) {
         case Finding::Kind::Stray:
         case Finding::Kind::Unused:
         case Finding::Kind::ShortLine:
+        case Finding::Kind::DesignSource:
+        case Finding::Kind::SystemFile:
+        case Finding::Kind::HiddenFile:
+        case Finding::Kind::BackupFile:
+        case Finding::Kind::Configuration:
+        case Finding::Kind::DefinitionChange:
             return FindingFileName(finding);
         default:
             if (finding.File.Name.empty()) return {};

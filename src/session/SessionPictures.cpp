@@ -10,6 +10,7 @@
 #include "session/FolderCheck.h"
 #include "session/LoadReads.h"
 #include "session/SessionInternals.h"
+#include "session/Shipping.h"
 #include "skin/LoadImageFile.h"
 #include "skin/SkinLoader.h"
 
@@ -239,6 +240,7 @@ std::vector<Finding> SkinSession::FolderFindingsOf(const SkinModel& model) const
     if (sceneOnly_) return found;
     if (std::optional<Finding> stray = StrayFile(model)) found.push_back(*stray);
     for (Finding& unused : UnusedPictures(model)) found.push_back(std::move(unused));
+    for (Finding& file : ShippingFindings(model.SkinDir)) found.push_back(std::move(file));
     return found;
 }
 

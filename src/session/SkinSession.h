@@ -177,7 +177,8 @@ public:
     // Asks nothing: the findings are in Findings() afterwards.
     LoadResult Load();
     // The findings of the last load, in the order they were made: each picture's as it
-    // loads, a stray file, then CheckFolders(), then the short window lines.
+    // loads, a stray file, the unused pictures, the files not to hand out, the clipped
+    // parts, then the short window lines.
     const std::vector<Finding>& Findings() const { return findings_; }
     // The skin folder against the definitions, for the pictures as loaded: picture files
     // no definition names (Unused), then parts whose picture reaches outside its window

@@ -82,6 +82,7 @@ public:
 
     CaseInsensitiveLookup Lookup() const { return CaseInsensitiveLookup(list_.get()); }
     const std::string& Folder() const { return folder_; }
+    const std::vector<std::string>& Paths() const { return paths_; }
 
 private:
     std::string folder_;

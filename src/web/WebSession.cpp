@@ -31,6 +31,7 @@
 #include "session/PageLimits.h"
 #include "session/ProgramFiles.h"
 #include "session/SettingsLocation.h"
+#include "session/Shipping.h"
 #include "session/SkinSession.h"
 #include "session/SourceLine.h"
 #include "text/MonoTextRenderer.h"
@@ -156,6 +157,12 @@ public:
                     read.push_back(names_.Find(lookup, path));
                 for (const std::string& path : reads.Looked) {
                     looked.push_back(names_.Find(lookup, path));
+                }
+                // Files not to hand out are findings by their names alone.
+                const std::vector<std::string>& paths = names_.Paths();
+                for (std::size_t i = 0; i < paths.size(); ++i) {
+                    const std::string inside = paths[i].substr(names_.Folder().size() + 1);
+                    if (ShippingFaultOf(inside)) looked.push_back(static_cast<int>(i));
                 }
             }
         } catch (const FileReadError&) {

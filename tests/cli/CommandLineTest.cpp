@@ -369,10 +369,12 @@ std::vector<std::string> WithOption(const ModeRow& mode, const OptionRow& option
     args.emplace_back(option.Option);
     if (!option.Value.empty()) {
         const std::string name(option.Option);
-        args.push_back(name == "--set"       ? "2"
-                       : name == "--size"    ? "10x10"
-                       : name == "--columns" ? "2"
-                                             : "x");
+        args.push_back(name == "--set"          ? "2"
+                       : name == "--size"       ? "10x10"
+                       : name == "--columns"    ? "2"
+                       : name == "--format"     ? "json"
+                       : name == "--fail-level" ? "warning"
+                                                : "x");
     }
     return args;
 }

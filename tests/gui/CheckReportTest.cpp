@@ -120,5 +120,35 @@ TEST(CheckReport, TheStripSumsUpTheFindingsInTheReportsWords) {
         QString::fromUtf8("5 件の指摘 \u00B7 setting.txt:5: cut.bmp \u00B7 壊れている actual=5x3"));
 }
 
+TEST(CheckReport, ListsTheFilesNotToHandOutWithoutAskingAboutThem) {
+    ReportSkin f;
+    std::filesystem::remove(f.SkinPath() + "/spare.bmp");
+    test::WriteFile(f.SkinPath() + "/design/frame.psd", "8BPS");
+    test::WriteFile(f.SkinPath() + "/__MACOSX/._pic.bmp", "x");
+    test::WriteFile(f.SkinPath() + "/pic.bmp~", "x");
+    TQuillonForm& form = f.Start();
+    f.dialogs->ConfirmAnswers = {true, true, true};
+    form.DropPaths({QString::fromStdString(f.SkinPath())});
+    // The questions are those of the pictures alone.
+    EXPECT_EQ(f.dialogs->Texts(Kind::Confirm).size(), 2u);
+    form.Report1->trigger();
+    ASSERT_NE(form.CheckReport, nullptr);
+    const QTableWidget& table = *form.CheckReport->Table;
+    std::vector<QStringList> shipping;
+    for (const QStringList& row : Rows(table)) {
+        if (row[0] == QString::fromUtf8("デザイン用") ||
+            row[0] == QString::fromUtf8("システムのファイル") ||
+            row[0] == QString::fromUtf8("バックアップ")) {
+            shipping.push_back(QStringList{row[0], row[1], row[2]});
+        }
+    }
+    EXPECT_EQ(shipping, (std::vector<QStringList>{
+                            {QString::fromUtf8("システムのファイル"), "__MACOSX/", ""},
+                            {QString::fromUtf8("デザイン用"), "frame.psd", ""},
+                            {QString::fromUtf8("バックアップ"), "pic.bmp~", ""},
+                        }));
+    EXPECT_EQ(table.rowCount(), 7);
+}
+
 }  // namespace
 }  // namespace quillon

@@ -58,5 +58,30 @@ TEST(FindingWord, ALanguageWithoutWordsGivesTheWholeLine) {
     }
 }
 
+TEST(FindingWord, KindsAddedLaterFollowTheWordForMissing) {
+    Messages texts = Messages::Designed();
+    using K = Finding::Kind;
+    Finding macos = Of(K::SystemFile, "");
+    macos.Path = "/skins/a/__MACOSX/";
+    Finding backup = Of(K::BackupFile, "");
+    backup.Path = "/skins/a/parts/frame.bmp~";
+    texts.MoreTexts[static_cast<std::size_t>(MoreText::FindingKinds)] =
+        "unreadable|wrong colour depth|wrong size|stray file|damaged|unused|outside its "
+        "window|no place|missing|design source|system file|hidden file|back-up";
+    EXPECT_EQ(FindingKindWord(texts, Of(K::Unreadable, "x")), "missing");
+    EXPECT_EQ(FindingKindWord(texts, Of(K::DesignSource, "")), "design source");
+    EXPECT_EQ(FindingKindWord(texts, macos), "system file");
+    EXPECT_EQ(FindingKindWord(texts, backup), "back-up");
+    EXPECT_EQ(FindingFileWhole(macos), "__MACOSX/");
+    EXPECT_EQ(FindingFileWhole(backup), "frame.bmp~");
+    // A language's list of before these kinds keeps its words where they were.
+    texts.MoreTexts[static_cast<std::size_t>(MoreText::FindingKinds)] =
+        "unreadable|wrong colour depth|wrong size|stray file|damaged|unused|outside its "
+        "window|no place|missing";
+    EXPECT_EQ(FindingKindWord(texts, Of(K::Unreadable, "x")), "missing");
+    EXPECT_EQ(FindingKindWord(texts, Of(K::ShortLine, "")), "no place");
+    EXPECT_EQ(FindingKindWord(texts, backup), FindingKindLine(texts, K::BackupFile));
+}
+
 }  // namespace
 }  // namespace quillon

@@ -87,6 +87,27 @@ class StrangeFolders(pagetest.PageTest):
                 # Python's own removal recurses once a folder: too deep for it.
                 subprocess.run(['rm', '-rf', skin], check=True)
 
+    def test_files_not_to_hand_out_are_found_by_their_names(self):
+        skin = self.copy_sample('shipping')
+        os.makedirs(os.path.join(skin, 'design'))
+        os.makedirs(os.path.join(skin, '__MACOSX'))
+        for name in ('design/frame.psd', '__MACOSX/._owl.bmp', 'owl.bmp~'):
+            with open(os.path.join(skin, name), 'wb') as f:
+                f.write(b'x' * 100000)
+        checked = [line.split('\t')[:2] for line in
+                   pagetest.quillon('--check', skin, check=False).stdout.splitlines()]
+        self.assertEqual(checked, [['__MACOSX/', 'system-file'], ['frame.psd', 'design-source'],
+                                   ['owl.bmp~', 'backup-file']])
+        self.open_page(WEB)
+        self.assertTrue(self.pick(skin)['drawn'])
+        findings = self.driver.execute_script('return quillon.findings()')
+        self.assertEqual([[f['file'], f['problem']] for f in findings], checked)
+        # The page's table lists them as the other findings.
+        rows = self.driver.execute_script(
+            'return document.querySelectorAll("#findings tbody tr").length')
+        self.assertEqual(rows, 3)
+        self.assertEqual(self.left_out()['unread'], 1)  # the sample's README.txt
+
     def test_a_backslash_is_part_of_a_name(self):
         skin = self.copy_sample('backslash')
         # A name that a "\" would make a folder of the colour chip, and a stranger's
