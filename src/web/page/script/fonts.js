@@ -19,15 +19,17 @@ const Fonts = (() => {
     });
   }
 
-  async function gunzip(bytes) {
-    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+  async function inflate(bytes, format) {
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream(format));
     return new Uint8Array(await new Response(stream).arrayBuffer());
   }
 
-  // Gives the module fonts, {name: base64}, gzip-compressed when packed.
+  // Gives the module fonts, {name: base64}, compressed when packed: the whole fonts with
+  // gzip, an export's with zlib.
   async function give(given, kind, packed) {
     const names = Object.keys(given);
-    const bytes = await Promise.all(names.map((name) => (packed ? gunzip(Core.decode(given[name]))
+    const format = kind === 'part' ? 'deflate' : 'gzip';
+    const bytes = await Promise.all(names.map((name) => (packed ? inflate(Core.decode(given[name]), format)
       : Core.decode(given[name]))));
     names.forEach((name, i) => {
       if (!Core.giveFont(name, bytes[i])) return;
@@ -46,7 +48,10 @@ const Fonts = (() => {
   async function loadScripts(sources) {
     const read = await Promise.allSettled(sources.map(loadScript));
     read.forEach((r, i) => {
-      if (r.status === 'rejected') Panels.say(sources[i] + ' cannot be read');
+      if (r.status === 'rejected') {
+        Panels.say(() => Panels.fill(Panels.text('FontScriptUnreadable',
+          '%1 cannot be read: texts that need it show no glyphs'), sources[i]));
+      }
     });
   }
 
@@ -69,7 +74,7 @@ const Fonts = (() => {
 
   return {
     // The glyphs an exported skin brought: {name: base64}.
-    giveExported: (given) => give(given, 'part', false),
+    giveExported: (given, packed) => give(given, 'part', packed),
     whole,
     use,
   };

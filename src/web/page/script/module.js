@@ -7,6 +7,8 @@ const Core = (() => {
   let M = null;
   let c = null;
   let facts = null;
+  // The language the module words its texts in.
+  let language = '';
 
   function bind(module) {
     M = module;
@@ -23,6 +25,7 @@ const Core = (() => {
       setMascot: w('QuillonSetMascot', null, ['number']),
       useFonts: w('QuillonUseFonts', null, []),
       fontsUsed: w('QuillonFontsUsed', 'string', []),
+      drawsText: w('QuillonDrawsText', 'number', []),
       fontRoom: w('QuillonFontRoom', 'number', ['number']),
       setFont: w('QuillonSetFont', null, ['string']),
       setBackdrop: w('QuillonSetBackdrop', 'number', ['string']),
@@ -158,7 +161,17 @@ const Core = (() => {
     nameUnheld: () => c.nameUnheld(),
 
     readLanguages: (path) => c.readLanguages(path),
-    setLanguage: (name) => c.setLanguage(name),
+    setLanguage(name) {
+      language = name;
+      c.setLanguage(name);
+    },
+    // The page's lang for the language shown: the tags of the two the program is made in;
+    // '' (unknown) for another a language file brings.
+    languageTag() {
+      const known = facts.languages;
+      if (language === known.designed) return 'ja';
+      return language === known.default ? 'en' : '';
+    },
     languages: () => JSON.parse(c.languages()),
     texts: () => JSON.parse(c.texts()),
 
@@ -184,6 +197,7 @@ const Core = (() => {
     },
     useFonts: () => c.useFonts(),
     fontsUsed: () => JSON.parse(c.fontsUsed()),
+    drawsText: () => c.drawsText() !== 0,
 
     sceneSize: () => ({ width: c.sceneWidth(), height: c.sceneHeight() }),
     // The scene's pixels changed since the last copy (or all of them), as {rect: [left,
