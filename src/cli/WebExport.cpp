@@ -370,15 +370,15 @@ bool WritePage(FreshFolder& fresh, const SkinSession& session, const std::string
                std::string& why) {
     failed = "scene.png";
     if (!WritePng(session.Scene(), fresh.Path() + "/scene.png", why)) return false;
-    const std::string nonce = RenewPageNonce(index);
-    if (const std::size_t at = index.find(kSkinMarker); at != std::string::npos) {
-        const std::string marked = nonce.empty() ? "" : " nonce=\"" + nonce + "\"";
+    RenewPageNonce(index);
+    // The page reads skin.js itself, after the picture of the scene, as a slow link gives
+    // one thing at a time.
+    if (const std::size_t at = index.find(kSkinMarker); at != std::string::npos)
         index.replace(at, kSkinMarker.size(),
-                      "<script" + marked + " src=\"skin.js\" defer></script>");
-    }
+                      "<template id=\"exported-skin\" data-src=\"skin.js\"></template>");
     if (const std::size_t at = index.find(kPosterMarker); at != std::string::npos) {
         index.replace(at, kPosterMarker.size(),
-                      "<img id=\"poster\" src=\"scene.png\" width=\"" +
+                      "<img id=\"poster\" src=\"scene.png\" fetchpriority=\"high\" width=\"" +
                           std::to_string(session.Scene().Width()) + "\" height=\"" +
                           std::to_string(session.Scene().Height()) + "\" alt=\"\">");
     }

@@ -149,7 +149,9 @@ TEST(WebExport, WritesThePageTheSkinAndItsState) {
     ASSERT_EQ(RunWeb(command, f.ExePath(), text, err), ExitOk) << err.str();
 
     const std::string index = ReadFile(out + "/index.html");
-    EXPECT_NE(index.find("<script src=\"skin.js\" defer></script>"), std::string::npos) << index;
+    EXPECT_NE(index.find("<template id=\"exported-skin\" data-src=\"skin.js\"></template>"),
+              std::string::npos)
+        << index;
     EXPECT_EQ(ReadFile(out + "/page.js"), "page.js");
     EXPECT_EQ(ReadFile(out + "/fonts/DejaVuSans.ttf.js"), "a whole font");
     EXPECT_TRUE(fs::is_regular_file(out + "/scene.png"));
@@ -186,7 +188,8 @@ TEST(WebExport, StartsWithItsSceneAndCarriesItsFilesPacked) {
         << err.str();
     const std::string index = ReadFile(out + "/index.html");
     for (const char* wanted :
-         {"<img id=\"poster\" src=\"scene.png\" width=\"300\" height=\"200\" alt=\"\">",
+         {"<img id=\"poster\" src=\"scene.png\" fetchpriority=\"high\" width=\"300\" "
+          "height=\"200\" alt=\"\">",
           "<option value=\"2\" selected>", "<input id=\"mascot\" checked type"}) {
         EXPECT_NE(index.find(wanted), std::string::npos) << wanted << " in " << index;
     }

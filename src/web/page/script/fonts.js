@@ -1,23 +1,10 @@
 // The fonts of text parts: the module draws texts with the fonts the page gives it, which
 // come as scripts beside the page (from file:// it can fetch nothing else).
 const Fonts = (() => {
-  // The page's scripts carry the nonce its policy allows; the scripts it adds carry it too.
-  const NONCE = document.currentScript ? document.currentScript.nonce : '';
   // What the module holds of each font, by file name: 'bare' (no glyph outlines), 'part'
   // (the glyphs of the exported skin) or 'whole'.
   const held = new Map();
   let changed = false;
-
-  function loadScript(src) {
-    return new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = src;
-      script.nonce = NONCE;
-      script.onload = resolve;
-      script.onerror = () => reject(new Error(src));
-      document.head.appendChild(script);
-    });
-  }
 
   async function inflate(bytes, format) {
     const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream(format));
@@ -46,7 +33,7 @@ const Fonts = (() => {
   // Reads scripts beside the page; says which could not be read: without its font, a text
   // part shows no glyphs, and the rest of the page goes on.
   async function loadScripts(sources) {
-    const read = await Promise.allSettled(sources.map(loadScript));
+    const read = await Promise.allSettled(sources.map(Core.loadScript));
     read.forEach((r, i) => {
       if (r.status === 'rejected') {
         Panels.say(() => Panels.fill(Panels.text('FontScriptUnreadable',

@@ -59,10 +59,15 @@ async function start() {
   Scene.wire();
   wireControls();
   Scene.blank();
-  if (!window.QuillonExport && document.querySelector('script[src="skin.js"]')) {
-    Opening.openOwnLanguages();
-    missingScript('skin.js');
-    return;
+  const skin = $('exported-skin');
+  if (skin) {
+    try {
+      await skinRead;
+    } catch (e) {
+      Opening.openOwnLanguages();
+      missingScript(skin.dataset.src);
+      return;
+    }
   }
   // An exported skin reads its languages as it opens.
   if (window.QuillonExport) {
@@ -77,14 +82,33 @@ function required() {
   if (!ready) throw new Error('quillon is not ready: wait for quillon.ready');
 }
 
-// Without quillon.js there is no module to start.
-const moduleThere = typeof QuillonModule === 'function';
-if (!moduleThere) missingScript('quillon.js');
+// On a slow link the export's picture of its scene comes first, alone; then the module's
+// script and the skin's, together.
+const poster = $('poster');
+// Until the picture is on the screen: read, decoded, and a frame drawn with it.
+const posterShown = !poster ? Promise.resolve() : new Promise((resolve) => {
+  if (poster.complete) resolve();
+  poster.addEventListener('load', resolve);
+  poster.addEventListener('error', resolve);
+}).then(() => poster.decode().catch(() => {}))
+  .then(() => new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    // A tab in the background draws no frames.
+    setTimeout(resolve, 100);
+  }));
+const skinRead = $('exported-skin')
+  ? posterShown.then(() => Core.loadScript($('exported-skin').dataset.src)) : Promise.resolve();
+// A failure the page cannot show stays for the caller; a missing script is said.
+skinRead.catch(() => {});
 
 window.quillon = {
-  ready: (moduleThere ? Core.start() : Promise.reject(new Error('quillon.js is missing'))).then(() => {
+  ready: Core.start(posterShown).then(() => {
     ready = true;
     return start();
+  }, (error) => {
+    // Without quillon.js there is no module to start.
+    if (typeof QuillonModule !== 'function') missingScript(Core.moduleScript);
+    throw error;
   }),
   // The scene's pixels, as {width, height, rgba}.
   scene() {

@@ -53,9 +53,26 @@ const Core = (() => {
     facts.sets = new Map(facts.sets);
   }
 
-  // The module's code, compiled by quillon.js while the page was read. A browser that
-  // cannot compile it leaves the promise rejected.
-  function start() {
+  // The page's scripts carry the nonce its policy allows; the scripts it adds carry it too.
+  const NONCE = document.currentScript ? document.currentScript.nonce : '';
+
+  // Reads a script beside the page; the promise is rejected with its name when it cannot be.
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = src;
+      script.nonce = NONCE;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(src));
+      document.head.appendChild(script);
+    });
+  }
+
+  // Reads quillon.js once after is done, and makes the module of the code it compiles. A
+  // browser that cannot compile it leaves the promise rejected.
+  async function start(after) {
+    await after;
+    await loadScript(MODULE_SCRIPT);
     const compiled = window.QuillonWasm;
     delete window.QuillonWasm;
     let failed = null;
@@ -69,6 +86,7 @@ const Core = (() => {
     });
     return Promise.race([made, failure]).then(bind);
   }
+  const MODULE_SCRIPT = 'quillon.js';
 
   const failure = (outcome) => (outcome === 0 ? '' : c.message());
   // n ints the module left at address at.
@@ -130,9 +148,11 @@ const Core = (() => {
 
   return {
     start,
+    loadScript,
+    moduleScript: MODULE_SCRIPT,
     facts: () => facts,
     // Bytes from base64, decoded as quillon.js decodes the module's code.
-    decode: window.QuillonBase64,
+    decode: (text) => window.QuillonBase64(text),
     droppedKind: (name) => c.droppedKind(name),
 
     // A folder made empty, or gone.
@@ -181,7 +201,6 @@ const Core = (() => {
     setBackdrop: (path) => failure(c.setBackdrop(path)),
     applySet: (set) => failure(c.applySet(set)),
     showWindow: (w, visible) => failure(c.showWindow(w, visible ? 1 : 0)),
-    keepSources: () => c.keepSources(),
     pointerKinds: Object.keys(KINDS),
     pointer(kind, x, y, button) {
       c.pointer(KINDS[kind], x, y, button === 2 ? 2 : 0);
@@ -224,7 +243,12 @@ const Core = (() => {
     },
 
     findings: () => JSON.parse(c.findings()),
-    source: (x, y) => c.source(x, y),
+    // The record of where pixels came from is kept from the first question on: drawing it
+    // with the first scene would double the page's start.
+    source(x, y) {
+      c.keepSources();
+      return c.source(x, y);
+    },
     windows: () => JSON.parse(c.windows()),
   };
 })();

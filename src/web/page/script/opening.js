@@ -232,11 +232,16 @@ const Opening = (() => {
     return { definitions, unheld, unusable };
   }
 
+  // A moment for the browser between the long steps of a load, so that the page answers
+  // while a phone works through them.
+  const breathe = () => new Promise((resolve) => setTimeout(resolve, 0));
+
   // Writes the skin, loads it and draws the scene; messages say what failed.
   async function loadNow() {
     Panels.clearMessages();
     setLoaded(false);
     const { definitions, unheld, unusable } = writeSkin();
+    await breathe();
     Panels.setSkinName(state.name);
     Panels.fillLanguages(state.language);
     if (unusable) {
@@ -248,7 +253,9 @@ const Opening = (() => {
     // Without an opened settings file, the user's sets are those of an empty one.
     const settings = GIVEN_DIR + '/quillon.ini';
     if (state.settings) Core.writeFile(settings, { bytes: state.settings });
-    if (!Panels.said(Core.open(SKIN_DIR, definitions, settings))) {
+    const failure = Core.open(SKIN_DIR, definitions, settings);
+    await breathe();
+    if (!Panels.said(failure)) {
       Scene.blank();
       // The windows of a skin that did not open cannot be shown.
       Panels.fillWindows(true);
@@ -267,6 +274,7 @@ const Opening = (() => {
       if (!Panels.said(Core.setBackdrop(path))) state.backdrop = null;
     }
     $('no-backdrop').hidden = !state.backdrop;
+    await breathe();
     Core.setMascot(state.mascot);
     setLoaded(true);
     // The file check's findings are said before the scene, as the window asks about them
@@ -279,7 +287,6 @@ const Opening = (() => {
     if (window.quillon.firstScene === undefined) window.quillon.firstScene = performance.now();
     if (!saying) Panels.fillFindings();
     Panels.fillWindows();
-    Core.keepSources();
     return drawn;
   }
 

@@ -45,6 +45,7 @@ const Scene = (() => {
     const { w, h } = drawnSize();
     const under = w > room(false);
     document.querySelector('main').classList.toggle('under', under);
+    document.querySelector('main').classList.toggle('beside', !under);
     const scale = zoom === 'fit' ? Math.min(1, room(under) / Math.max(1, w)) : zoom;
     canvas.style.width = w * scale + 'px';
     canvas.style.height = h * scale + 'px';
