@@ -135,7 +135,9 @@ std::string SkinFonts(MonoTextRenderer& text, const SkinSession& session) {
             // Read when the scene was drawn; gone since, the page draws without it.
             continue;
         }
-        const std::optional<std::string> kept = KeepGlyphs(bytes, glyphs);
+        std::optional<std::string> kept = KeepGlyphs(bytes, glyphs);
+        // Nor does the page need what its text renderer never reads.
+        if (kept) kept = WithoutUnreadTables(*kept);
         out += (out.empty() ? "" : ",\n") + ScriptString(LastPathComponent(file)) + ": \"" +
                Base64(ZlibDeflated(kept ? *kept : bytes)) + "\"";
     }

@@ -1,5 +1,6 @@
 #include "text/FontSubset.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -190,6 +191,47 @@ std::string WriteFont(std::string_view font, const std::vector<Table>& tables, c
 }
 
 }  // namespace
+
+std::optional<std::string> WithoutUnreadTables(std::string_view font) {
+    std::optional<std::vector<Table>> tables = ReadTables(font);
+    if (!tables) return std::nullopt;
+    // Vertical metrics and the tables of shaping engines; the glyph names of 'post'.
+    constexpr std::uint32_t unread[] = {TagOf("vhea"), TagOf("vmtx"), TagOf("VORG"), TagOf("GSUB"),
+                                        TagOf("GPOS"), TagOf("GDEF"), TagOf("JSTF"), TagOf("BASE"),
+                                        TagOf("MATH"), TagOf("DSIG")};
+    constexpr std::size_t PostHeaderSize = 32;
+    constexpr std::uint32_t PostWithoutNames = 0x00030000;
+    std::erase_if(*tables, [&](const Table& t) {
+        return std::find(std::begin(unread), std::end(unread), t.Tag) != std::end(unread);
+    });
+    std::string post;
+    for (Table& t : *tables) {
+        if (t.Tag != TagOf("post") || t.Data.size() < PostHeaderSize) continue;
+        PutU32(post, PostWithoutNames);
+        post += t.Data.substr(4, PostHeaderSize - 4);
+        t.Data = post;
+        t.CheckSum = CheckSum(post);
+    }
+    std::string out(font.substr(0, 4));
+    const std::size_t count = tables->size();
+    unsigned power = 0;
+    while ((2u << power) <= count) ++power;
+    PutU16(out, static_cast<std::uint32_t>(count));
+    PutU16(out, (1u << power) * RecordSize);
+    PutU16(out, power);
+    PutU16(out, static_cast<std::uint32_t>(count * RecordSize - (1u << power) * RecordSize));
+    std::string data;
+    const std::size_t at = DirectoryStart + count * RecordSize;
+    for (const Table& t : *tables) {
+        PutU32(out, t.Tag);
+        PutU32(out, t.CheckSum);
+        PutU32(out, static_cast<std::uint32_t>(at + data.size()));
+        PutU32(out, static_cast<std::uint32_t>(t.Data.size()));
+        data += t.Data;
+        data.append((4 - data.size() % 4) % 4, '\0');
+    }
+    return out + data;
+}
 
 std::optional<std::string> KeepGlyphs(std::string_view font, const std::set<unsigned>& glyphs) {
     const std::optional<std::vector<Table>> tables = ReadTables(font);

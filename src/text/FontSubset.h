@@ -15,4 +15,10 @@ namespace quillon {
 // the bytes are not a TrueType font with glyph outlines, or are damaged.
 std::optional<std::string> KeepGlyphs(std::string_view font, const std::set<unsigned>& glyphs);
 
+// The font without the tables that drawing text from left to right never reads: vertical
+// metrics, the tables of shaping engines and the names of the glyphs ('post' keeps its
+// header). Every glyph is drawn and placed as before; nothing when the bytes are not a
+// TrueType font.
+std::optional<std::string> WithoutUnreadTables(std::string_view font);
+
 }  // namespace quillon

@@ -107,6 +107,19 @@ class Devices(pagetest.PageTest):
         self.driver.execute_cdp_cmd('Input.dispatchMouseEvent', {'type': 'mouseMoved', 'x': x, 'y': y})
         self.assertEqual(self.dialog_rows(self.scene(), 30, 20), self.dialog_rows(before, 0, 0))
 
+    def test_two_fingers_drag_no_window(self):
+        self.open_page(self.export('two-fingers', '--mascot'))
+        self.driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
+        before = self.scene()
+        first, second = GRAB, (GRAB[0] + 60, GRAB[1] + 40)
+        self.touch('touchStart', [self.on_page(first)])
+        self.touch('touchStart', [self.on_page(first), self.on_page(second)])
+        for step in (10, 20, 30):
+            self.touch('touchMove', [self.on_page((first[0] + step, first[1] + step)),
+                                     self.on_page((second[0] + step, second[1] + step))])
+        self.touch('touchEnd', [])
+        self.assertEqual(self.dialog_rows(self.scene(), 0, 0), self.dialog_rows(before, 0, 0))
+
     def test_the_whole_scene_and_every_control_fit_each_screen(self):
         cases = [((1280, 800), ()), ((1280, 800), ('--size', '1024x700')), ((390, 844), ()),
                  ((1920, 1080), ()), ((768, 1024), ())]

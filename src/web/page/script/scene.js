@@ -147,7 +147,10 @@ const Scene = (() => {
   // that no later move drags a window.
   function cancel(event) {
     if (event.pointerId !== holder) return;
-    const at = last || scenePoint(event);
+    letGo(last || scenePoint(event));
+  }
+
+  function letGo(at) {
     for (const button of [0, 2]) {
       if (buttons & (1 << button)) pointer('up', at[0], at[1], button);
     }
@@ -177,7 +180,11 @@ const Scene = (() => {
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
     canvas.addEventListener('pointerdown', (event) => {
       if (event.button !== 0 && event.button !== 2) return;
-      if (holder !== null && holder !== event.pointerId) return;
+      if (holder !== null && holder !== event.pointerId) {
+        // A second finger: the two pinch or pan the page, and the first drags no more.
+        if (event.pointerType === 'touch' && last) letGo(last);
+        return;
+      }
       holder = event.pointerId;
       canvas.setPointerCapture(event.pointerId);
       // The press takes no focus of its own (it is the skin's): the scene's keys follow it.
