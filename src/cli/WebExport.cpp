@@ -137,7 +137,7 @@ std::string SkinFonts(MonoTextRenderer& text, const SkinSession& session) {
         }
         std::optional<std::string> kept = KeepGlyphs(bytes, glyphs);
         // Nor does the page need what its text renderer never reads.
-        if (kept) kept = WithoutUnreadTables(*kept);
+        if (kept) kept = WithoutUnreadTables(*kept, glyphs);
         out += (out.empty() ? "" : ",\n") + ScriptString(LastPathComponent(file)) + ": \"" +
                Base64(ZlibDeflated(kept ? *kept : bytes)) + "\"";
     }

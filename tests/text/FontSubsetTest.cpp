@@ -39,11 +39,11 @@ FontLibrary CutFonts(MonoTextRenderer& whole, const std::vector<StrFontData>& st
         EXPECT_LT(kept->size(), bytes.size() / 2) << file;
         if (forPage) {
             const std::size_t cutSize = kept->size();
-            kept = WithoutUnreadTables(*kept);
+            kept = WithoutUnreadTables(*kept, glyphs);
             EXPECT_TRUE(kept) << file;
             if (!kept) continue;
-            // The glyph names alone are a good part of what is left.
-            EXPECT_LT(kept->size(), cutSize * 4 / 5) << file;
+            // The glyph names and the character map are most of what is left.
+            EXPECT_LT(kept->size(), cutSize / 2) << file;
         }
         EXPECT_TRUE(cut.AddBytes(std::vector<unsigned char>(kept->begin(), kept->end()), file));
     }
@@ -103,7 +103,9 @@ TEST(FontSubset, APageFontDrawsAsTheCutOne) {
     MonoTextRenderer whole;
     MonoTextRenderer page(CutFonts(whole, Styles(), true));
     ExpectDrawnAlike(whole, page, Styles());
-    EXPECT_FALSE(WithoutUnreadTables("not a font at all"));
+    // The characters drawn still pick the fonts and glyphs they did.
+    EXPECT_EQ(page.GlyphsOf(Styles()), whole.GlyphsOf(Styles()));
+    EXPECT_FALSE(WithoutUnreadTables("not a font at all", {}));
 }
 
 TEST(FontSubset, TheFontsOfATextAreItsCellsAndItsCharacters) {

@@ -47,7 +47,9 @@ const Fonts = (() => {
   // maps; they are read once, and only for a skin that did not bring its glyphs along.
   async function whole() {
     if (!window.QuillonBareFonts) await loadScripts(['fonts.js']);
-    const bare = Object.entries(window.QuillonBareFonts || {}).filter(([name]) => !held.has(name));
+    // An export's fonts map only its own characters: the bare ones take their place.
+    const bare = Object.entries(window.QuillonBareFonts || {})
+      .filter(([name]) => !held.has(name) || held.get(name) === 'part');
     await give(Object.fromEntries(bare), 'bare', true);
     use();
     const wanted = Core.fontsUsed().filter((name) => held.get(name) !== 'whole');
