@@ -4,6 +4,7 @@ room, every control has a name and a key, and the picture of the scene shows at 
 import functools
 import http.server
 import os
+import shutil
 import subprocess
 import threading
 import time
@@ -44,11 +45,21 @@ class Devices(pagetest.PageTest):
         self.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
         self.driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': False})
 
-    def export(self, name, *options):
+    def export(self, name, *options, skin=SAMPLE):
         folder = self.path(name)
         if not os.path.exists(folder):
-            pagetest.quillon('--web', SAMPLE, '-o', folder, *options)
+            pagetest.quillon('--web', skin, '-o', folder, *options)
         return folder
+
+    def flawed_skin(self):
+        """The sample with a picture gone and two that no line names: a few findings."""
+        skin = self.path('flawed-skin')
+        if not os.path.exists(skin):
+            shutil.copytree(SAMPLE, skin)
+            os.remove(os.path.join(skin, 'basic_interface', 'seal_no.bmp'))
+            for name in ('extra_owl.bmp', 'spare_owl.bmp'):
+                shutil.copy(os.path.join(skin, 'owl.bmp'), os.path.join(skin, name))
+        return skin
 
     def screen(self, width, height):
         self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
@@ -126,12 +137,10 @@ class Devices(pagetest.PageTest):
         for (width, height), options in cases:
             with self.subTest(screen=(width, height), options=options):
                 self.screen(width, height)
-                self.open_page(self.export('fit' + '-'.join(options), *options))
                 # A few findings in the report, as a skin under work has.
-                self.driver.execute_script('''
-                    const box = document.getElementById('file-check');
-                    box.click();''')
-                self.driver.execute_async_script('quillon.applySet("usual"); requestAnimationFrame(arguments[0])')
+                self.open_page(self.export('fit' + '-'.join(options), *options, skin=self.flawed_skin()))
+                self.assertGreater(self.driver.execute_script(
+                    'return document.querySelectorAll("#findings tbody tr").length'), 1)
                 fit = self.driver.execute_script('''
                     const page = document.documentElement.clientWidth;
                     const scene = document.getElementById('scene').getBoundingClientRect();
