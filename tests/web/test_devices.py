@@ -247,6 +247,9 @@ class Devices(pagetest.PageTest):
             self.assertSameScene(self.scene(), pagetest.read_png(png))
             # Nothing asked for that the page lacks: no icon, no font for a skin that brought its glyphs.
             self.assertNotIn('/favicon.ico', SlowServer.asked)
+            # Over HTTP the module's code comes as it is, without the base64 a file:// page needs.
+            self.assertIn('/quillon.wasm.zlib', SlowServer.asked)
+            self.assertNotIn('/quillon.js', SlowServer.asked)
             self.assertEqual([p for p in SlowServer.asked if 'font' in p], [])
         finally:
             self.driver.quit()

@@ -68,12 +68,32 @@ const Core = (() => {
     });
   }
 
-  // Reads quillon.js once after is done, and makes the module of the code it compiles. A
-  // browser that cannot compile it leaves the promise rejected.
+  // The module's code over HTTP: fetched as it is, inflated and compiled as it comes.
+  async function fetchCode() {
+    const response = await fetch(MODULE_CODE);
+    if (!response.ok) throw new Error(MODULE_CODE);
+    const code = response.body.pipeThrough(new DecompressionStream('deflate'));
+    return WebAssembly.compileStreaming(new Response(code, { headers: { 'Content-Type': 'application/wasm' } }));
+  }
+
+  // Reads the module's script once after is done, and makes the module of the code it
+  // compiles. A page from file:// can fetch nothing: quillon.js carries the code in base64.
+  // A browser that cannot compile it leaves the promise rejected.
   async function start(after) {
     await after;
-    await loadScript(MODULE_SCRIPT);
-    const compiled = window.QuillonWasm;
+    let compiled = null;
+    if (location.protocol !== 'file:') {
+      compiled = fetchCode();
+      try {
+        await Promise.all([loadScript(MODULE_GLUE), compiled]);
+      } catch (e) {
+        compiled = null;
+      }
+    }
+    if (!compiled) {
+      await loadScript(MODULE_SCRIPT);
+      compiled = window.QuillonWasm;
+    }
     delete window.QuillonWasm;
     let failed = null;
     const failure = new Promise((resolve, reject) => { failed = reject; });
@@ -87,6 +107,8 @@ const Core = (() => {
     return Promise.race([made, failure]).then(bind);
   }
   const MODULE_SCRIPT = 'quillon.js';
+  const MODULE_GLUE = 'quillon-glue.js';
+  const MODULE_CODE = 'quillon.wasm.zlib';
 
   const failure = (outcome) => (outcome === 0 ? '' : c.message());
   // n ints the module left at address at.
