@@ -258,6 +258,20 @@ class Answers(pagetest.PageTest):
                 said = self.driver.execute_script('return document.getElementById("messages").textContent')
                 self.assertIn(missing + ' is not beside the page', said)
 
+    def test_a_font_that_cannot_be_read_is_said_in_the_language_shown(self):
+        page = self.path('page-without-a-font')
+        shutil.copytree(WEB, page)
+        os.remove(os.path.join(page, 'fonts', 'ipagp.ttf.js'))
+        self.open_page(page)
+        self.assertTrue(self.give_sample('for-fonts')['drawn'])
+        self.assertEqual(self.messages(),
+                         ['fonts/ipagp.ttf.js cannot be read: texts that need it show no glyphs'])
+        self.driver.execute_script('''
+            const list = document.getElementById('language');
+            list.value = 'Japanese';
+            list.dispatchEvent(new Event('change'));''')
+        self.assertEqual(self.messages(), ['fonts/ipagp.ttf.js を読み込めません。このフォントの文字は表示されません'])
+
     def test_a_skin_without_text_reads_no_font(self):
         self.open_page(WEB)
         with open(DEFINITIONS, 'rb') as f:

@@ -284,7 +284,11 @@ const Opening = (() => {
     const drawn = drawSet(state.set);
     await shown();
     // Milliseconds from the page's start to its first scene, for the benchmark.
-    if (window.quillon.firstScene === undefined) window.quillon.firstScene = performance.now();
+    if (window.quillon.firstScene === undefined) {
+      window.quillon.firstScene = performance.now();
+      // And for the browser's own timeline, where page audits find it.
+      performance.mark('quillon-live-scene');
+    }
     if (!saying) Panels.fillFindings();
     Panels.fillWindows();
     return drawn;
