@@ -104,6 +104,13 @@ class PageTest(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.temp.name, name)
 
+    def export_once(self, name, *options, skin=SAMPLE):
+        """The page of skin exported with options into the class's folder name, once."""
+        folder = self.path(name)
+        if not os.path.exists(folder):
+            quillon('--web', skin, '-o', folder, *options)
+        return folder
+
     def open_page(self, folder):
         self.driver.get('file://' + os.path.join(folder, 'index.html'))
         self.driver.execute_async_script('quillon.ready.then(arguments[0])')

@@ -27,12 +27,6 @@ def bmp(width, height):
 
 
 class Answers(pagetest.PageTest):
-    def export(self, name, *options, skin=SAMPLE):
-        folder = self.path(name)
-        if not os.path.exists(folder):
-            pagetest.quillon('--web', skin, '-o', folder, *options)
-        return folder
-
     def messages(self):
         return self.driver.execute_script('return quillon.messages()')
 
@@ -154,7 +148,7 @@ class Answers(pagetest.PageTest):
         self.assertSameScene(self.scene(), plain)
 
     def test_the_zoom_line_freezes_and_copies(self):
-        self.open_page(self.export('freeze', '--mascot'))
+        self.open_page(self.export_once('freeze', '--mascot'))
         self.driver.find_element('id', 'magnify').click()
         canvas = self.driver.find_element('id', 'scene')
         box = canvas.rect
@@ -209,7 +203,7 @@ class Answers(pagetest.PageTest):
         self.assertEqual(self.driver.execute_script('return document.querySelectorAll("#windows input").length'), 0)
 
     def test_a_set_that_places_nothing_says_so(self):
-        self.open_page(self.export('sets'))
+        self.open_page(self.export_once('sets'))
         self.driver.execute_script('quillon.applySet("3")')
         said = self.messages()
         self.assertEqual(len(said), 1)
@@ -226,7 +220,7 @@ class Answers(pagetest.PageTest):
         self.assertFalse(hint.is_displayed())
 
     def test_the_language_reaches_every_word(self):
-        self.open_page(self.export('words', '--language', 'Japanese'))
+        self.open_page(self.export_once('words', '--language', 'Japanese'))
         words = self.driver.execute_script('''
             return [document.documentElement.lang, document.getElementById('zoom').getAttribute('aria-label'),
                     document.getElementById('language').getAttribute('aria-label'),
@@ -250,7 +244,7 @@ class Answers(pagetest.PageTest):
         for missing in ('skin.js', 'quillon.js'):
             with self.subTest(missing=missing):
                 folder = self.path('partial-' + missing)
-                shutil.copytree(self.export('whole'), folder)
+                shutil.copytree(self.export_once('whole'), folder)
                 os.remove(os.path.join(folder, missing))
                 self.driver.get('file://' + os.path.join(folder, 'index.html'))
                 WebDriverWait(self.driver, 30, 0.05).until(lambda d: d.execute_script(

@@ -45,12 +45,6 @@ class Devices(pagetest.PageTest):
         self.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
         self.driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': False})
 
-    def export(self, name, *options, skin=SAMPLE):
-        folder = self.path(name)
-        if not os.path.exists(folder):
-            pagetest.quillon('--web', skin, '-o', folder, *options)
-        return folder
-
     def flawed_skin(self):
         """The sample with a picture gone and two that no line names: a few findings."""
         skin = self.path('flawed-skin')
@@ -91,7 +85,7 @@ class Devices(pagetest.PageTest):
                          ((CORNER[1] + dy + y) * width + CORNER[0] + dx + 210) * 4] for y in (2, 40, 100)]
 
     def test_a_finger_drags_the_dialog_as_the_mouse_does(self):
-        self.open_page(self.export('touch', '--mascot'))
+        self.open_page(self.export_once('touch', '--mascot'))
         self.driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
         path = [GRAB, (GRAB[0] + 20, GRAB[1] + 10), (GRAB[0] + 61, GRAB[1] + 37)]
         self.touch('touchStart', [self.on_page(path[0])])
@@ -103,7 +97,7 @@ class Devices(pagetest.PageTest):
         self.assertSameScene(self.scene(), self.desktop_steps('touch', '--mascot', *steps))
 
     def test_a_cancelled_touch_leaves_no_window_on_the_pointer(self):
-        self.open_page(self.export('cancel', '--mascot'))
+        self.open_page(self.export_once('cancel', '--mascot'))
         self.driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
         before = self.scene()
         self.touch('touchStart', [self.on_page(GRAB)])
@@ -119,7 +113,7 @@ class Devices(pagetest.PageTest):
         self.assertEqual(self.dialog_rows(self.scene(), 30, 20), self.dialog_rows(before, 0, 0))
 
     def test_two_fingers_drag_no_window(self):
-        self.open_page(self.export('two-fingers', '--mascot'))
+        self.open_page(self.export_once('two-fingers', '--mascot'))
         self.driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
         before = self.scene()
         first, second = GRAB, (GRAB[0] + 60, GRAB[1] + 40)
@@ -138,7 +132,7 @@ class Devices(pagetest.PageTest):
             with self.subTest(screen=(width, height), options=options):
                 self.screen(width, height)
                 # A few findings in the report, as a skin under work has.
-                self.open_page(self.export('fit' + '-'.join(options), *options, skin=self.flawed_skin()))
+                self.open_page(self.export_once('fit' + '-'.join(options), *options, skin=self.flawed_skin()))
                 self.assertGreater(self.driver.execute_script(
                     'return document.querySelectorAll("#findings tbody tr").length'), 1)
                 fit = self.driver.execute_script('''
@@ -165,7 +159,7 @@ class Devices(pagetest.PageTest):
 
     def test_the_magnifier_stays_in_view_at_4x(self):
         self.screen(1280, 800)
-        self.open_page(self.export('magnify', '--mascot'))
+        self.open_page(self.export_once('magnify', '--mascot'))
         self.driver.execute_script('''
             document.getElementById('magnify').click();
             const zoom = document.getElementById('zoom');
@@ -181,7 +175,7 @@ class Devices(pagetest.PageTest):
                 self.assertLessEqual(bottom, 800)
 
     def test_the_keyboard_reaches_the_pickers(self):
-        self.open_page(self.export('keys'))
+        self.open_page(self.export_once('keys'))
         self.driver.execute_script('''
             window.picked = [];
             HTMLInputElement.prototype.click = function () { window.picked.push(this.id); };
@@ -196,7 +190,7 @@ class Devices(pagetest.PageTest):
                          ['open-folder', 'open-settings', 'open-backdrop'])
 
     def test_every_control_has_a_name_of_its_own(self):
-        self.open_page(self.export('names', '--mascot'))
+        self.open_page(self.export_once('names', '--mascot'))
         self.driver.execute_script('document.getElementById("magnify").click()')
         nodes = self.driver.execute_cdp_cmd('Accessibility.getFullAXTree', {})['nodes']
         named = {}
@@ -213,7 +207,7 @@ class Devices(pagetest.PageTest):
             self.assertIn(wanted, named)
 
     def test_the_poster_shows_first_and_changes_meanwhile_are_kept(self):
-        folder = self.export('poster')
+        folder = self.export_once('poster')
         # A browser that does not wait for the page's scripts, as a user on a slow link does not.
         patient = self.driver
         self.driver = pagetest.browser('none')
@@ -259,7 +253,7 @@ class Devices(pagetest.PageTest):
             server.server_close()
 
     def test_the_page_describes_itself_and_its_borders_stand_out(self):
-        self.open_page(self.export('looks'))
+        self.open_page(self.export_once('looks'))
         looks = self.driver.execute_script('''
             const rgb = (c) => c.match(/\\d+/g).slice(0, 3).map(Number);
             const lum = (c) => {
