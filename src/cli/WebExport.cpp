@@ -31,6 +31,7 @@
 #include "definition/Messages.h"
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
+#include "platform/Deflated.h"
 #include "platform/Errors.h"
 #include "platform/InputFile.h"
 #include "platform/LineList.h"
@@ -55,10 +56,13 @@ namespace fs = std::filesystem;
 
 // The page's files as make web builds them, found beside the program, and the folder of its
 // whole fonts, one script each.
-const char* const kPageFiles[] = {"index.html", "page.css", "page.js", "quillon.js", "fonts.js"};
+const char* const kPageFiles[] = {"index.html",      "page.css",          "page.js", "quillon.js",
+                                  "quillon-glue.js", "quillon.wasm.zlib", "fonts.js"};
 constexpr std::string_view kFontFolder = "fonts";
-// Where index.html takes the exported skin's script.
+// Where index.html takes the exported skin's script, and the picture of its scene that shows
+// while the page starts.
 constexpr std::string_view kSkinMarker = "<!-- exported skin -->";
+constexpr std::string_view kPosterMarker = "<!-- exported poster -->";
 
 // A backdrop is read as a picture is; a file of the page as one of the skin's might be.
 constexpr std::uint64_t kMaxFileBytes = PageMaxFileBytes;
@@ -132,9 +136,11 @@ std::string SkinFonts(MonoTextRenderer& text, const SkinSession& session) {
             // Read when the scene was drawn; gone since, the page draws without it.
             continue;
         }
-        const std::optional<std::string> kept = KeepGlyphs(bytes, glyphs);
+        std::optional<std::string> kept = KeepGlyphs(bytes, glyphs);
+        // Nor does the page need what its text renderer never reads.
+        if (kept) kept = WithoutUnreadTables(*kept, glyphs);
         out += (out.empty() ? "" : ",\n") + ScriptString(LastPathComponent(file)) + ": \"" +
-               Base64(kept ? *kept : bytes) + "\"";
+               Base64(ZlibDeflated(kept ? *kept : bytes)) + "\"";
     }
     return "{" + out + "}";
 }
@@ -147,11 +153,12 @@ public:
         buffer_ += text;
         if (buffer_.size() >= (1u << 20)) Flush();
     }
-    // The base64 of bytes, in pieces whose length is a multiple of three.
-    void AddBase64(std::string_view bytes) {
+    // The base64 of bytes deflated, in pieces whose length is a multiple of three.
+    void AddPacked(std::string_view bytes) {
         constexpr std::size_t kPiece = 3u << 18;
-        for (std::size_t at = 0; at < bytes.size(); at += kPiece)
-            Add(Base64(bytes.substr(at, kPiece)));
+        const std::string packed = ZlibDeflated(bytes);
+        for (std::size_t at = 0; at < packed.size(); at += kPiece)
+            Add(Base64(std::string_view(packed).substr(at, kPiece)));
     }
     bool Flush() {
         if (ok_) ok_ = WriteAll(fd_, buffer_, why_);
@@ -288,8 +295,8 @@ bool WriteSkinScript(FreshFolder& fresh, const std::vector<Carried>& carried,
     if (scriptFd < 0) return false;
     ScriptWriter script(scriptFd, why);
     script.Add(
-        "// The skin of this page, written by quillon --web.\nwindow.QuillonExport = "
-        "{\nmanifest: ");
+        "// The skin of this page, written by quillon --web: each file deflated (zlib), in "
+        "base64.\nwindow.QuillonExport = {\npacked: \"deflate\",\nmanifest: ");
     script.Add(manifest.Text);
     auto optional = [&](const std::string& bytes) {
         if (bytes.empty()) {
@@ -297,7 +304,7 @@ bool WriteSkinScript(FreshFolder& fresh, const std::vector<Carried>& carried,
             return;
         }
         script.Add("\"");
-        script.AddBase64(bytes);
+        script.AddPacked(bytes);
         script.Add("\"");
     };
     script.Add(",\ndefinitions: ");
@@ -311,7 +318,7 @@ bool WriteSkinScript(FreshFolder& fresh, const std::vector<Carried>& carried,
         script.Add("null");
     } else {
         script.Add("{name: " + ScriptString(companions.BackdropName) + ", data: \"");
-        script.AddBase64(companions.Backdrop);
+        script.AddPacked(companions.Backdrop);
         script.Add("\"}");
     }
     script.Add(",\nsizes: {" + manifest.Sizes + "},\nfonts: " + skinFonts + ",\nfiles: {\n");
@@ -331,7 +338,7 @@ bool WriteSkinScript(FreshFolder& fresh, const std::vector<Carried>& carried,
             return false;
         }
         script.Add((first ? "" : ",\n") + ScriptString(file.Name) + ": \"");
-        script.AddBase64(bytes);
+        script.AddPacked(bytes);
         script.Add("\"");
         first = false;
         if (!script.Ok()) break;
@@ -340,6 +347,20 @@ bool WriteSkinScript(FreshFolder& fresh, const std::vector<Carried>& carried,
     const bool scriptWritten = script.Flush();
     if (::close(scriptFd) != 0 && scriptWritten) why = Reason(errno);
     return scriptWritten;
+}
+
+// The page's controls start as the export shows the skin, so that what the user changes
+// before the page has read its scripts is told apart and kept: the set chosen, the mascot.
+void StartControls(std::string& index, const CommandLine& command) {
+    const std::size_t list = index.find("id=\"set\"");
+    if (list != std::string::npos) {
+        const std::string option = "<option value=\"" + std::string(SetName(command.Set)) + "\"";
+        if (const std::size_t at = index.find(option, list); at != std::string::npos)
+            index.insert(at + option.size(), " selected");
+    }
+    const std::string mascot = "id=\"mascot\"";
+    if (const std::size_t at = index.find(mascot); at != std::string::npos && command.Mascot)
+        index.insert(at + mascot.size(), " checked");
 }
 
 // The whole page in the fresh folder: its scene, index.html with this export's nonce, the
@@ -352,11 +373,19 @@ bool WritePage(FreshFolder& fresh, const SkinSession& session, const std::string
                std::string& why) {
     failed = "scene.png";
     if (!WritePng(session.Scene(), fresh.Path() + "/scene.png", why)) return false;
-    const std::string nonce = RenewPageNonce(index);
-    if (const std::size_t at = index.find(kSkinMarker); at != std::string::npos) {
-        const std::string marked = nonce.empty() ? "" : " nonce=\"" + nonce + "\"";
-        index.replace(at, kSkinMarker.size(), "<script" + marked + " src=\"skin.js\"></script>");
+    RenewPageNonce(index);
+    // The page reads skin.js itself, after the picture of the scene, as a slow link gives
+    // one thing at a time.
+    if (const std::size_t at = index.find(kSkinMarker); at != std::string::npos)
+        index.replace(at, kSkinMarker.size(),
+                      "<template id=\"exported-skin\" data-src=\"skin.js\"></template>");
+    if (const std::size_t at = index.find(kPosterMarker); at != std::string::npos) {
+        index.replace(at, kPosterMarker.size(),
+                      "<img id=\"poster\" src=\"scene.png\" fetchpriority=\"high\" width=\"" +
+                          std::to_string(session.Scene().Width()) + "\" height=\"" +
+                          std::to_string(session.Scene().Height()) + "\" alt=\"\">");
     }
+
     failed = "index.html";
     if (!fresh.Write("index.html", index, why)) return false;
     for (const char* name : kPageFiles) {
@@ -403,6 +432,7 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
     std::string index;
     std::vector<std::string> fonts;
     if (!ReadPage(pageDir, index, fonts, composed)) return ExitUnreadable;
+    StartControls(index, command);
 
     Target target;
     if (!FindTarget(command.Output, command.SkinFolder, target, composed)) return ExitUnreadable;

@@ -170,6 +170,24 @@ enum class MoreText {
     CheckConfigurationEntry,
     // The check's finding of what newer definitions change for the skin.
     DefinitionsChangeSkin,
+    // The browser page: one of its scripts not beside it (%1), the control that removes the
+    // backdrop, the button that dismisses a message, the names of the scale and language
+    // lists and of the scene, a file's size beyond a limit, a font script that cannot be
+    // read (%1), a dropped folder the browser does not read (%1: Open), and the scale that
+    // fits the scene to the page; a skin's language file that gives no language (%1: its name);
+    // a set that places no window (%1), which a settings file opened with %2 may hold.
+    PageScriptMissing,
+    NoBackdrop,
+    DismissMessage,
+    ScaleLabel,
+    LanguageLabel,
+    SceneLabel,
+    TooLargeReason,
+    FontScriptUnreadable,
+    DroppedFolderUnreadable,
+    FitScale,
+    LanguagesUnusable,
+    PageEmptySet,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

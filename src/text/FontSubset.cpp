@@ -1,7 +1,9 @@
 #include "text/FontSubset.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quillon {
@@ -189,7 +191,145 @@ std::string WriteFont(std::string_view font, const std::vector<Table>& tables, c
     return out + data;
 }
 
+// The characters a font's Unicode map gives glyphs, as FreeType picks the map: the full
+// one (format 12 for Windows) first, else the first for the basic plane (format 4). Empty
+// when none can be read.
+std::vector<std::pair<std::uint32_t, unsigned>> UnicodeMap(std::string_view cmap) {
+    const Bytes table{cmap};
+    std::vector<std::pair<std::uint32_t, unsigned>> map;
+    if (!table.Has(0, 4)) return map;
+    const std::size_t count = table.U16(2);
+    if (!table.Has(4, count * 8)) return map;
+    std::size_t full = 0, basic = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t record = 4 + i * 8;
+        const std::uint32_t platform = table.U16(record), encoding = table.U16(record + 2);
+        const std::size_t at = table.U32(record + 4);
+        if (!table.Has(at, 2)) continue;
+        const bool unicode = platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10));
+        if (unicode && table.U16(at) == 12 && !full) full = at;
+        if (unicode && table.U16(at) == 4 && !basic) basic = at;
+    }
+    if (full && table.Has(full, 16)) {
+        const std::size_t groups = table.U32(full + 12);
+        if (!table.Has(full + 16, groups * 12)) return map;
+        for (std::size_t g = 0; g < groups; ++g) {
+            const std::size_t at = full + 16 + g * 12;
+            const std::uint32_t first = table.U32(at), last = table.U32(at + 4);
+            if (last < first || last - first > 0x10FFFF) return {};
+            for (std::uint32_t c = first; c <= last; ++c)
+                map.push_back({c, table.U32(at + 8) + (c - first)});
+        }
+        return map;
+    }
+    if (!basic || !table.Has(basic, 14)) return map;
+    const std::size_t segments = table.U16(basic + 6) / 2;
+    const std::size_t ends = basic + 14, starts = ends + segments * 2 + 2;
+    const std::size_t deltas = starts + segments * 2, offsets = deltas + segments * 2;
+    if (!table.Has(offsets, segments * 2)) return map;
+    for (std::size_t i = 0; i < segments; ++i) {
+        const std::uint32_t first = table.U16(starts + i * 2), last = table.U16(ends + i * 2);
+        const std::uint32_t delta = table.U16(deltas + i * 2), offset = table.U16(offsets + i * 2);
+        for (std::uint32_t c = first; c <= last && c != 0xFFFF; ++c) {
+            std::uint32_t glyph = 0;
+            if (offset == 0) {
+                glyph = (c + delta) & 0xFFFF;
+            } else {
+                const std::size_t at = offsets + i * 2 + offset + (c - first) * 2;
+                if (!table.Has(at, 2)) return {};
+                glyph = table.U16(at);
+                if (glyph != 0) glyph = (glyph + delta) & 0xFFFF;
+            }
+            if (glyph != 0) map.push_back({c, glyph});
+        }
+    }
+    return map;
+}
+
+// A Unicode map of the basic plane (format 4) of these characters, one segment each.
+std::string BasicMap(const std::vector<std::pair<std::uint32_t, unsigned>>& map) {
+    const std::size_t segments = map.size() + 1;
+    unsigned power = 0;
+    while ((2u << power) <= segments) ++power;
+    std::string out;
+    PutU16(out, 0);  // version
+    PutU16(out, 1);  // one subtable
+    PutU16(out, 3);  // Windows
+    PutU16(out, 1);  // Unicode, basic plane
+    PutU32(out, 12);
+    PutU16(out, 4);
+    PutU16(out, static_cast<std::uint32_t>(16 + segments * 8));
+    PutU16(out, 0);  // language
+    PutU16(out, static_cast<std::uint32_t>(segments * 2));
+    PutU16(out, 2u << power);
+    PutU16(out, power);
+    PutU16(out, static_cast<std::uint32_t>(segments * 2 - (2u << power)));
+    for (const auto& [c, glyph] : map) PutU16(out, c);
+    PutU16(out, 0xFFFF);
+    PutU16(out, 0);  // reserved
+    for (const auto& [c, glyph] : map) PutU16(out, c);
+    PutU16(out, 0xFFFF);
+    for (const auto& [c, glyph] : map) PutU16(out, (glyph - c) & 0xFFFF);
+    PutU16(out, 1);
+    for (std::size_t i = 0; i < segments; ++i) PutU16(out, 0);
+    return out;
+}
+
 }  // namespace
+
+std::optional<std::string> WithoutUnreadTables(std::string_view font,
+                                               const std::set<unsigned>& glyphs) {
+    std::optional<std::vector<Table>> tables = ReadTables(font);
+    if (!tables) return std::nullopt;
+    // Vertical metrics and the tables of shaping engines; the glyph names of 'post'.
+    constexpr std::uint32_t unread[] = {TagOf("vhea"), TagOf("vmtx"), TagOf("VORG"), TagOf("GSUB"),
+                                        TagOf("GPOS"), TagOf("GDEF"), TagOf("JSTF"), TagOf("BASE"),
+                                        TagOf("MATH"), TagOf("DSIG")};
+    constexpr std::size_t PostHeaderSize = 32;
+    constexpr std::uint32_t PostWithoutNames = 0x00030000;
+    std::erase_if(*tables, [&](const Table& t) {
+        return std::find(std::begin(unread), std::end(unread), t.Tag) != std::end(unread);
+    });
+    std::string post, cmap;
+    for (Table& t : *tables) {
+        if (t.Tag == TagOf("cmap")) {
+            // Only the characters drawn: a page draws no others.
+            std::vector<std::pair<std::uint32_t, unsigned>> map = UnicodeMap(t.Data);
+            std::erase_if(map, [&](const auto& entry) {
+                return entry.first > 0xFFFF || !glyphs.contains(entry.second);
+            });
+            if (map.empty()) continue;
+            cmap = BasicMap(map);
+            t.Data = cmap;
+            t.CheckSum = CheckSum(cmap);
+            continue;
+        }
+        if (t.Tag != TagOf("post") || t.Data.size() < PostHeaderSize) continue;
+        PutU32(post, PostWithoutNames);
+        post += t.Data.substr(4, PostHeaderSize - 4);
+        t.Data = post;
+        t.CheckSum = CheckSum(post);
+    }
+    std::string out(font.substr(0, 4));
+    const std::size_t count = tables->size();
+    unsigned power = 0;
+    while ((2u << power) <= count) ++power;
+    PutU16(out, static_cast<std::uint32_t>(count));
+    PutU16(out, (1u << power) * RecordSize);
+    PutU16(out, power);
+    PutU16(out, static_cast<std::uint32_t>(count * RecordSize - (1u << power) * RecordSize));
+    std::string data;
+    const std::size_t at = DirectoryStart + count * RecordSize;
+    for (const Table& t : *tables) {
+        PutU32(out, t.Tag);
+        PutU32(out, t.CheckSum);
+        PutU32(out, static_cast<std::uint32_t>(at + data.size()));
+        PutU32(out, static_cast<std::uint32_t>(t.Data.size()));
+        data += t.Data;
+        data.append((4 - data.size() % 4) % 4, '\0');
+    }
+    return out + data;
+}
 
 std::optional<std::string> KeepGlyphs(std::string_view font, const std::set<unsigned>& glyphs) {
     const std::optional<std::vector<Table>> tables = ReadTables(font);

@@ -3,6 +3,7 @@
 // core's types. Texts come back as UTF-8, lists as JSON.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -207,6 +208,15 @@ public:
         FontLibrary library;
         for (const auto& [name, bytes] : fonts_) library.AddBytes(bytes, name);
         text_.SetFonts(std::move(library));
+    }
+
+    // Whether the loaded skin has a text part with words to draw: a skin without one needs
+    // no font read.
+    bool DrawsText() const {
+        if (!session_) return false;
+        const std::vector<StrFontData>& styles = session_->Model().StrFonts;
+        return std::any_of(styles.begin(), styles.end(),
+                           [](const StrFontData& style) { return !style.Text.empty(); });
     }
 
     // The font files the loaded skin's text parts are drawn with.
@@ -443,6 +453,7 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* QuillonFontRoom(int size) {
 EMSCRIPTEN_KEEPALIVE void QuillonSetFont(const char* name) { Web().SetFont(name); }
 EMSCRIPTEN_KEEPALIVE void QuillonUseFonts() { Web().UseFonts(); }
 EMSCRIPTEN_KEEPALIVE const char* QuillonFontsUsed() { return quillon::Hand(Web().FontsUsed()); }
+EMSCRIPTEN_KEEPALIVE int QuillonDrawsText() { return Web().DrawsText() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int QuillonSetBackdrop(const char* path) { return Web().SetBackdrop(path); }
 EMSCRIPTEN_KEEPALIVE int QuillonApplySet(int set) { return Web().ApplySet(set); }
 EMSCRIPTEN_KEEPALIVE void QuillonKeepSources() { Web().KeepSources(); }

@@ -2,7 +2,9 @@
 WebAssembly code, zlib-compressed and base64-encoded, which the script at once inflates and
 compiles into the promise window.QuillonWasm while the browser reads the rest of the page (a
 page from file:// can fetch no .wasm file). Its base64 decoder, window.QuillonBase64, is the
-page's too.
+page's too. Beside it, for a page served over HTTP, which fetches the code as it is and
+spares the base64: quillon-glue.js, the script alone, and quillon.wasm.zlib, the code
+zlib-compressed.
   python3 make_module_script.py OUTPUT.js MODULE.js MODULE.wasm"""
 import base64
 import os
@@ -13,7 +15,8 @@ out, script, code = sys.argv[1:4]
 with open(script, encoding='utf-8') as f:
     text = f.read()
 with open(code, 'rb') as f:
-    packed = base64.b64encode(zlib.compress(f.read(), 9)).decode('ascii')
+    deflated = zlib.compress(f.read(), 9)
+packed = base64.b64encode(deflated).decode('ascii')
 text += '''
 // Bytes from base64: the module's code here, an exported skin's files and fonts in the page.
 window.QuillonBase64 = function (base64) {
@@ -23,7 +26,9 @@ window.QuillonBase64 = function (base64) {
   for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
   return bytes;
 };
-// The module's code, compiled as it is inflated while the browser reads the rest of the page.
+'''
+glue = text
+text += '''// The module's code, compiled as it is inflated while the browser reads the rest of the page.
 window.QuillonWasm = (function (base64) {
   const bytes = window.QuillonBase64(base64);
   const code = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
@@ -31,6 +36,10 @@ window.QuillonWasm = (function (base64) {
 })("%s");
 ''' % packed
 os.makedirs(os.path.dirname(out), exist_ok=True)
-with open(out + '.new', 'w', encoding='utf-8') as f:
-    f.write(text)
-os.replace(out + '.new', out)
+folder = os.path.dirname(out)
+for name, content in ((os.path.join(folder, 'quillon-glue.js'), glue.encode('utf-8')),
+                      (os.path.join(folder, 'quillon.wasm.zlib'), deflated),
+                      (out, text.encode('utf-8'))):
+    with open(name + '.new', 'wb') as f:
+        f.write(content)
+    os.replace(name + '.new', name)

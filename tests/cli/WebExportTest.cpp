@@ -17,6 +17,7 @@
 #include "cli/WebExport.h"
 #include "definition/Messages.h"
 #include "platform/CodePage.h"
+#include "platform/Deflated.h"
 #include "text/FontLibrary.h"
 #include "text/MonoTextRenderer.h"
 
@@ -40,12 +41,15 @@ std::string Decoded(const std::string& base64) {
     return out;
 }
 
-// The base64 text that follows `key: "` in skin.js.
+// The bytes that follow `key: "` in skin.js, in base64 and deflated as the page inflates
+// them; "damaged" when they do not inflate.
 std::string Field(const std::string& script, const std::string& key) {
     const std::size_t at = script.find(key + ": \"");
     if (at == std::string::npos) return {};
     const std::size_t from = at + key.size() + 3;
-    return Decoded(script.substr(from, script.find('"', from) - from));
+    const std::optional<std::string> bytes =
+        ZlibInflated(Decoded(script.substr(from, script.find('"', from) - from)), 64u << 20);
+    return bytes ? *bytes : "damaged";
 }
 
 // What a folder holds, never read through a link: each name with its bytes, or with what
@@ -145,7 +149,9 @@ TEST(WebExport, WritesThePageTheSkinAndItsState) {
     ASSERT_EQ(RunWeb(command, f.ExePath(), text, err), ExitOk) << err.str();
 
     const std::string index = ReadFile(out + "/index.html");
-    EXPECT_NE(index.find("<script src=\"skin.js\"></script>"), std::string::npos) << index;
+    EXPECT_NE(index.find("<template id=\"exported-skin\" data-src=\"skin.js\"></template>"),
+              std::string::npos)
+        << index;
     EXPECT_EQ(ReadFile(out + "/page.js"), "page.js");
     EXPECT_EQ(ReadFile(out + "/fonts/DejaVuSans.ttf.js"), "a whole font");
     EXPECT_TRUE(fs::is_regular_file(out + "/scene.png"));
@@ -159,6 +165,40 @@ TEST(WebExport, WritesThePageTheSkinAndItsState) {
     EXPECT_EQ(Field(script, "definitions"), ReadFile(f.dir / "setting.txt"));
     EXPECT_EQ(Field(script, "\"btn.bmp\""), ReadFile(f.SkinPath() + "/btn.bmp"));
     EXPECT_EQ(ReadFile(out + "/skin/btn.bmp"), ReadFile(f.SkinPath() + "/btn.bmp"));
+}
+
+// The page starts with the picture of its scene and its controls as the export shows the
+// skin, and the skin's files travel deflated.
+TEST(WebExport, StartsWithItsSceneAndCarriesItsFilesPacked) {
+    SceneSkin f;
+    MonoTextRenderer text;
+    WriteWebPage(f.dir.Path());
+    WriteFile(f.dir / "web/index.html",
+              "<body><select id=\"set\"><option value=\"usual\">U</option><option "
+              "value=\"2\">2</option></select><input id=\"mascot\" type=\"checkbox\">\n"
+              "<!-- exported poster -->\n<!-- exported skin -->\n</body>\n");
+    WriteFile(f.SkinPath() + "/btn.bmp", SolidBmp(200, 200, kBlue));
+    WriteFile(f.dir / "mine.ini", "[Set2]\r\nA=0,0,1\r\n");
+    const std::string out = f.dir / "page";
+    std::ostringstream err;
+    ASSERT_EQ(RunWeb(ParseCommandLine({"--web", f.SkinPath(), "-o", out, "--mascot", "--set", "2",
+                                       "--settings", f.dir / "mine.ini", "--size", "300x200"}),
+                     f.ExePath(), text, err),
+              ExitOk)
+        << err.str();
+    const std::string index = ReadFile(out + "/index.html");
+    for (const char* wanted :
+         {"<img id=\"poster\" src=\"scene.png\" fetchpriority=\"high\" width=\"300\" "
+          "height=\"200\" alt=\"\">",
+          "<option value=\"2\" selected>", "<input id=\"mascot\" checked type"}) {
+        EXPECT_NE(index.find(wanted), std::string::npos) << wanted << " in " << index;
+    }
+    EXPECT_EQ(index.find("<option value=\"usual\" selected"), std::string::npos) << index;
+    const std::string script = ReadFile(out + "/skin.js");
+    EXPECT_NE(script.find("packed: \"deflate\""), std::string::npos);
+    EXPECT_EQ(Field(script, "\"btn.bmp\""), ReadFile(f.SkinPath() + "/btn.bmp"));
+    // A plain bitmap of 120,054 bytes takes a small part of that.
+    EXPECT_LT(script.size(), 40000u);
 }
 
 // The fonts of the skin's text parts travel in skin.js, cut down to the glyphs they draw,

@@ -27,34 +27,41 @@ std::string FileName(const std::string& path) { return path.substr(path.find_las
 
 // The fonts of the glyphs the renderer draws the styles with, cut down to those glyphs,
 // under the same file names.
-FontLibrary CutFonts(MonoTextRenderer& whole, const std::vector<StrFontData>& styles) {
+// With forPage, also without the tables the renderer never reads, as the page has them.
+FontLibrary CutFonts(MonoTextRenderer& whole, const std::vector<StrFontData>& styles,
+                     bool forPage = false) {
     FontLibrary cut;
     for (const auto& [file, glyphs] : whole.GlyphsOf(styles)) {
         const std::string bytes = test::ReadFile(file);
-        const std::optional<std::string> kept = KeepGlyphs(bytes, glyphs);
+        std::optional<std::string> kept = KeepGlyphs(bytes, glyphs);
         EXPECT_TRUE(kept) << file;
         if (!kept) continue;
         EXPECT_LT(kept->size(), bytes.size() / 2) << file;
+        if (forPage) {
+            const std::size_t cutSize = kept->size();
+            kept = WithoutUnreadTables(*kept, glyphs);
+            EXPECT_TRUE(kept) << file;
+            if (!kept) continue;
+            // The glyph names and the character map are most of what is left.
+            EXPECT_LT(kept->size(), cutSize / 2) << file;
+        }
         EXPECT_TRUE(cut.AddBytes(std::vector<unsigned char>(kept->begin(), kept->end()), file));
     }
     return cut;
 }
 
-TEST(FontSubset, TheTextsDrawAsWithTheWholeFonts) {
-    MonoTextRenderer whole;
-    const std::vector<StrFontData> styles = {
+std::vector<StrFontData> Styles() {
+    return {
         // Ё is made of other glyphs in DejaVu Sans.
         {Cp("Tahoma"), Cp("Ёлка Hi!")},
         {Cp("ＭＳＰゴシック"), Cp("羽ペン村 ok")},
         // Japanese in a Latin face comes from the Japanese fallback.
         {Cp("Verdana"), Cp("ようこそ")},
     };
-    std::vector<std::string> files;
-    for (const auto& entry : whole.GlyphsOf(styles)) files.push_back(FileName(entry.first));
-    std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"DejaVuSans.ttf", "ipagp.ttf"}));
+}
 
-    MonoTextRenderer cut(CutFonts(whole, styles));
+void ExpectDrawnAlike(MonoTextRenderer& whole, MonoTextRenderer& cut,
+                      const std::vector<StrFontData>& styles) {
     for (const StrFontData& style : styles) {
         for (const int height : {12, -16, 0, 30}) {
             SCOPED_TRACE(Cp932ToUtf8(style.Text) + " at " + std::to_string(height));
@@ -72,10 +79,33 @@ TEST(FontSubset, TheTextsDrawAsWithTheWholeFonts) {
             EXPECT_EQ(different, 0);
         }
     }
+}
+
+TEST(FontSubset, TheTextsDrawAsWithTheWholeFonts) {
+    MonoTextRenderer whole;
+    const std::vector<StrFontData> styles = Styles();
+    std::vector<std::string> files;
+    for (const auto& entry : whole.GlyphsOf(styles)) files.push_back(FileName(entry.first));
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"DejaVuSans.ttf", "ipagp.ttf"}));
+
+    MonoTextRenderer cut(CutFonts(whole, styles));
+    ExpectDrawnAlike(whole, cut, styles);
     // Characters whose glyphs were left out still map to the same fonts and glyphs.
     const std::vector<StrFontData> others = {{Cp("Tahoma"), Cp("xyzあ")},
                                              {Cp("ＭＳＰゴシック"), Cp("Zか")}};
     EXPECT_EQ(cut.GlyphsOf(others), whole.GlyphsOf(others));
+}
+
+// Without the tables the renderer never reads, the page's fonts draw and place every glyph
+// kept as before.
+TEST(FontSubset, APageFontDrawsAsTheCutOne) {
+    MonoTextRenderer whole;
+    MonoTextRenderer page(CutFonts(whole, Styles(), true));
+    ExpectDrawnAlike(whole, page, Styles());
+    // The characters drawn still pick the fonts and glyphs they did.
+    EXPECT_EQ(page.GlyphsOf(Styles()), whole.GlyphsOf(Styles()));
+    EXPECT_FALSE(WithoutUnreadTables("not a font at all", {}));
 }
 
 TEST(FontSubset, TheFontsOfATextAreItsCellsAndItsCharacters) {

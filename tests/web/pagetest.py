@@ -73,8 +73,11 @@ def read_raw(path):
         return int(header[0]), int(header[1]), f.read()
 
 
-def browser():
+def browser(page_load_strategy='normal'):
+    """Headless Chromium; with page_load_strategy 'none' its calls do not wait for a page to
+    finish loading, as a user does not."""
     options = webdriver.ChromeOptions()
+    options.page_load_strategy = page_load_strategy
     options.binary_location = '/usr/bin/chromium'
     for argument in ('--headless=new', '--no-sandbox', '--disable-gpu',
                      '--disable-dev-shm-usage', '--window-size=1400,1000'):
@@ -100,6 +103,13 @@ class PageTest(unittest.TestCase):
 
     def path(self, name):
         return os.path.join(self.temp.name, name)
+
+    def export_once(self, name, *options, skin=SAMPLE):
+        """The page of skin exported with options into the class's folder name, once."""
+        folder = self.path(name)
+        if not os.path.exists(folder):
+            quillon('--web', skin, '-o', folder, *options)
+        return folder
 
     def open_page(self, folder):
         self.driver.get('file://' + os.path.join(folder, 'index.html'))

@@ -8,6 +8,7 @@ import struct
 import subprocess
 import sys
 import unittest
+import zlib
 
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -135,7 +136,8 @@ class StrangeFolders(pagetest.PageTest):
             script = f.read()
         # A file below the colour chip, as if it were a folder, and a path out of the skin.
         unheld = ['colorchip.bmp/x.bmp', '../escape.bmp']
-        data = base64.b64encode(tiny_bmp()).decode()
+        # Carried as the export carries files: deflated.
+        data = base64.b64encode(zlib.compress(tiny_bmp())).decode()
         with open(os.path.join(page, 'skin.js'), 'wb') as f:
             f.write(script + b''.join(b'window.QuillonExport.files[%s] = "%s";\n' % (
                 ('"%s"' % name).encode(), data.encode()) for name in unheld))

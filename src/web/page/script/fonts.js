@@ -1,33 +1,22 @@
 // The fonts of text parts: the module draws texts with the fonts the page gives it, which
 // come as scripts beside the page (from file:// it can fetch nothing else).
 const Fonts = (() => {
-  // The page's scripts carry the nonce its policy allows; the scripts it adds carry it too.
-  const NONCE = document.currentScript ? document.currentScript.nonce : '';
   // What the module holds of each font, by file name: 'bare' (no glyph outlines), 'part'
   // (the glyphs of the exported skin) or 'whole'.
   const held = new Map();
   let changed = false;
 
-  function loadScript(src) {
-    return new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = src;
-      script.nonce = NONCE;
-      script.onload = resolve;
-      script.onerror = () => reject(new Error(src));
-      document.head.appendChild(script);
-    });
-  }
-
-  async function gunzip(bytes) {
-    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+  async function inflate(bytes, format) {
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream(format));
     return new Uint8Array(await new Response(stream).arrayBuffer());
   }
 
-  // Gives the module fonts, {name: base64}, gzip-compressed when packed.
+  // Gives the module fonts, {name: base64}, compressed when packed: the whole fonts with
+  // gzip, an export's with zlib.
   async function give(given, kind, packed) {
     const names = Object.keys(given);
-    const bytes = await Promise.all(names.map((name) => (packed ? gunzip(Core.decode(given[name]))
+    const format = kind === 'part' ? 'deflate' : 'gzip';
+    const bytes = await Promise.all(names.map((name) => (packed ? inflate(Core.decode(given[name]), format)
       : Core.decode(given[name]))));
     names.forEach((name, i) => {
       if (!Core.giveFont(name, bytes[i])) return;
@@ -44,9 +33,12 @@ const Fonts = (() => {
   // Reads scripts beside the page; says which could not be read: without its font, a text
   // part shows no glyphs, and the rest of the page goes on.
   async function loadScripts(sources) {
-    const read = await Promise.allSettled(sources.map(loadScript));
+    const read = await Promise.allSettled(sources.map(Core.loadScript));
     read.forEach((r, i) => {
-      if (r.status === 'rejected') Panels.say(sources[i] + ' cannot be read');
+      if (r.status === 'rejected') {
+        Panels.say(() => Panels.fill(Panels.text('FontScriptUnreadable',
+          '%1 cannot be read: texts that need it show no glyphs'), sources[i]));
+      }
     });
   }
 
@@ -55,7 +47,9 @@ const Fonts = (() => {
   // maps; they are read once, and only for a skin that did not bring its glyphs along.
   async function whole() {
     if (!window.QuillonBareFonts) await loadScripts(['fonts.js']);
-    const bare = Object.entries(window.QuillonBareFonts || {}).filter(([name]) => !held.has(name));
+    // An export's fonts map only its own characters: the bare ones take their place.
+    const bare = Object.entries(window.QuillonBareFonts || {})
+      .filter(([name]) => !held.has(name) || held.get(name) === 'part');
     await give(Object.fromEntries(bare), 'bare', true);
     use();
     const wanted = Core.fontsUsed().filter((name) => held.get(name) !== 'whole');
@@ -69,7 +63,7 @@ const Fonts = (() => {
 
   return {
     // The glyphs an exported skin brought: {name: base64}.
-    giveExported: (given) => give(given, 'part', false),
+    giveExported: (given, packed) => give(given, 'part', packed),
     whole,
     use,
   };

@@ -1,6 +1,11 @@
 // The page's start: the module made ready, the controls wired, and window.quillon, the
 // interface for tests and for pages that embed the previewer.
 function wireControls() {
+  // The file pickers open from buttons, which the keyboard and screen readers reach.
+  for (const button of document.querySelectorAll('[data-opens]')) {
+    button.addEventListener('click', () => $(button.dataset.opens).click());
+  }
+  $('no-backdrop').addEventListener('click', () => Opening.removeBackdrop());
   $('open-folder').addEventListener('change', (event) => {
     const start = performance.now();
     window.quillon.lastOpen = null;
@@ -26,8 +31,26 @@ function wireControls() {
   document.addEventListener('drop', (event) => {
     event.preventDefault();
     document.body.classList.remove('dropping');
-    Opening.openDropped(event.dataTransfer.items);
+    window.quillon.lastDrop = null;
+    // Whether the drop opened or applied something, for the tests.
+    Opening.openDropped(event.dataTransfer.items).then((done) => {
+      window.quillon.lastDrop = !!done;
+    });
   });
+}
+
+// A page that lacks one of its scripts (a partial upload) says which, in the page's own
+// words when the module is there to give them.
+function missingScript(name) {
+  const words = '%1 is not beside the page, which cannot open without it: put it beside index.html';
+  const say = () => (ready ? Panels.fill(Panels.text('PageScriptMissing', words), name) : words.replace('%1', name));
+  if (ready) {
+    Panels.say(say);
+    return;
+  }
+  const p = document.createElement('p');
+  p.textContent = say();
+  $('messages').appendChild(p);
 }
 
 async function start() {
@@ -36,6 +59,16 @@ async function start() {
   Scene.wire();
   wireControls();
   Scene.blank();
+  const skin = $('exported-skin');
+  if (skin) {
+    try {
+      await skinRead;
+    } catch (e) {
+      Opening.openOwnLanguages();
+      missingScript(skin.dataset.src);
+      return;
+    }
+  }
   // An exported skin reads its languages as it opens.
   if (window.QuillonExport) {
     await Opening.openExported(window.QuillonExport);
@@ -49,10 +82,33 @@ function required() {
   if (!ready) throw new Error('quillon is not ready: wait for quillon.ready');
 }
 
+// On a slow link the export's picture of its scene comes first, alone; then the module's
+// script and the skin's, together.
+const poster = $('poster');
+// Until the picture is on the screen: read, decoded, and a frame drawn with it.
+const posterShown = !poster ? Promise.resolve() : new Promise((resolve) => {
+  if (poster.complete) resolve();
+  poster.addEventListener('load', resolve);
+  poster.addEventListener('error', resolve);
+}).then(() => poster.decode().catch(() => {}))
+  .then(() => new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    // A tab in the background draws no frames.
+    setTimeout(resolve, 100);
+  }));
+const skinRead = $('exported-skin')
+  ? posterShown.then(() => Core.loadScript($('exported-skin').dataset.src)) : Promise.resolve();
+// A failure the page cannot show stays for the caller; a missing script is said.
+skinRead.catch(() => {});
+
 window.quillon = {
-  ready: Core.start().then(() => {
+  ready: Core.start(posterShown).then(() => {
     ready = true;
     return start();
+  }, (error) => {
+    // Without quillon.js there is no module to start.
+    if (typeof QuillonModule !== 'function') missingScript(Core.moduleScript);
+    throw error;
   }),
   // The scene's pixels, as {width, height, rgba}.
   scene() {
@@ -82,10 +138,10 @@ window.quillon = {
   // What the last open left out of its folder: {unread, deep, many, unheld: [path]}, and
   // the paths of the files given to the module.
   leftOut: () => Opening.leftOut(),
-  // The pixel provenance line of scene pixel (x, y).
+  // The pixel provenance line of scene pixel (x, y), as the page shows it.
   source(x, y) {
     required();
-    return Core.source(x, y);
+    return Panels.shownPaths(Core.source(x, y));
   },
   messages: () => Panels.messages(),
   // The module's own pointer step, without the canvas: for the benchmark, which sets it

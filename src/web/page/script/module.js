@@ -7,6 +7,8 @@ const Core = (() => {
   let M = null;
   let c = null;
   let facts = null;
+  // The language the module words its texts in.
+  let language = '';
 
   function bind(module) {
     M = module;
@@ -23,6 +25,7 @@ const Core = (() => {
       setMascot: w('QuillonSetMascot', null, ['number']),
       useFonts: w('QuillonUseFonts', null, []),
       fontsUsed: w('QuillonFontsUsed', 'string', []),
+      drawsText: w('QuillonDrawsText', 'number', []),
       fontRoom: w('QuillonFontRoom', 'number', ['number']),
       setFont: w('QuillonSetFont', null, ['string']),
       setBackdrop: w('QuillonSetBackdrop', 'number', ['string']),
@@ -50,10 +53,47 @@ const Core = (() => {
     facts.sets = new Map(facts.sets);
   }
 
-  // The module's code, compiled by quillon.js while the page was read. A browser that
-  // cannot compile it leaves the promise rejected.
-  function start() {
-    const compiled = window.QuillonWasm;
+  // The page's scripts carry the nonce its policy allows; the scripts it adds carry it too.
+  const NONCE = document.currentScript ? document.currentScript.nonce : '';
+
+  // Reads a script beside the page; the promise is rejected with its name when it cannot be.
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = src;
+      script.nonce = NONCE;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(src));
+      document.head.appendChild(script);
+    });
+  }
+
+  // The module's code over HTTP: fetched as it is, inflated and compiled as it comes.
+  async function fetchCode() {
+    const response = await fetch(MODULE_CODE);
+    if (!response.ok) throw new Error(MODULE_CODE);
+    const code = response.body.pipeThrough(new DecompressionStream('deflate'));
+    return WebAssembly.compileStreaming(new Response(code, { headers: { 'Content-Type': 'application/wasm' } }));
+  }
+
+  // Reads the module's script once after is done, and makes the module of the code it
+  // compiles. A page from file:// can fetch nothing: quillon.js carries the code in base64.
+  // A browser that cannot compile it leaves the promise rejected.
+  async function start(after) {
+    await after;
+    let compiled = null;
+    if (location.protocol !== 'file:') {
+      compiled = fetchCode();
+      try {
+        await Promise.all([loadScript(MODULE_GLUE), compiled]);
+      } catch (e) {
+        compiled = null;
+      }
+    }
+    if (!compiled) {
+      await loadScript(MODULE_SCRIPT);
+      compiled = window.QuillonWasm;
+    }
     delete window.QuillonWasm;
     let failed = null;
     const failure = new Promise((resolve, reject) => { failed = reject; });
@@ -66,6 +106,9 @@ const Core = (() => {
     });
     return Promise.race([made, failure]).then(bind);
   }
+  const MODULE_SCRIPT = 'quillon.js';
+  const MODULE_GLUE = 'quillon-glue.js';
+  const MODULE_CODE = 'quillon.wasm.zlib';
 
   const failure = (outcome) => (outcome === 0 ? '' : c.message());
   // n ints the module left at address at.
@@ -127,9 +170,11 @@ const Core = (() => {
 
   return {
     start,
+    loadScript,
+    moduleScript: MODULE_SCRIPT,
     facts: () => facts,
     // Bytes from base64, decoded as quillon.js decodes the module's code.
-    decode: window.QuillonBase64,
+    decode: (text) => window.QuillonBase64(text),
     droppedKind: (name) => c.droppedKind(name),
 
     // A folder made empty, or gone.
@@ -158,7 +203,17 @@ const Core = (() => {
     nameUnheld: () => c.nameUnheld(),
 
     readLanguages: (path) => c.readLanguages(path),
-    setLanguage: (name) => c.setLanguage(name),
+    setLanguage(name) {
+      language = name;
+      c.setLanguage(name);
+    },
+    // The page's lang for the language shown: the tags of the two the program is made in;
+    // '' (unknown) for another a language file brings.
+    languageTag() {
+      const known = facts.languages;
+      if (language === known.designed) return 'ja';
+      return language === known.default ? 'en' : '';
+    },
     languages: () => JSON.parse(c.languages()),
     texts: () => JSON.parse(c.texts()),
 
@@ -168,7 +223,6 @@ const Core = (() => {
     setBackdrop: (path) => failure(c.setBackdrop(path)),
     applySet: (set) => failure(c.applySet(set)),
     showWindow: (w, visible) => failure(c.showWindow(w, visible ? 1 : 0)),
-    keepSources: () => c.keepSources(),
     pointerKinds: Object.keys(KINDS),
     pointer(kind, x, y, button) {
       c.pointer(KINDS[kind], x, y, button === 2 ? 2 : 0);
@@ -184,6 +238,7 @@ const Core = (() => {
     },
     useFonts: () => c.useFonts(),
     fontsUsed: () => JSON.parse(c.fontsUsed()),
+    drawsText: () => c.drawsText() !== 0,
 
     sceneSize: () => ({ width: c.sceneWidth(), height: c.sceneHeight() }),
     // The scene's pixels changed since the last copy (or all of them), as {rect: [left,
@@ -210,7 +265,12 @@ const Core = (() => {
     },
 
     findings: () => JSON.parse(c.findings()),
-    source: (x, y) => c.source(x, y),
+    // The record of where pixels came from is kept from the first question on: drawing it
+    // with the first scene would double the page's start.
+    source(x, y) {
+      c.keepSources();
+      return c.source(x, y);
+    },
     windows: () => JSON.parse(c.windows()),
   };
 })();

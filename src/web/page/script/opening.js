@@ -66,13 +66,40 @@ const Opening = (() => {
     return admitted;
   }
 
+  // A given entry's file, unread (a dropped file's entry gives it once asked).
+  async function fileOf(entry) {
+    if (!entry.blob && entry.entry) {
+      entry.blob = await new Promise((resolve, reject) => entry.entry.file(resolve, reject));
+    } else if (!entry.blob && entry.handle) {
+      entry.blob = await entry.handle.getFile();
+    }
+    return entry.blob;
+  }
+
+  // The bytes of a given entry that the page reads: none for a file the core refuses unread.
+  async function sizeOf(entry) {
+    const size = entry.bytes ? entry.bytes.length : (await fileOf(entry)).size;
+    return size > limits().fileBytes ? 0 : size;
+  }
+
   // A given file as the page holds it: its bytes, or its size alone when the core would
   // refuse it unread.
   async function take(entry) {
     if (entry.bytes) return { bytes: new Uint8Array(entry.bytes) };
-    const file = entry.blob || await new Promise((resolve, reject) => entry.entry.file(resolve, reject));
+    const file = await fileOf(entry);
     if (file.size > limits().fileBytes) return { size: file.size };
     return { bytes: new Uint8Array(await file.arrayBuffer()) };
+  }
+
+  // The skin is more than the page holds: said with the limit, before anything is read, and
+  // no skin stays shown that the user did not mean.
+  class TooLarge extends Error {}
+  function sayTooLarge() {
+    closeSkin();
+    const mib = Math.round(limits().skinBytes / (1 << 20));
+    Panels.say(() => Panels.text('SkinTooLargeForPage', "The skin's files are larger than a page can hold") +
+      ' (' + mib + ' MiB)');
+    return false;
   }
 
   // Opens a folder given as entries {path, and blob (a File), entry (a dropped file's entry)
@@ -108,6 +135,13 @@ const Opening = (() => {
     }
     const reads = Core.filesRead(definitions);
     Core.removeFolder(PLAN_DIR);
+    // Sizes first, from the list of files: a skin beyond the page's room is not read.
+    let total = 0;
+    for (const [, file] of files) total += file.bytes ? file.bytes.length : 0;
+    for (const index of new Set(reads.read)) {
+      if (!given.has(index)) total += await sizeOf(admitted[index]);
+    }
+    if (total > limits().skinBytes) return sayTooLarge();
     await Promise.all(reads.read.map((index) => give(index, false)));
     await Promise.all(reads.looked.map((index) => give(index, true)));
     left.unread = admitted.length - given.size;
@@ -136,6 +170,19 @@ const Opening = (() => {
   function setLoaded(on) {
     state.loaded = on;
     Scene.setLive(on);
+  }
+
+  // No skin shown: the scene blank, the panels empty.
+  function closeSkin() {
+    Panels.clearMessages();
+    setLoaded(false);
+    state.files = null;
+    Panels.setSkinName('');
+    Panels.showLeftOut(nothingLeft());
+    Scene.blank();
+    Panels.fillWindows(true);
+    Panels.fillFindings(true);
+    Panels.showHint();
   }
 
   // What the browser refused while a skin opened (a file that cannot be read, memory) is
@@ -176,37 +223,58 @@ const Opening = (() => {
     } else {
       Core.readLanguages(languages ? SKIN_DIR + '/' + languages : own.ownLanguages);
     }
-    return { definitions, unheld };
+    // A language file of the skin's that gives no language leaves the program's own choice.
+    let unusable = null;
+    if ((state.languages || languages) && Core.languages().length === 0) {
+      unusable = state.languages ? own.languages : languages;
+      Core.readLanguages(own.ownLanguages);
+    }
+    return { definitions, unheld, unusable };
   }
+
+  // A moment for the browser between the long steps of a load, so that the page answers
+  // while a phone works through them.
+  const breathe = () => new Promise((resolve) => setTimeout(resolve, 0));
 
   // Writes the skin, loads it and draws the scene; messages say what failed.
   async function loadNow() {
     Panels.clearMessages();
     setLoaded(false);
-    const { definitions, unheld } = writeSkin();
+    const { definitions, unheld, unusable } = writeSkin();
+    await breathe();
     Panels.setSkinName(state.name);
     Panels.fillLanguages(state.language);
+    if (unusable) {
+      Panels.say(() => Panels.fill(Panels.text('LanguagesUnusable',
+        "%1 holds no language, so the program's own languages are offered"), unusable));
+    }
     for (const path of unheld) Panels.say(Core.nameUnheld() + '\n' + path);
     Panels.showLeftOut(state.left);
     // Without an opened settings file, the user's sets are those of an empty one.
     const settings = GIVEN_DIR + '/quillon.ini';
     if (state.settings) Core.writeFile(settings, { bytes: state.settings });
-    if (!Panels.said(Core.open(SKIN_DIR, definitions, settings))) {
+    const failure = Core.open(SKIN_DIR, definitions, settings);
+    await breathe();
+    if (!Panels.said(failure)) {
       Scene.blank();
-      Panels.fillWindows();
+      // The windows of a skin that did not open cannot be shown.
+      Panels.fillWindows(true);
       Panels.fillFindings();
       return false;
     }
-    // Texts are drawn only once their fonts are in place.
-    if (!state.exported) await Fonts.whole();
+    // Texts are drawn only once their fonts are in place; a skin without text needs none.
+    if (!state.exported && Core.drawsText()) await Fonts.whole();
     Fonts.use();
     const size = Scene.size();
     Core.setSceneSize(size.width, size.height);
     if (state.backdrop) {
       const path = GIVEN_DIR + '/' + state.backdrop.name;
       Core.writeFile(path, { bytes: state.backdrop.bytes });
-      Panels.said(Core.setBackdrop(path));
+      // A backdrop that cannot be read is said once and let go: the scene keeps its own.
+      if (!Panels.said(Core.setBackdrop(path))) state.backdrop = null;
     }
+    $('no-backdrop').hidden = !state.backdrop;
+    await breathe();
     Core.setMascot(state.mascot);
     setLoaded(true);
     // The file check's findings are said before the scene, as the window asks about them
@@ -216,10 +284,13 @@ const Opening = (() => {
     const drawn = drawSet(state.set);
     await shown();
     // Milliseconds from the page's start to its first scene, for the benchmark.
-    if (window.quillon.firstScene === undefined) window.quillon.firstScene = performance.now();
+    if (window.quillon.firstScene === undefined) {
+      window.quillon.firstScene = performance.now();
+      // And for the browser's own timeline, where page audits find it.
+      performance.mark('quillon-live-scene');
+    }
     if (!saying) Panels.fillFindings();
     Panels.fillWindows();
-    Core.keepSources();
     return drawn;
   }
 
@@ -245,6 +316,14 @@ const Opening = (() => {
     if (!state.loaded) return false;
     const drawn = Panels.said(Core.applySet(sets.get(state.set)));
     Scene.paintAll();
+    Panels.clearMessages('set');
+    // A set of the user's that places no window leaves the scene bare: said, with the way
+    // to a settings file that may hold it.
+    if (drawn && Core.windows().every((w) => w.window < 0 || !w.visible)) {
+      const index = Array.from(sets.keys()).indexOf(state.set);
+      Panels.say(() => Panels.fill(Panels.text('PageEmptySet', '%1 places no window yet: open a quillon.ini that holds it with %2'),
+        Panels.text('SetItems.' + index, state.set), '\u201cquillon.ini...\u201d'), 'set');
+    }
     return drawn;
   }
 
@@ -258,14 +337,8 @@ const Opening = (() => {
   // was left out of the folder; root: the program's own files among them (ownFilesIn).
   async function openFiles(name, files, left, root) {
     let total = 0;
-    for (const [path, file] of files) {
-      if (file.bytes) total += file.bytes.length;
-      if (total > limits().skinBytes) {
-        Panels.clearMessages();
-        Panels.say(Panels.text('PictureUnreadable', 'A picture cannot be read') + ': ' + path + ' (too large)');
-        return false;
-      }
-    }
+    for (const [, file] of files) total += file.bytes ? file.bytes.length : 0;
+    if (total > limits().skinBytes) return sayTooLarge();
     state.files = files;
     state.root = root;
     state.name = name;
@@ -323,23 +396,85 @@ const Opening = (() => {
     }
   }
 
+  // The files under a dropped folder through the browser's file system handles, which a
+  // page from file:// can read where its entries fail.
+  async function walkHandle(directory, prefix, depth, out, left) {
+    for await (const handle of directory.values()) {
+      if (out.length >= limits().files) {
+        left.many++;
+      } else if (handle.kind === 'directory') {
+        if (depth < limits().depth) await walkHandle(handle, prefix + handle.name + '/', depth + 1, out, left);
+        else left.deep++;
+      } else {
+        out.push({ path: prefix + handle.name, handle });
+      }
+    }
+  }
+
+  // What each dropped thing is, told from the drop alone (nothing read yet): a folder, a
+  // settings file, a backdrop picture, or something else. A folder's ways in are taken now,
+  // while the drop lasts.
+  function dropKind(item) {
+    if (item.kind !== 'file') return { kind: 'other' };
+    const entry = item.webkitGetAsEntry && item.webkitGetAsEntry();
+    if (entry && entry.isDirectory) {
+      const handle = item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : null;
+      return { kind: 'folder', entry, handle };
+    }
+    const file = item.getAsFile();
+    return { kind: (file && Core.droppedKind(file.name)) || 'other', file };
+  }
+
+  // Every drop is answered: one skin folder opens, settings files and backdrops are taken,
+  // and anything else is said to be no skin folder.
   async function openDropped(items) {
-    const entries = Array.from(items).map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry());
-    const folder = entries.find((entry) => entry && entry.isDirectory);
-    if (folder) {
-      const found = [];
-      const left = nothingLeft();
-      await walk(folder, '', 0, found, left);
-      await openFolder(folder.name, found, left);
-      return;
+    const dropped = Array.from(items, dropKind);
+    const folders = dropped.filter((d) => d.kind === 'folder');
+    const said = (name, fallback) => {
+      Panels.clearMessages('drop');
+      Panels.say(() => Panels.text(name, fallback), 'drop');
+      return false;
+    };
+    if (folders.length > 1) return said('DropOneFolder', 'Drop one skin folder at a time');
+    if (dropped.length === 0 || dropped.some((d) => d.kind === 'other') ||
+        (folders.length === 1 && dropped.length > 1)) {
+      return said('DropNotAFolder', 'Only a skin folder can be dropped here');
     }
-    for (const item of items) {
-      const file = item.getAsFile && item.getAsFile();
-      if (!file) continue;
-      const kind = Core.droppedKind(file.name);
-      if (kind === 'settings') await openSettings(file);
-      else if (kind === 'backdrop') await openBackdrop(file);
+    if (folders.length === 1) return openDroppedFolder(folders[0]);
+    for (const d of dropped) {
+      if (d.kind === 'settings') await openSettings(d.file);
+      else if (d.kind === 'backdrop') await openBackdrop(d.file);
     }
+    return true;
+  }
+
+  async function openDroppedFolder({ entry, handle }) {
+    let found = [];
+    let left = nothingLeft();
+    try {
+      await walk(entry, '', 0, found, left);
+    } catch (e) {
+      // A page from file:// cannot read a dropped folder's entries: its handle may do.
+      found = [];
+      left = nothingLeft();
+      const folder = handle && await handle;
+      try {
+        if (!folder) throw e;
+        await walkHandle(folder, '', 0, found, left);
+      } catch (again) {
+        Panels.clearMessages('drop');
+        Panels.say(() => Panels.fill(Panels.text('DroppedFolderUnreadable',
+          'This browser cannot read a folder dropped on a page opened from a file: choose it with %1'),
+        '\u201c' + Panels.text('OpenItem', 'Open...') + '\u201d'), 'drop');
+        return false;
+      }
+    }
+    if (found.length === 0 && left.deep === 0 && left.many === 0) {
+      Panels.clearMessages('drop');
+      Panels.say(() => Panels.text('DropNotAFolder', 'Only a skin folder can be dropped here'), 'drop');
+      return false;
+    }
+    return openFolder(entry.name, found, left);
   }
 
   async function openSettings(file) {
@@ -349,7 +484,16 @@ const Opening = (() => {
 
   async function openBackdrop(file) {
     state.backdrop = { name: cleanPath(file.name) || 'backdrop.jpg', bytes: new Uint8Array(await file.arrayBuffer()) };
-    if (state.files) load();
+    if (state.files) return load();
+    return true;
+  }
+
+  // Back to the scene's own backdrop.
+  function removeBackdrop() {
+    state.backdrop = null;
+    $('no-backdrop').hidden = true;
+    if (state.files) return load();
+    return Promise.resolve(true);
   }
 
   // quillon --web carries the skin in skin.js, as a page from file:// can fetch nothing.
@@ -360,31 +504,45 @@ const Opening = (() => {
     return opening;
   }
 
+  // Bytes the export carried: base64, deflated when the export says its files are packed.
+  // Bytes damaged on the way are none, which the skin's load says as a file it cannot read.
+  async function unpack(text, packed) {
+    const bytes = Core.decode(text);
+    if (!packed) return bytes;
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
+    try {
+      return new Uint8Array(await new Response(stream).arrayBuffer());
+    } catch (e) {
+      return new Uint8Array(0);
+    }
+  }
+
   async function openExportedNow(exported) {
     const m = exported.manifest;
-    const decode = Core.decode;
+    const packed = exported.packed === 'deflate';
+    const take = (text) => (text ? unpack(text, packed) : Promise.resolve(null));
     const size = Scene.size();
-    state.set = m.set || 'usual';
-    state.mascot = !!m.mascot;
+    // The controls start as the export shows the skin; what the user changed on them while
+    // the page started is kept.
+    state.set = $('set').value || m.set || 'usual';
+    state.mascot = $('mascot').checked;
     Scene.setSize(m.width || size.width, m.height || size.height);
-    state.definitions = exported.definitions ? decode(exported.definitions) : null;
-    state.languages = exported.languages ? decode(exported.languages) : null;
-    state.settings = exported.settings ? decode(exported.settings) : null;
+    [state.definitions, state.languages, state.settings] =
+      await Promise.all([take(exported.definitions), take(exported.languages), take(exported.settings)]);
     state.backdrop = exported.backdrop
-      ? { name: exported.backdrop.name, bytes: decode(exported.backdrop.data) } : null;
-    $('mascot').checked = state.mascot;
+      ? { name: exported.backdrop.name, bytes: await take(exported.backdrop.data) } : null;
     state.language = m.language || Core.facts().languages.default;
     // The export carried what the skin reads: all of it is given, within the page's limits.
     const left = nothingLeft();
     const files = new Map();
-    for (const entry of admit(Object.entries(exported.files).map(([path, data]) => ({ path, data })), left)) {
-      files.set(entry.path, { bytes: decode(entry.data) });
-    }
+    const carried = admit(Object.entries(exported.files).map(([path, data]) => ({ path, data })), left);
+    const bytes = await Promise.all(carried.map((entry) => take(entry.data)));
+    carried.forEach((entry, i) => files.set(entry.path, { bytes: bytes[i] }));
     for (const entry of admit(Object.entries(exported.sizes || {}).map(([path, size]) => ({ path, size })), left)) {
       files.set(entry.path, { size: entry.size });
     }
     // The glyphs of the skin's text parts came with it: no whole font is read.
-    await Fonts.giveExported(exported.fonts || {});
+    await Fonts.giveExported(exported.fonts || {}, packed);
     state.exported = true;
     return openFiles(m.skin || 'skin', files, left, ownFilesIn(Array.from(files.keys())));
   }
@@ -399,8 +557,8 @@ const Opening = (() => {
   }
 
   return {
-    openPicked, openDropped, openSettings, openBackdrop, openExported, openOwnLanguages,
-    applySet,
+    openPicked, openDropped, openSettings, openBackdrop, removeBackdrop, openExported,
+    openOwnLanguages, applySet,
     setMascot(on) {
       state.mascot = on;
       if (!state.loaded) return;
@@ -412,6 +570,8 @@ const Opening = (() => {
       Core.setLanguage(name);
       Panels.applyTexts();
       if (state.loaded) Panels.fillFindings();
+      // What a skin that did not open said is the module's to word again.
+      else if (state.files) load();
     },
     // Opens a skin given as {path: bytes}, with a definition file's bytes or null.
     openGiven(name, files, definitions) {
