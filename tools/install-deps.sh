@@ -3,7 +3,7 @@
 # and only those that are missing (file: the package build tells executables by it).
 set -e
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev \
-libfreetype-dev libpng-dev libdeflate-dev \
+libfreetype-dev libpng-dev libdeflate-dev zlib1g-dev libarchive-dev unzip libarchive-tools \
 libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic fonts-dejavu-core file \
 xvfb openbox xdotool imagemagick"
 missing=""

@@ -13,7 +13,8 @@ using Mode = CommandLine::Mode;
 
 constexpr ModeSet kComposing =
     ModeBit(Mode::Render) | ModeBit(Mode::Inspect) | ModeBit(Mode::Diff) | ModeBit(Mode::Web);
-constexpr ModeSet kHeadless = kComposing | ModeBit(Mode::Check) | ModeBit(Mode::Sheet);
+constexpr ModeSet kHeadless =
+    kComposing | ModeBit(Mode::Check) | ModeBit(Mode::Sheet) | ModeBit(Mode::Pack);
 
 int ParseSet(const std::string& text) {
     if (text == "usual") return UsualSet;
@@ -92,15 +93,23 @@ const ModeRow kModes[] = {
      "writes the browser page with the skin into FOLDER (-o), opening in the state the "
      "options of --render give; it works from file://",
      TakeFolder},
+    {Mode::Pack, "--pack", "", "SKIN_FOLDER", "FILE.zip", true,
+     "checks the skin as --check does and writes the ZIP archive to hand it out (-o): exactly "
+     "the files the skin reads, under one folder named after the skin folder, the same bytes "
+     "for the same files (every member has one time: SOURCE_DATE_EPOCH, else the newest "
+     "file's); with findings it lists them and writes nothing (1), unless --force",
+     TakeFolder},
     {Mode::Help, "--help", "-h", "", "", false, "prints this text", TakeNothing},
     {Mode::Version, "--version", "", "", "", false, "prints the program's version", TakeNothing},
 };
 
 const OptionRow kOptions[] = {
     {"-o", "--output", "FILE.png",
-     ModeBit(Mode::Render) | ModeBit(Mode::Sheet) | ModeBit(Mode::Diff) | ModeBit(Mode::Web), "",
+     ModeBit(Mode::Render) | ModeBit(Mode::Sheet) | ModeBit(Mode::Diff) | ModeBit(Mode::Web) |
+         ModeBit(Mode::Pack),
+     "",
      "the picture to write, replaced only by a complete picture; with --web, the page's "
-     "folder",
+     "folder; with --pack, the archive",
      [](CommandLine& c, const std::string& v) { c.Output = v; }},
     {"--set", "", "usual|noodles|1..9", kComposing, "",
      "the layout set: usual (default), noodles, or a saved set 1 to 9",
@@ -140,6 +149,15 @@ const OptionRow kOptions[] = {
     {"--side-by-side", "", "", ModeBit(Mode::Diff), "-o",
      "old scene, new scene and marks next to each other",
      [](CommandLine& c, const std::string&) { c.SideBySide = true; }},
+    {"--name", "", "NAME", ModeBit(Mode::Pack), "",
+     "the archive's folder (default: the skin folder's name)",
+     [](CommandLine& c, const std::string& v) { c.PackName = v; }},
+    {"--add", "", "FILE", ModeBit(Mode::Pack), "",
+     "a file put into the archive's folder beside the skin's, as a readme or a preview "
+     "picture; may be given again",
+     [](CommandLine& c, const std::string& v) { c.Added.push_back(v); }},
+    {"--force", "", "", ModeBit(Mode::Pack), "", "packs the skin despite its findings",
+     [](CommandLine& c, const std::string&) { c.Force = true; }},
 };
 
 template <typename Row>

@@ -1,6 +1,7 @@
 #pragma once
 // The command line: the window with an optional skin folder, or one of the modes that
-// need no display (--render, --inspect, --check, --sheet, --diff, --web, --help, --version).
+// need no display (--render, --inspect, --check, --sheet, --diff, --web, --pack, --help,
+// --version).
 // One table of the options says which modes take which option and what value it takes; the
 // parser's checks, its messages and the usage text are all made from it.
 #include <optional>
@@ -19,7 +20,7 @@ constexpr int ExitUnreadable = 2;
 constexpr int ExitUsage = 64;
 
 struct CommandLine {
-    enum class Mode { Window, Render, Inspect, Check, Help, Version, Sheet, Diff, Web };
+    enum class Mode { Window, Render, Inspect, Check, Help, Version, Sheet, Diff, Web, Pack };
     Mode RunMode = Mode::Window;
     std::string SkinFolder;   // the window's optional folder, or the folder to render/check
     std::string Output;       // --render, --sheet, --diff: the PNG to write; --web: the folder
@@ -38,6 +39,11 @@ struct CommandLine {
     std::string OldFolder;
     std::string OldDefinitions, NewDefinitions;
     bool SideBySide = false;
+    // --pack: the wrapper folder's name, the files added beside the skin's, and packing
+    // despite findings.
+    std::string PackName;
+    std::vector<std::string> Added;
+    bool Force = false;
 };
 
 // A set of modes, one bit a mode.

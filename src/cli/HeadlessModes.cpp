@@ -172,8 +172,10 @@ void PrintJson(const std::vector<Finding>& findings, const std::string& definiti
     out << (findings.empty() ? "]\n" : "\n]\n");
 }
 
-void PrintLines(const std::vector<Finding>& findings, const std::string& definitions,
-                std::ostream& out) {
+}  // namespace
+
+void PrintFindingLines(const std::vector<Finding>& findings, const std::string& definitions,
+                       std::ostream& out) {
     // Every field is escaped: a tab or line feed in a stranger's file name must not make
     // a field or a finding of its own, nor an escape sequence reach the terminal.
     for (const Finding& f : findings) {
@@ -183,8 +185,6 @@ void PrintLines(const std::vector<Finding>& findings, const std::string& definit
             << EscapeForTerminal(facts) << '\n';
     }
 }
-
-}  // namespace
 
 namespace {
 
@@ -320,7 +320,7 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
     if (command.Json) {
         PrintJson(findings, definitions, out);
     } else {
-        PrintLines(findings, definitions, out);
+        PrintFindingLines(findings, definitions, out);
     }
     return findings.empty() ? ExitOk : ExitFindings;
 }
@@ -382,6 +382,11 @@ ComposedSkin::~ComposedSkin() = default;
 int ComposedSkin::LoadTexts() {
     bool usage = false;
     return run_->Headless.LoadTexts(usage) ? ExitOk : LoadFailureStatus(usage);
+}
+
+int ComposedSkin::Load() {
+    bool usage = false;
+    return run_->Headless.Load(usage) ? ExitOk : LoadFailureStatus(usage);
 }
 
 int ComposedSkin::Compose() { return ComposeScene(command_, run_->Headless); }

@@ -4,9 +4,11 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/CommandLine.h"
 #include "platform/TextEscape.h"
+#include "session/Finding.h"
 
 namespace quillon {
 
@@ -37,6 +39,9 @@ public:
     // The messages of the command's language alone, for what is said before the skin is
     // composed: ExitOk, or the status of what failed, said on err.
     int LoadTexts();
+    // Loads the skin as --check does, without composing a scene: ExitOk, or the status of
+    // what failed, said on err.
+    int Load();
     // ExitOk, or the status of what failed, said on err.
     int Compose();
     // Writes the scene as PNG as --render does; ExitOk, or the status of the failure said.
@@ -56,6 +61,10 @@ private:
 // One line of a message on err: "quillon: ", the text (its lines joined) and the place,
 // with every control character escaped.
 void SayLine(std::ostream& err, std::string line, const std::string& place = {});
+
+// The findings as --check prints them: one line each, its fields escaped.
+void PrintFindingLines(const std::vector<Finding>& findings, const std::string& definitions,
+                       std::ostream& out);
 
 // Writes a picture as PNG, replacing an existing file only by a complete one; says why
 // it could not in why.

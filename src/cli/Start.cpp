@@ -6,6 +6,7 @@
 
 #include "cli/DiffMode.h"
 #include "cli/HeadlessModes.h"
+#include "cli/PackMode.h"
 #include "cli/WebExport.h"
 #include "platform/Paths.h"
 #include "platform/TextEscape.h"
@@ -19,6 +20,9 @@ int RunHeadless(const CommandLine& command) {
     const std::string program = ExecutablePath();
     if (command.RunMode == CommandLine::Mode::Check) {
         return RunCheck(command, program, std::cout, std::cerr);
+    }
+    if (command.RunMode == CommandLine::Mode::Pack) {
+        return RunPack(command, program, std::cout, std::cerr);
     }
     // Only text parts need the fonts, and only --mascot draws them.
     MonoTextRenderer text(&FontLibrary::System);

@@ -144,6 +144,22 @@ enum class MoreText {
     DeepFilesLeftOut,
     ManyFilesLeftOut,
     NameUnheld,
+    // The archive to hand a skin out: its findings (%1 of them) that stop it, or that the
+    // window asks about; the files it leaves out and why it writes nothing; the window's
+    // item, its dialog's title, and what it packed (%1 files into the archive %2).
+    PackFindings,
+    PackAskFindings,
+    PackLeftOut,
+    PackNameUnfit,
+    PackNameClash,
+    PackUnreadable,
+    PackTooLarge,
+    PackNothingRead,
+    PackOverSkin,
+    PackUnwritable,
+    PackItem,
+    PackDialogTitle,
+    PackDone,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

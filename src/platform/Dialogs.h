@@ -30,6 +30,10 @@ public:
     // A picture-open dialog with its title and a filter of the form "Name(*.a,*.b)|*.a;*.b".
     virtual std::optional<std::string> OpenPicture(const AnsiString& title,
                                                    const AnsiString& filter) = 0;
+    // A save dialog with its title, a filter as OpenPicture's and a suggested file-system
+    // path; asks before replacing a file. Nothing on Cancel.
+    virtual std::optional<std::string> SaveFile(const AnsiString& title, const AnsiString& filter,
+                                                const std::string& suggested) = 0;
     // Opens a file (a file-system path) in the desktop's program for its type. The desktop
     // answers later: done hears whether the file was opened, once it is known, from the
     // event loop (never after the dialogs' owner is gone).

@@ -29,7 +29,8 @@ struct SkinNotice {
         DropRefused,       // Refused, Detail: the first thing dropped
         PictureNotOpened,  // Detail: the picture no program of the desktop opened
         EmptySet,          // Line: the set's index; a set of the user's that places no window
-        NoDifferences      // the skin compared with shows the same
+        NoDifferences,     // the skin compared with shows the same
+        Packed             // Count files packed into the archive Detail
     };
     Kind What = Kind::None;
     int Line = 0;

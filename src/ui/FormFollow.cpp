@@ -203,6 +203,10 @@ QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
             return EmptySetHint(notice.Line);
         case FollowNotice::Kind::NoDifferences:
             return OneLine(texts_[MoreText::NoDifferences]);
+        case FollowNotice::Kind::Packed:
+            return ToQString(FillPlaceholders(texts_[MoreText::PackDone],
+                                              std::to_string(notice.Count),
+                                              Utf8ToCp932(notice.Detail)));
         case FollowNotice::Kind::FolderGone:
             return OneLine(texts_[MoreText::FolderGone]) + sep + PathToQString(notice.Detail);
         case FollowNotice::Kind::FolderUnreadable:

@@ -80,6 +80,7 @@ void TQuillonForm::NLangSetClick(QAction* item) {
     EditPicture1->setText(ToQString(texts_[MoreText::EditPicture]));
     Report1->setText(ToQString(texts_[MoreText::CheckReport]));
     Compare1->setText(ToQString(texts_[MoreText::CompareWith]));
+    Pack1->setText(ToQString(texts_[MoreText::PackItem]));
     Flip1->setText(ToQString(texts_[MoreText::ShowOldSide]));
     Marks1->setText(ToQString(texts_[MoreText::MarkChanges]));
     StopCompare1->setText(ToQString(texts_[MoreText::StopComparing]));

@@ -29,7 +29,7 @@ void TQuillonForm::StepProgressBar(QProgressBar* bar) {
 }
 
 void TQuillonForm::EnableSkinCommands() {
-    for (QAction* item : {R1, Z1, Show1->menuAction(), S1->menuAction(), M2, H1, Compare1}) {
+    for (QAction* item : {R1, Z1, Show1->menuAction(), S1->menuAction(), M2, H1, Compare1, Pack1}) {
         item->setEnabled(true);
     }
 }
@@ -53,6 +53,7 @@ void TQuillonForm::LoadSkin() {
     if (problem.What != FolderLoadProblem::Kind::None) {
         // Nothing to compare with until a skin loads.
         Compare1->setEnabled(false);
+        Pack1->setEnabled(false);
         StopComparing();
         // Said as the command line and the page say it.
         const FolderLoadMessage said = DescribeFolderLoadProblem(

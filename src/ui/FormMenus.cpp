@@ -30,6 +30,7 @@ void TQuillonForm::CreateMenus() {
     Open1 = AddItem(File1, "開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O));
     W1 = AddItem(File1, "開く２(&W)...", QKeySequence(Qt::CTRL | Qt::Key_W));
     CreateCompareItems();
+    CreatePackItem();
     N1 = File1->addSeparator();
     Exit1 = AddItem(File1, "終了(&Q)", QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -144,6 +145,7 @@ void TQuillonForm::ConnectHandlers() {
     Connect(W1, &TQuillonForm::W1Click);
     Connect(Exit1, &TQuillonForm::Exit1Click);
     Connect(Compare1, &TQuillonForm::Compare1Click);
+    Connect(Pack1, &TQuillonForm::Pack1Click);
     Connect(Flip1, &TQuillonForm::Flip1Click);
     Connect(Marks1, &TQuillonForm::Marks1Click);
     Connect(StopCompare1, &TQuillonForm::StopCompare1Click);

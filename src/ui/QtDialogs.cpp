@@ -68,6 +68,14 @@ std::optional<std::string> QtDialogs::OpenPicture(const AnsiString& title,
     return PathFromQString(chosen);
 }
 
+std::optional<std::string> QtDialogs::SaveFile(const AnsiString& title, const AnsiString& filter,
+                                               const std::string& suggested) {
+    QString chosen = QFileDialog::getSaveFileName(
+        owner_, ToQString(title), PathToQString(suggested), ToQtFilter(ToQString(filter)));
+    if (chosen.isEmpty()) return std::nullopt;
+    return PathFromQString(chosen);
+}
+
 QString QtDialogs::ToQtFilter(const QString& filter) {
     const QStringList parts = filter.split(u'|');
     QStringList filters;

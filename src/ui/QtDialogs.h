@@ -21,6 +21,8 @@ public:
                                             const std::string& preselect) override;
     std::optional<std::string> OpenPicture(const AnsiString& title,
                                            const AnsiString& filter) override;
+    std::optional<std::string> SaveFile(const AnsiString& title, const AnsiString& filter,
+                                        const std::string& suggested) override;
     void OpenWithDesktop(const std::string& path, std::function<void(bool)> done) override;
 
     // "Name(*.a,*.b)|*.a;*.b|..." as a Qt name filter list.

@@ -242,6 +242,11 @@ public:
     // dialog is composed beside the skin as it is composed; a key flips the scene between
     // the two, and the changes can be marked over it.
     void Compare1Click();
+    // File > Pack for handing out: the archive of the skin shown, asked for despite its
+    // findings, said in the strip.
+    QAction* Pack1 = nullptr;
+    void CreatePackItem();
+    void Pack1Click();
     void Flip1Click();
     void Marks1Click();
     void StopCompare1Click();

@@ -385,7 +385,7 @@ TEST(CommandLine, ChecksMessagesAndUsageAgreeOnEveryOption) {
     for (const ModeRow& mode : ModeTable()) {
         if (!mode.Operands.empty() && !mode.Option.empty()) modes.push_back(&mode);
     }
-    ASSERT_EQ(modes.size(), 6u);
+    ASSERT_EQ(modes.size(), 7u);
     const std::string& usage = UsageText();
     for (const OptionRow& option : OptionTable()) {
         std::vector<std::string> takers, refusers;
@@ -492,7 +492,7 @@ TEST(CommandLine, ManualPageSynopsisFollowsTheTable) {
         }
         EXPECT_EQ(std::set<std::string>(found.begin() + 1, found.end()), expected) << block;
     }
-    EXPECT_EQ(blocks, 6);
+    EXPECT_EQ(blocks, 7);
 }
 
 }  // namespace

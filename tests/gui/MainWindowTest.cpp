@@ -57,6 +57,7 @@ TEST(MainWindow, MenuTableAsDesigned) {
         {"Flip1", "旧を表示(&L)", "Ctrl+T", false, true, 0},
         {"Marks1", "変更箇所に印(&K)", "Ctrl+Shift+T", false, true, 0},
         {"StopCompare1", "比較をやめる(&T)", "", false, false, 0},
+        {"Pack1", "配布用にまとめる(&A)...", "", false, false, 0},
         {"H1", "背景(&H)...", "Ctrl+H", false, false, 0},
         {"N256C1", "ファイルチェック(&C)", "Ctrl+C", true, true, 0},
         {"M2", "ﾑﾅｯｸたん(&M)", "Ctrl+M", false, true, 0},
@@ -90,15 +91,16 @@ TEST(MainWindow, MenuTableAsDesigned) {
     }
 
     // The File menu, the Options menu and the Set menu in their designed order; the
-    // comparison's items between the Open commands and Quit.
+    // comparison's items and the packing between the Open commands and Quit.
     const QList<QAction*> file = form.File1->actions();
-    ASSERT_EQ(file.size(), 9);
+    ASSERT_EQ(file.size(), 10);
     EXPECT_EQ(file.mid(0, 2), (QList<QAction*>{form.Open1, form.W1}));
     EXPECT_TRUE(file[2]->isSeparator());
     EXPECT_EQ(file.mid(3, 4),
               (QList<QAction*>{form.Compare1, form.Flip1, form.Marks1, form.StopCompare1}));
-    EXPECT_TRUE(file[7]->isSeparator());
-    EXPECT_EQ(file[8], form.Exit1);
+    EXPECT_EQ(file[7], form.Pack1);
+    EXPECT_TRUE(file[8]->isSeparator());
+    EXPECT_EQ(file[9], form.Exit1);
     EXPECT_EQ(form.O1->actions(), (QList<QAction*>{form.H1, form.N256C1, form.M2, form.H2,
                                                    form.Follow1, form.EditPicture1, form.Report1}));
     const QList<QAction*> set = form.S1->actions();

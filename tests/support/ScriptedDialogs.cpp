@@ -50,6 +50,12 @@ std::optional<std::string> ScriptedDialogs::OpenPicture(const AnsiString& title,
     return Next(PictureAnswers);
 }
 
+std::optional<std::string> ScriptedDialogs::SaveFile(const AnsiString& title, const AnsiString&,
+                                                     const std::string& suggested) {
+    History.push_back({Kind::SaveFile, Cp932ToUtf8(title), suggested});
+    return Next(SaveAnswers);
+}
+
 void ScriptedDialogs::OpenWithDesktop(const std::string& path, std::function<void(bool)> done) {
     History.push_back({Kind::OpenFile, path, {}});
     if (done) done(OpenSucceeds);

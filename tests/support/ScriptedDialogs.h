@@ -13,7 +13,7 @@ namespace quillon {
 
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Message, Confirm, Input, Folder, Picture, OpenFile };
+    enum class Kind { Message, Confirm, Input, Folder, Picture, OpenFile, SaveFile };
 
     struct Shown {
         Kind kind;
@@ -38,6 +38,9 @@ public:
                                             const std::string& preselect) override;
     std::optional<std::string> OpenPicture(const AnsiString& title,
                                            const AnsiString& filter) override;
+    // Records the title (text) and the suggested path (detail).
+    std::optional<std::string> SaveFile(const AnsiString& title, const AnsiString& filter,
+                                        const std::string& suggested) override;
     // Records the path and answers at once with OpenSucceeds; launches nothing.
     void OpenWithDesktop(const std::string& path, std::function<void(bool)> done) override;
 
@@ -47,6 +50,7 @@ public:
     std::deque<std::optional<AnsiString>> InputAnswers;
     std::deque<std::optional<std::string>> FolderAnswers;
     std::deque<std::optional<std::string>> PictureAnswers;
+    std::deque<std::optional<std::string>> SaveAnswers;
     bool OpenSucceeds = true;
 
     // Runs while a message or question is open, as the event loop of a real one would run
