@@ -133,6 +133,28 @@ ArchiveMember MemberOf(archive_entry* entry, int number) {
 
 }  // namespace
 
+const char* MemberRiskName(MemberRisk risk) {
+    switch (risk) {
+        case MemberRisk::None:
+            return "none";
+        case MemberRisk::AbsoluteName:
+            return "absolute-name";
+        case MemberRisk::DriveLetter:
+            return "drive-letter";
+        case MemberRisk::ClimbsOut:
+            return "climbs-out";
+        case MemberRisk::Link:
+            return "link";
+        case MemberRisk::Device:
+            return "device";
+        case MemberRisk::NestedArchive:
+            return "nested-archive";
+        case MemberRisk::Encrypted:
+            return "encrypted";
+    }
+    return "unknown";
+}
+
 MemberName DecodeMemberName(std::string_view raw) {
     MemberName result;
     // CP932's second bytes may equal "\": the name is decoded before it is split.
