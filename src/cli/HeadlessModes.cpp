@@ -94,12 +94,16 @@ public:
         if (!LoadTexts(usage)) return false;
         usage = false;
         const FolderLoadProblem problem = LoadSkinFolder(session_, command_.SkinFolder);
+        listed_ = problem.Archive.Listed;
         if (problem.What == FolderLoadProblem::Kind::None) return true;
         const FolderLoadMessage said = DescribeFolderLoadProblem(
             problem, Texts(), command_.SkinFolder, session_.Paths().Definitions);
         Say(said.Text, said.Place);
         return false;
     }
+
+    // The members a damaged archive still listed.
+    const std::vector<std::string>& Listed() const { return listed_; }
 
     // Says the first part that cannot be drawn, with its window and definition line.
     void SayUndrawable(const DrawError& error) {
@@ -127,6 +131,7 @@ private:
 
     const CommandLine& command_;
     std::ostream& err_;
+    std::vector<std::string> listed_;
     ProgramFiles program_;
     SkinSession session_;
     std::optional<Messages> texts_;
@@ -308,7 +313,12 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
     NoTextRenderer text;
     HeadlessRun run(command, executablePath, text, err);
     bool usage = false;
-    if (!run.Load(usage)) return LoadFailureStatus(usage);
+    if (!run.Load(usage)) {
+        // What a damaged archive gave before it broke is still told.
+        for (const std::string& member : run.Listed())
+            out << "listed " << command.SkinFolder << ':' << member << '\n';
+        return LoadFailureStatus(usage);
+    }
     // A part no drawing can show makes the window report the skin as failed.
     const std::vector<DrawError> undrawable = run.Session().UndrawableParts();
     if (!undrawable.empty()) {
@@ -322,7 +332,17 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
     } else {
         PrintFindingLines(findings, definitions, out);
     }
-    return findings.empty() ? ExitOk : ExitFindings;
+    // Members of an archive that are never followed or opened.
+    std::size_t unsafe = 0;
+    if (const SkinArchive* archive = run.Session().Archive()) {
+        unsafe = archive->Unsafe().size();
+        if (!command.Json) {
+            for (const ArchiveMember& member : archive->Unsafe())
+                out << "unsafe-member " << archive->Given() << ':' << member.Name << ' '
+                    << MemberRiskName(member.Risk) << '\n';
+        }
+    }
+    return findings.empty() && unsafe == 0 ? ExitOk : ExitFindings;
 }
 
 int RunSheet(const CommandLine& command, const std::string& executablePath, MonoTextRenderer& text,

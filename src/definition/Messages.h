@@ -160,6 +160,15 @@ enum class MoreText {
     PackItem,
     PackDialogTitle,
     PackDone,
+    // A skin archive: it cannot be read (%1 why), the member it broke at (%1), more members
+    // than %1, pictures beyond a load, no folder of the name given, several skins (%1 the
+    // folders).
+    ArchiveUnreadable,
+    ArchiveDamagedAt,
+    ArchiveTooManyMembers,
+    ArchiveTooLarge,
+    ArchiveNoSuchFolder,
+    ArchiveSeveralSkins,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "platform/AsciiCase.h"
@@ -133,6 +134,28 @@ ArchiveMember MemberOf(archive_entry* entry, int number) {
 
 }  // namespace
 
+const char* MemberRiskName(MemberRisk risk) {
+    switch (risk) {
+        case MemberRisk::None:
+            return "none";
+        case MemberRisk::AbsoluteName:
+            return "absolute-name";
+        case MemberRisk::DriveLetter:
+            return "drive-letter";
+        case MemberRisk::ClimbsOut:
+            return "climbs-out";
+        case MemberRisk::Link:
+            return "link";
+        case MemberRisk::Device:
+            return "device";
+        case MemberRisk::NestedArchive:
+            return "nested-archive";
+        case MemberRisk::Encrypted:
+            return "encrypted";
+    }
+    return "unknown";
+}
+
 MemberName DecodeMemberName(std::string_view raw) {
     MemberName result;
     // CP932's second bytes may equal "\": the name is decoded before it is split.
@@ -172,12 +195,28 @@ bool IsArchive(const ArchiveSource& source) {
     }
 }
 
+namespace {
+
+// The formats' own marks at the start of the file: most files are told by these without
+// starting libarchive.
+bool ArchiveMark(int fd) {
+    unsigned char head[8] = {};
+    if (::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return false;
+    const auto is = [&](std::string_view mark, std::size_t at = 0) {
+        return std::memcmp(head + at, mark.data(), mark.size()) == 0;
+    };
+    return is("PK\x03\x04") || is("PK\x05\x06") || is("7z\xBC\xAF\x27\x1C") || is("Rar!\x1A\x07") ||
+           ((is("-lh", 2) || is("-lz", 2)) && head[6] == '-');
+}
+
+}  // namespace
+
 bool IsArchiveFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const bool archive = regular && IsArchive(ArchiveSource::File(fd));
+    const bool archive = regular && ArchiveMark(fd) && IsArchive(ArchiveSource::File(fd));
     ::close(fd);
     return archive;
 }

@@ -32,6 +32,9 @@ enum class MemberRisk {
     Encrypted
 };
 
+// The word the command line uses for a risk: "absolute-name", "climbs-out", ...
+const char* MemberRiskName(MemberRisk risk);
+
 struct ArchiveMember {
     int Number = 0;    // its place in the archive, from 1
     std::string Name;  // UTF-8, "/" between components, none leading or trailing

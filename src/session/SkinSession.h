@@ -27,6 +27,8 @@
 
 namespace quillon {
 
+class SkinArchive;
+
 // Where a session finds its files.
 struct SessionPaths {
     std::string ExeDir;       // the program's folder, ending in "/" (for "%execdir%")
@@ -161,7 +163,13 @@ public:
 
     // The skin folder: a trailing "/" is dropped, as file managers may add one.
     static FolderState CheckFolder(const std::string& path);
+    // A folder, an archive or ARCHIVE::FOLDER: an archive is unpacked into the session's
+    // private folder by the load (LoadSessionFolder); the same archive again keeps it.
     void SetSkinFolder(std::string path);
+    // The archive the skin comes from; null for a folder.
+    SkinArchive* Archive() const { return archive_.get(); }
+    // A path as the user sees it: a file of an archive's private folder as ARCHIVE:MEMBER.
+    std::string ShownPath(const std::string& path) const;
     // The folder's own name, for captions.
     std::string SkinFolderName() const;
 
@@ -371,6 +379,7 @@ private:
     }
 
     SessionPaths paths_;
+    std::unique_ptr<SkinArchive> archive_;
     SkinModel model_;
     std::vector<ShowMenuEntry> showMenu_;
     Bitmap scene_;
