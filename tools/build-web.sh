@@ -45,20 +45,9 @@ build_library libjpeg-turbo jpeg-static libjpeg.a \
   "jpeglib.h jerror.h jmorecfg.h jconfig.h" \
   -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
   -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4
-# Only the modules the page draws with (src/web/freetype/quillon-ftmodule.h); built again
-# when that list changes.
-MODULES=src/web/freetype/quillon-ftmodule.h
-[ "$MODULES" -nt "$PREFIX/lib/libfreetype.a" ] && rm -f "$PREFIX/lib/libfreetype.a"
-build_library freetype freetype libfreetype.a "include/freetype include/ft2build.h" \
-  -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
-  -DCMAKE_C_FLAGS="-DFT_CONFIG_MODULES_H=\"<quillon-ftmodule.h>\" -I$(pwd)/$(dirname $MODULES)"
-
-# The archives a skin travels in: ZIP through zlib, 7z through liblzma, LZH and RAR by
-# libarchive alone. Nothing else: no other compressor, no crypto, no XML, none of its
-# programs. Its names are converted by the module's own iconv (src/web/Cp932Iconv.cpp).
-# Debian's zlib source leaves out the Windows files its CMake build lists: its library is
-# compiled file by file instead, as its own Makefile does.
+# zlib, which FreeType and libarchive both use, as Debian links them. Debian's zlib source
+# leaves out the Windows files its CMake build lists: its library is compiled file by file
+# instead, as its own Makefile does.
 if [ ! -f "$PREFIX/lib/libz.a" ]; then
   src=$(source_of zlib)
   out=$DEPS/build-zlib
@@ -71,6 +60,22 @@ if [ ! -f "$PREFIX/lib/libz.a" ]; then
   cp "$src/zlib.h" "$src/zconf.h" "$PREFIX/include/"
   cp "$out/libz.a" "$PREFIX/lib/libz.a"
 fi
+# Only the modules the page draws with (src/web/freetype/quillon-ftmodule.h); built again
+# when that list changes, or the zlib it uses.
+MODULES=src/web/freetype/quillon-ftmodule.h
+[ "$MODULES" -nt "$PREFIX/lib/libfreetype.a" ] && rm -f "$PREFIX/lib/libfreetype.a"
+[ "$PREFIX/lib/libz.a" -nt "$PREFIX/lib/libfreetype.a" ] && rm -f "$PREFIX/lib/libfreetype.a"
+build_library freetype freetype libfreetype.a "include/freetype include/ft2build.h" \
+  -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=OFF -DFT_REQUIRE_ZLIB=ON \
+  -DZLIB_INCLUDE_DIR="$PREFIX/include" -DZLIB_LIBRARY="$PREFIX/lib/libz.a" \
+  -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+  -DCMAKE_C_FLAGS="-DFT_CONFIG_MODULES_H=\"<quillon-ftmodule.h>\" -I$(pwd)/$(dirname $MODULES)"
+
+# The archives a skin travels in: ZIP through zlib, 7z through liblzma, LZH and RAR by
+# libarchive alone. Nothing else: no other compressor, no crypto, no XML, none of its
+# programs. Its names are converted by the module's own iconv (src/web/Cp932Iconv.cpp).
+#
 # CMake's byte order test looks for a string in the program it compiled, which emscripten
 # makes JavaScript of: WebAssembly is little-endian, said here.
 build_library xz-utils liblzma liblzma.a "src/liblzma/api/lzma.h src/liblzma/api/lzma" \
@@ -106,7 +111,10 @@ emcmake cmake -S . -B "$BUILD_DIR/wasm" -DCMAKE_BUILD_TYPE=Release \
   -DJPEG_INCLUDE_DIR="$PREFIX/include" -DJPEG_LIBRARY="$PREFIX/lib/libjpeg.a" \
   -DFREETYPE_INCLUDE_DIR_ft2build="$PREFIX/include" \
   -DFREETYPE_INCLUDE_DIR_freetype2="$PREFIX/include" \
-  -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" -DQUILLON_CP932_TABLE="$TABLE" \
+  -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" \
+  -DLibArchive_INCLUDE_DIR="$PREFIX/include" -DLibArchive_LIBRARY="$PREFIX/lib/libarchive.a" \
+  -DZLIB_INCLUDE_DIR="$PREFIX/include" -DZLIB_LIBRARY="$PREFIX/lib/libz.a" \
+  -DQUILLON_LZMA_LIBRARY="$PREFIX/lib/liblzma.a" -DQUILLON_CP932_TABLE="$TABLE" \
   -DQUILLON_MAKE_BARE_FONT="$BARE_FONT" >/dev/null
 cmake --build "$BUILD_DIR/wasm" -j "$JOBS" --target quillon_web
 echo "The page is in $BUILD_DIR/web/index.html"

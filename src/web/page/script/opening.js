@@ -7,6 +7,8 @@ const Opening = (() => {
   const GIVEN_DIR = '/given';
   // Where the definitions are read to tell which files a load reads.
   const PLAN_DIR = '/plan';
+  // Where an archive the page is given lies, under the name the user knows it by.
+  const ARCHIVE_DIR = '/archive';
 
   // One load at a time: a second waits for the first, which may be waiting for fonts.
   let loading = Promise.resolve(true);
@@ -19,6 +21,9 @@ const Opening = (() => {
     definitions: null,  // Uint8Array of a definition file given with the skin, or null
     languages: null,    // Uint8Array of a language file given with the skin, or null
     settings: null,     // Uint8Array of an opened settings file, or null
+    // { name, bytes, folder, skins } of an opened archive: folder names the skin in it ('' for
+    // the one it holds), skins lists them when it holds several; null for a folder.
+    archive: null,
     backdrop: null,     // { name, bytes } of a backdrop picture, or null
     set: 'usual',
     language: '',       // the language asked for, shown when the language file has it
@@ -72,7 +77,7 @@ const Opening = (() => {
     if (entry.bytes) return { bytes: new Uint8Array(entry.bytes) };
     const file = entry.blob || await new Promise((resolve, reject) => entry.entry.file(resolve, reject));
     if (file.size > limits().fileBytes) return { size: file.size };
-    return { bytes: new Uint8Array(await file.arrayBuffer()) };
+    return { bytes: new Uint8Array(await file.arrayBuffer()), modified: file.lastModified };
   }
 
   // Opens a folder given as entries {path, and blob (a File), entry (a dropped file's entry)
@@ -153,6 +158,8 @@ const Opening = (() => {
     const own = Core.facts().files;
     Core.freshFolder(SKIN_DIR);
     Core.freshFolder(GIVEN_DIR);
+    Core.removeFolder(ARCHIVE_DIR);
+    if (state.archive) return writeArchive();
     const unheld = state.left.unheld.slice();
     for (const [path, file] of state.files) {
       try {
@@ -176,14 +183,41 @@ const Opening = (() => {
     } else {
       Core.readLanguages(languages ? SKIN_DIR + '/' + languages : own.ownLanguages);
     }
-    return { definitions, unheld };
+    return { place: SKIN_DIR, definitions, unheld };
+  }
+
+  // The skins of the archive shown when it holds several, kept while one of them is shown.
+  function showArchiveSkins() {
+    const archive = state.archive;
+    if (archive) {
+      const skins = Core.archiveSkins();
+      if (skins.length) archive.skins = skins;
+    }
+    Archives.showSkins(archive ? archive.skins : [], archive ? archive.folder : '');
+  }
+
+  // An archive is opened by the module itself, from its bytes: the page writes them and
+  // names the skin inside it as the command line does (ARCHIVE::FOLDER).
+  function writeArchive() {
+    const own = Core.facts().files;
+    const { name, bytes, folder } = state.archive;
+    Core.freshFolder(ARCHIVE_DIR);
+    Core.writeFile(ARCHIVE_DIR + '/' + name, { bytes });
+    let definitions = own.ownDefinitions;
+    if (state.definitions) {
+      definitions = GIVEN_DIR + '/' + own.definitions;
+      Core.writeFile(definitions, { bytes: state.definitions });
+    }
+    Core.readLanguages(own.ownLanguages);
+    const place = ARCHIVE_DIR + '/' + name + (folder ? '::' + folder : '');
+    return { place, definitions, unheld: [] };
   }
 
   // Writes the skin, loads it and draws the scene; messages say what failed.
   async function loadNow() {
     Panels.clearMessages();
     setLoaded(false);
-    const { definitions, unheld } = writeSkin();
+    const { place, definitions, unheld } = writeSkin();
     Panels.setSkinName(state.name);
     Panels.fillLanguages(state.language);
     for (const path of unheld) Panels.say(Core.nameUnheld() + '\n' + path);
@@ -191,7 +225,9 @@ const Opening = (() => {
     // Without an opened settings file, the user's sets are those of an empty one.
     const settings = GIVEN_DIR + '/quillon.ini';
     if (state.settings) Core.writeFile(settings, { bytes: state.settings });
-    if (!Panels.said(Core.open(SKIN_DIR, definitions, settings))) {
+    const opened = Panels.said(Core.open(place, definitions, settings));
+    showArchiveSkins();
+    if (!opened) {
       Scene.blank();
       Panels.fillWindows();
       Panels.fillFindings();
@@ -270,7 +306,31 @@ const Opening = (() => {
     state.root = root;
     state.name = name;
     state.left = left;
+    state.archive = null;
     return load();
+  }
+
+  // Opens an archive given as its file name and bytes; folder names the skin inside it
+  // when it holds several ('' for the one it holds); definitions: a definition file's bytes
+  // or null. One open at a time, as for a folder.
+  function openArchive(name, bytes, folder, definitions) {
+    const open = () => {
+      state.definitions = definitions || null;
+      state.languages = null;
+      state.exported = false;
+      state.files = new Map();
+      state.root = { definitions: null, languages: null };
+      // The archive's name as the module's messages show it: a file name, nothing above.
+      const base = String(name).split('/').pop();
+      state.name = base && base !== '.' && base !== '..' ? base : 'skin.zip';
+      state.left = nothingLeft();
+      // Another skin of the same archive keeps the list of its skins.
+      const skins = state.archive && state.archive.bytes === bytes ? state.archive.skins : [];
+      state.archive = { name: state.name, bytes, folder: folder || '', skins };
+      return load();
+    };
+    opening = opening.then(open, open).catch(openFailed);
+    return opening;
   }
 
   // A picked file's path in the skin folder. The picker names it "folder/sub/file" with
@@ -330,16 +390,18 @@ const Opening = (() => {
       const found = [];
       const left = nothingLeft();
       await walk(folder, '', 0, found, left);
-      await openFolder(folder.name, found, left);
-      return;
+      return openFolder(folder.name, found, left);
     }
-    for (const item of items) {
-      const file = item.getAsFile && item.getAsFile();
-      if (!file) continue;
+    // The drop's files are taken at once: the browser empties its list after the event.
+    const files = Array.from(items, (item) => item.getAsFile && item.getAsFile()).filter(Boolean);
+    let drawn = false;
+    for (const file of files) {
       const kind = Core.droppedKind(file.name);
       if (kind === 'settings') await openSettings(file);
       else if (kind === 'backdrop') await openBackdrop(file);
+      else drawn = await openArchive(file.name, new Uint8Array(await file.arrayBuffer()), '');
     }
+    return drawn;
   }
 
   async function openSettings(file) {
@@ -400,7 +462,18 @@ const Opening = (() => {
 
   return {
     openPicked, openDropped, openSettings, openBackdrop, openExported, openOwnLanguages,
-    applySet,
+    openArchive, applySet,
+    // The archive shown, as {name, folder, skins}, or null for a folder.
+    archive: () => (state.archive
+      ? { name: state.archive.name, folder: state.archive.folder, skins: state.archive.skins } : null),
+    // Another skin of the archive shown.
+    chooseArchiveSkin(folder) {
+      if (!state.archive) return Promise.resolve(false);
+      return openArchive(state.archive.name, state.archive.bytes, folder, state.definitions);
+    },
+    // The name of the folder the skin shown came from, for its clean archive; '' for an
+    // archive, whose skin the module names.
+    packFolder: () => (state.archive || !state.files ? '' : state.name),
     setMascot(on) {
       state.mascot = on;
       if (!state.loaded) return;
