@@ -4,6 +4,7 @@ them to choose from, a damaged one is said as the command line says it, and the 
 archive the page hands out is the one quillon --pack writes."""
 import base64
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -17,6 +18,12 @@ import pagetest
 from pagetest import SAMPLE
 
 WEB = os.path.join(pagetest.BUILD, 'web')
+
+
+class Cp932Name(zipfile.ZipInfo):
+    """A member whose name is written in CP932, without the UTF-8 flag."""
+    def _encodeFilenameFlags(self):
+        return self.filename.encode('cp932'), self.flag_bits & ~0x800
 
 
 def zip_folders(path, folders, method=zipfile.ZIP_DEFLATED):
@@ -77,30 +84,63 @@ class Archives(pagetest.PageTest):
     def messages(self):
         return self.driver.execute_script('return quillon.messages()')
 
+    def wrapped_sample(self):
+        """The folder holding the sample as MySkin, the wrapper folder archives carry."""
+        folder = self.path('wrapped')
+        if not os.path.isdir(folder):
+            shutil.copytree(SAMPLE, os.path.join(folder, 'MySkin'))
+        return folder
+
     def test_a_dropped_archive_opens_as_the_command_line_renders_it(self):
-        archive = zip_folders(self.path('MySkin.zip'), [(SAMPLE, 'MySkin')])
-        desktop = self.render(archive, 'archive')
-        self.assertSameScene(desktop, self.render(SAMPLE, 'folder'))
+        folder = self.wrapped_sample()
+        makers = [
+            ('MySkin.zip', lambda path: zip_folders(path, [(SAMPLE, 'MySkin')])),
+            ('Stored.zip', lambda path: zip_folders(path, [(SAMPLE, 'MySkin')], zipfile.ZIP_STORED)),
+            ('MySkin.lzh', lambda path: subprocess.run(['lha', '-aq', path, 'MySkin'], cwd=folder,
+                                                       check=True, capture_output=True)),
+            ('MySkin.7z', lambda path: subprocess.run(['7z', 'a', '-bd', path, 'MySkin'], cwd=folder,
+                                                      check=True, capture_output=True)),
+        ]
+        sample = self.render(SAMPLE, 'folder')
         self.open_page(WEB)
-        opened = self.drop(archive)
-        print('the sample from a ZIP: opened in %.0f ms' % opened['ms'], file=sys.stderr)
-        self.assertTrue(opened['drawn'], self.messages())
-        self.assertEqual(self.messages(), [])
-        self.assertSameScene(self.scene(), desktop)
-        self.assertEqual(self.driver.find_element('id', 'skin-name').text, 'MySkin.zip')
-        self.assertFalse(self.driver.find_element('id', 'archive-skins').is_displayed())
+        for name, make in makers:
+            with self.subTest(archive=name):
+                archive = self.path(name)
+                make(archive)
+                desktop = self.render(archive, name)
+                self.assertSameScene(desktop, sample)
+                opened = self.drop(archive)
+                print('the sample from %s: opened in %.0f ms' % (name, opened['ms']), file=sys.stderr)
+                self.assertTrue(opened['drawn'], self.messages())
+                self.assertEqual(self.messages(), [])
+                self.assertSameScene(self.scene(), desktop)
+                self.assertEqual(self.driver.find_element('id', 'skin-name').text, name)
+                self.assertFalse(self.driver.find_element('id', 'archive-skins').is_displayed())
+        archive = self.path('MySkin.zip')
         # A finding names a member by its path inside the archive, as the check does.
         os.remove(os.path.join(self.temp.name, 'MySkin.zip'))
         stray = self.path('stray')
         shutil.copytree(SAMPLE, stray)
         shutil.copy(os.path.join(SAMPLE, 'owl.bmp'), os.path.join(stray, 'extra_owl.bmp'))
         zip_folders(archive, [(stray, 'MySkin')])
+        # Strays named in CP932 without the UTF-8 flag, as Japanese Windows tools write
+        # them, and in UTF-8 with the flag: the page decodes their names as the desktop does.
+        with open(os.path.join(SAMPLE, 'owl.bmp'), 'rb') as f:
+            owl = f.read()
+        with zipfile.ZipFile(archive, 'a') as z:
+            z.writestr(Cp932Name('MySkin/ふくろう.bmp'), owl)
+            z.writestr(zipfile.ZipInfo('MySkin/フクロウ.bmp'), owl)
         checked = self.quillon_here('--check', 'MySkin.zip').stdout.splitlines()
-        self.assertEqual(len(checked), 1, checked)
+        self.assertEqual(len(checked), 3, checked)
         self.assertTrue(self.drop(archive)['drawn'])
         findings = self.driver.execute_script('return quillon.findings()')
-        self.assertEqual([f['file'] + '\t' + f['problem'] for f in findings],
-                         [line.split('\t')[0] + '\t' + line.split('\t')[1] for line in checked])
+        self.assertEqual(sorted(f['file'] for f in findings),
+                         sorted(['extra_owl.bmp', 'ふくろう.bmp', 'フクロウ.bmp']))
+        # The same lines, but for the name of the private folder each run unpacks into.
+        private = re.compile(r'quillon-skin-[^/]+/')
+        self.assertEqual([private.sub('', '%s\t%s\t%s line=%s' % (
+            f['file'], f['problem'], f['facts'], f['place'])) for f in findings],
+            [private.sub('', line) for line in checked])
 
     def test_an_archive_of_two_skins_lists_them_to_choose_from(self):
         other = self.path('Other')
