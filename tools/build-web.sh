@@ -75,13 +75,15 @@ build_library freetype freetype libfreetype.a "include/freetype include/ft2build
 # The archives a skin travels in: ZIP through zlib, 7z through liblzma, LZH and RAR by
 # libarchive alone. Nothing else: no other compressor, no crypto, no XML, none of its
 # programs. Its names are converted by the module's own iconv (src/web/Cp932Iconv.cpp).
+# Both are made for size: they read a few small archives, whose time goes to inflating the
+# pictures (zlib, made for speed).
 #
 # CMake's byte order test looks for a string in the program it compiled, which emscripten
 # makes JavaScript of: WebAssembly is little-endian, said here.
 build_library xz-utils liblzma liblzma.a "src/liblzma/api/lzma.h src/liblzma/api/lzma" \
-  -DBUILD_SHARED_LIBS=OFF -DHAVE_is_big=TRUE -Dis_big=0
+  -DBUILD_SHARED_LIBS=OFF -DHAVE_is_big=TRUE -Dis_big=0 -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG"
 build_library libarchive archive_static libarchive.a \
-  "libarchive/archive.h libarchive/archive_entry.h" \
+  "libarchive/archive.h libarchive/archive_entry.h" -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG" \
   -DENABLE_ZLIB=ON -DZLIB_INCLUDE_DIR="$PREFIX/include" -DZLIB_LIBRARY="$PREFIX/lib/libz.a" \
   -DENABLE_LZMA=ON -DLIBLZMA_INCLUDE_DIR="$PREFIX/include" \
   -DLIBLZMA_LIBRARY="$PREFIX/lib/liblzma.a" \
