@@ -3,19 +3,22 @@
 takes to show its first scene, and what one drag step of the sample's Dialog costs in
 WebAssembly (the module's step alone, and the page's quillon.pointer with its scene copy and
 canvas paint) against the same step of the native session (bench_scene's
-BM_DragSampleDialog), and how long quillon.open takes for folders of many unused or deeply
-buried files. Run after make web and make build:
+BM_DragSampleDialog), how long quillon.open takes for folders of many unused or deeply
+buried files, and for the sample from a ZIP beside the sample's folder. Run after make web
+and make build:
   /usr/bin/python3 bench/web_bench.py [BUILD_DIR]
 A drag step's cost is the processor time of the thread that runs it (the page's main
 thread, from Chromium's own metrics; the benchmark's CPU time natively): on a machine
 shared with other work, the time on the clock measures mostly the others."""
 import base64
+import io
 import json
 import os
 import struct
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
 if len(sys.argv) > 1:
@@ -123,9 +126,34 @@ def open_folders():
                   }
                   return times.sort((a, b) => a - b)[times.length >> 1];
                 })().then(done);''', files, picture, kind, count, OPENINGS)
+        times['the sample from a ZIP'] = driver.execute_async_script('''
+            const [archive, openings] = arguments;
+            const done = arguments[arguments.length - 1];
+            const bytes = Uint8Array.from(atob(archive), (c) => c.charCodeAt(0));
+            (async () => {
+              const times = [];
+              await quillon.open('MySkin.zip', bytes);
+              for (let i = 0; i < openings; i++) {
+                const start = performance.now();
+                await quillon.open('MySkin.zip', bytes);
+                times.push(performance.now() - start);
+              }
+              return times.sort((a, b) => a - b)[times.length >> 1];
+            })().then(done);''', sample_zip(), OPENINGS)
         return times
     finally:
         driver.quit()
+
+
+def sample_zip():
+    """The sample deflated under a wrapper folder, as base64."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
+        for folder, _, names in sorted(os.walk(pagetest.SAMPLE)):
+            for name in sorted(names):
+                full = os.path.join(folder, name)
+                z.write(full, 'MySkin/' + os.path.relpath(full, pagetest.SAMPLE))
+    return base64.b64encode(out.getvalue()).decode()
 
 
 def native_drag_step():
@@ -155,6 +183,8 @@ def main():
     print('the page\'s whole drag step, canvas paint included: %.1f us' % page)
     for name, ms in opens.items():
         print('quillon.open of %s: %.0f ms (goal: 1000 ms)' % (name, ms))
+    print('the sample from a ZIP against its folder: %.2f times'
+          % (opens['the sample from a ZIP'] / opens['the sample']))
     return 0 if first <= 1000 and wasm <= 3 * native and max(opens.values()) <= 1000 else 1
 
 
