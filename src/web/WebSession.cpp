@@ -2,6 +2,7 @@
 // writes the skin's files into the module's file system and calls these; it never sees the
 // core's types. Texts come back as UTF-8, lists as JSON.
 #include <emscripten/emscripten.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -115,8 +116,9 @@ public:
         // The first scene is drawn without the record of where its pixels came from, which
         // doubles what a drawing writes; KeepSources starts it once the scene shows.
         session_->SetProvenance(false);
-        const bool archive = IsSkinArchivePlace(skinDir);
-        const std::string place = archive ? InItsFolder(skinDir) : skinDir;
+        // A file given is named as the user knows it, whatever the load makes of it.
+        const bool file = IsFilePlace(skinDir);
+        const std::string place = file ? InItsFolder(skinDir) : skinDir;
         const FolderLoadProblem problem = LoadSkinFolder(*session_, place);
         ::chdir("/");
         if (problem.What == FolderLoadProblem::Kind::None) return Done;
@@ -126,9 +128,8 @@ public:
         }
         const FolderLoadMessage said =
             DescribeFolderLoadProblem(problem, texts_, place, session_->Paths().Definitions);
-        // A folder is the page's own copy, whose path means nothing to the user; an archive
-        // is named as the user knows it.
-        return Fail(said.Text, said.Place == place && !archive ? std::string() : said.Place);
+        // A folder is the page's own copy, whose path means nothing to the user.
+        return Fail(said.Text, said.Place == place && !file ? std::string() : said.Place);
     }
 
     SkinSession* Session() { return session_.get(); }
@@ -406,9 +407,16 @@ public:
 private:
     bool Loaded() const { return session_ && session_->Model().SkinLoaded; }
 
-    // An archive is opened from its own folder by its file name, so that what is said of it
-    // and of its members names it as the user knows it (MySkin.zip:parts/seal.bmp), not by
-    // where the page put it.
+    // Whether a place is a file the page wrote (an archive, ARCHIVE::FOLDER, or a file that
+    // is neither), not the page's copy of a folder.
+    static bool IsFilePlace(const std::string& place) {
+        struct stat st {};
+        return ::stat(place.substr(0, place.find("::")).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+
+    // A file is opened from its own folder by its name, so that what is said of it and of its
+    // members names it as the user knows it (MySkin.zip:parts/seal.bmp), not by where the
+    // page put it.
     static std::string InItsFolder(const std::string& place) {
         const std::size_t pair = place.find("::");
         const std::string file = place.substr(0, pair);

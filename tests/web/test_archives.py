@@ -172,21 +172,28 @@ class Archives(pagetest.PageTest):
         whole_path = zip_folders(self.path('whole.zip'), [(SAMPLE, 'MySkin')])
         with open(whole_path, 'rb') as f:
             whole = f.read()
-        cut = self.path('Cut.zip')
-        with open(cut, 'wb') as f:
-            f.write(whole[:len(whole) // 2])
-        refused = self.quillon_here('--render', 'Cut.zip', '-o', 'cut.png')
-        self.assertEqual(refused.returncode, 2)
+        cases = [('Cut.zip', whole[:len(whole) // 2]),
+                 ('Noise.zip', bytes((i * 7919) % 251 for i in range(3000))),
+                 ('notes.txt', b'not a skin')]
         self.open_page(WEB)
-        started = time.monotonic()
-        self.assertFalse(self.drop(cut)['drawn'])
-        self.assertLess(time.monotonic() - started, 5)
-        said = self.messages()
-        self.assertEqual(len(said), 1, said)
-        self.assertEqual(said[0].replace('\n', ': '), refused.stderr.strip()[len('quillon: '):])
-        # The page goes on: the whole archive opens after it.
+        for name, data in cases:
+            with self.subTest(case=name):
+                with open(self.path(name), 'wb') as f:
+                    f.write(data)
+                refused = self.quillon_here('--render', name, '-o', 'refused.png')
+                self.assertEqual(refused.returncode, 2)
+                started = time.monotonic()
+                self.assertFalse(self.drop(self.path(name))['drawn'])
+                self.assertLess(time.monotonic() - started, 5)
+                said = self.messages()
+                self.assertEqual(len(said), 1, said)
+                self.assertEqual(said[0].replace('\n', ': '),
+                                 refused.stderr.strip()[len('quillon: '):])
+                self.assertTrue(self.driver.find_element('id', 'download-pack').get_attribute('disabled'))
+        # The page goes on: the whole archive opens after them.
         self.assertTrue(self.drop(whole_path)['drawn'])
         self.assertEqual(self.messages(), [])
+        self.assertFalse(self.driver.find_element('id', 'download-pack').get_attribute('disabled'))
 
     def page_pack(self, **options):
         packed = self.driver.execute_script('''

@@ -44,5 +44,10 @@ const Archives = (() => {
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
-  return { showSkins, pack, save };
+  // The clean archive is offered for a skin shown.
+  function setPackable(on) {
+    $('download-pack').disabled = !on;
+  }
+
+  return { showSkins, pack, save, setPackable };
 })();

@@ -141,6 +141,7 @@ const Opening = (() => {
   function setLoaded(on) {
     state.loaded = on;
     Scene.setLive(on);
+    Archives.setPackable(on);
   }
 
   // What the browser refused while a skin opened (a file that cannot be read, memory) is
