@@ -8,11 +8,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "SceneSkin.h"
 #include "TestSupport.h"
 #include "UsageCases.h"
+#include "cli/PackMode.h"
 
 namespace quillon {
 namespace {
@@ -85,10 +87,20 @@ TEST(PackProgram, CommandLine) {
     EXPECT_EQ(c.Added, (std::vector<std::string>{"a", "b"}));
     EXPECT_FALSE(c.Force);
     // A wrapper name Windows could not extract is refused before the skin is read.
-    const Ran unfit =
-        Quillon("--pack " + Quoted(kSample) + " -o /tmp/never.zip --name 'a:b'" + kDefinitions);
+    TempDir dir;
+    const std::string never = dir / "never.zip";
+    const Ran unfit = Quillon("--pack " + Quoted(kSample) + " -o " + Quoted(never) +
+                              " --name 'a:b'" + kDefinitions);
     EXPECT_EQ(unfit.Status, 64) << unfit.Said;
     EXPECT_NE(unfit.Said.find("cannot be a name in the archive"), std::string::npos) << unfit.Said;
+    // An added file of the name of a picture the skin reads, in any case, would be one file
+    // twice on Windows.
+    WriteFile(dir / "COLORCHIP.BMP", "not the chip");
+    const Ran twice = Quillon("--pack " + Quoted(kSample) + " -o " + Quoted(never) + " --add " +
+                              Quoted(dir / "COLORCHIP.BMP") + kDefinitions);
+    EXPECT_EQ(twice.Status, 2) << twice.Said;
+    EXPECT_NE(twice.Said.find("would have one name"), std::string::npos) << twice.Said;
+    EXPECT_FALSE(fs::exists(never));
 }
 
 TEST(PackProgram, TheSameFilesGiveTheSameBytes) {
@@ -205,6 +217,30 @@ TEST(PackProgram, JapaneseNamesAndAddedFilesListRight) {
               std::string::npos)
         << raw;
     EXPECT_NE(raw.find(" 0 試作スキン/chip.bmp\n"), std::string::npos) << raw;
+}
+
+TEST(PackProgram, APictureFromOutsideTheSkinIsLeftOutAndSaid) {
+    SceneSkin f;
+    // The hover picture of the button comes from a folder beside the program.
+    std::string definitions = ReadFile(f.dir / "setting.txt");
+    definitions.replace(definitions.find("btn_h,20,10\n"), 12, "");
+    definitions.replace(definitions.find("@chip"), 0, "-%execdir%shared\nbtn_h,20,10\n");
+    WriteFile(f.dir / "setting.txt", definitions);
+    fs::create_directories(f.dir / "shared");
+    fs::rename(f.SkinPath() + "/btn_h.bmp", f.dir / "shared/btn_h.bmp");
+    WriteFile(f.dir / "language.txt", ReadFile(SourcePath("data/language.txt")));
+    std::ostringstream out, err;
+    const std::string zip = f.dir / "skin.zip";
+    ASSERT_EQ(RunPack(ParseCommandLine({"--pack", f.SkinPath(), "-o", zip}), f.ExePath(), out, err),
+              0)
+        << out.str() << err.str();
+    EXPECT_EQ(err.str(),
+              "quillon: left out of the archive: the skin reads this file from outside "
+              "its folder: " +
+                  (f.dir / "shared/btn_h.bmp") + "\n");
+    const std::string names = Shell("unzip -Z1 " + Quoted(zip)).Said;
+    EXPECT_EQ(names.find("btn_h"), std::string::npos) << names;
+    EXPECT_NE(names.find("skin/btn_p.bmp"), std::string::npos) << names;
 }
 
 TEST(PackProgram, TheArchiveOpensToTheSameScene) {
