@@ -89,6 +89,22 @@ FOLDERS = (('20,000 unused pictures', 'many', 20000), ('50,000 unused pictures',
            ('a picture 1,000 folders deep', 'deep', 1000))
 
 
+# The median time of openings calls of open(), after one that reads the fonts; the script
+# before it defines open and openings.
+TIMED = '''
+    const done = arguments[arguments.length - 1];
+    (async () => {
+      const times = [];
+      await open();
+      for (let i = 0; i < openings; i++) {
+        const start = performance.now();
+        await open();
+        times.push(performance.now() - start);
+      }
+      return times.sort((a, b) => a - b)[times.length >> 1];
+    })().then(done);'''
+
+
 def open_folders():
     """Milliseconds quillon.open takes for each of FOLDERS, the files made in the page; the
     median of OPENINGS openings in one page, after one that reads the fonts."""
@@ -109,37 +125,18 @@ def open_folders():
         for name, kind, count in (('the sample', 'many', 0),) + FOLDERS:
             times[name] = driver.execute_async_script('''
                 const [given, picture, kind, count, openings] = arguments;
-                const done = arguments[arguments.length - 1];
                 const decode = (s) => Uint8Array.from(atob(s), (c) => c.charCodeAt(0));
                 const files = {};
                 for (const [path, data] of Object.entries(given)) files[path] = decode(data);
                 const bytes = decode(picture);
                 for (let i = 0; kind === 'many' && i < count; i++) files['p' + i + '.bmp'] = bytes;
                 if (kind === 'deep') files['d/'.repeat(count) + 'deep.bmp'] = bytes;
-                (async () => {
-                  const times = [];
-                  await quillon.open('skin', files);
-                  for (let i = 0; i < openings; i++) {
-                    const start = performance.now();
-                    await quillon.open('skin', files);
-                    times.push(performance.now() - start);
-                  }
-                  return times.sort((a, b) => a - b)[times.length >> 1];
-                })().then(done);''', files, picture, kind, count, OPENINGS)
+                const open = () => quillon.open('skin', files);''' + TIMED,
+                files, picture, kind, count, OPENINGS)
         times['the sample from a ZIP'] = driver.execute_async_script('''
             const [archive, openings] = arguments;
-            const done = arguments[arguments.length - 1];
             const bytes = Uint8Array.from(atob(archive), (c) => c.charCodeAt(0));
-            (async () => {
-              const times = [];
-              await quillon.open('MySkin.zip', bytes);
-              for (let i = 0; i < openings; i++) {
-                const start = performance.now();
-                await quillon.open('MySkin.zip', bytes);
-                times.push(performance.now() - start);
-              }
-              return times.sort((a, b) => a - b)[times.length >> 1];
-            })().then(done);''', sample_zip(), OPENINGS)
+            const open = () => quillon.open('MySkin.zip', bytes);''' + TIMED, sample_zip(), OPENINGS)
         return times
     finally:
         driver.quit()
