@@ -169,6 +169,11 @@ enum class MoreText {
     ArchiveTooLarge,
     ArchiveNoSuchFolder,
     ArchiveSeveralSkins,
+    // The page's button that opens an archive, its button that downloads the clean archive
+    // of the skin shown, and the first line of its list of an archive's skins.
+    PageArchiveItem,
+    PageDownloadPack,
+    PageChooseSkin,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

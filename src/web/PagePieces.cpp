@@ -29,6 +29,9 @@ constexpr PageText kPageTexts[] = {
     {"SetItems", EntryNumber(LanguageEntry::FirstSetItem), LayoutSetCount},
     {"CheckReport", EntryNumber(MoreText::CheckReport)},
     {"PictureUnreadable", EntryNumber(MoreText::PictureUnreadable)},
+    {"PageArchiveItem", EntryNumber(MoreText::PageArchiveItem)},
+    {"PageDownloadPack", EntryNumber(MoreText::PageDownloadPack)},
+    {"PageChooseSkin", EntryNumber(MoreText::PageChooseSkin)},
 };
 static_assert(EntryNumber(LanguageEntry::FirstSetItem) + LayoutSetCount <=
               EntryNumber(LanguageEntry::ZoomTitle));

@@ -16,6 +16,7 @@ from selenium.webdriver.support.ui import Select, WebDriverWait
 
 import pagetest
 from pagetest import SAMPLE
+from test_page_texts import language_entries
 
 WEB = os.path.join(pagetest.BUILD, 'web')
 
@@ -157,7 +158,15 @@ class Archives(pagetest.PageTest):
         self.assertEqual(self.driver.execute_script('return quillon.archiveSkins()'),
                          ['First', 'Second'])
         chooser = Select(self.driver.find_element('id', 'archive-skins'))
-        self.assertEqual([o.text for o in chooser.options][-2:], ['First', 'Second'])
+        self.assertEqual([o.text for o in chooser.options], ['Choose a skin', 'First', 'Second'])
+        # The page's words for archives follow the language, as its other labels do.
+        for language in ('Japanese', 'English'):
+            with self.subTest(language=language):
+                Select(self.driver.find_element('id', 'language')).select_by_value(language)
+                shown = [self.driver.find_element('css selector', q).get_attribute('textContent')
+                         for q in ('[data-text=PageArchiveItem]', '#download-pack',
+                                   '#archive-skins option')]
+                self.assertEqual(shown, language_entries(language)[-3:])
         for folder in ('Second', 'First'):
             with self.subTest(folder=folder):
                 self.driver.execute_script('quillon.lastOpen = null')
@@ -167,6 +176,15 @@ class Archives(pagetest.PageTest):
                 self.assertSameScene(self.scene(), self.render(archive + '::' + folder, folder))
                 # The list stays, with the one shown chosen.
                 self.assertEqual(chooser.first_selected_option.text, folder)
+        # quillon.open takes an archive's bytes, and the skin to show of several.
+        with open(archive, 'rb') as f:
+            data = base64.b64encode(f.read()).decode()
+        self.assertTrue(self.driver.execute_async_script('''
+            const [name, data, done] = arguments;
+            const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+            quillon.open(name, bytes.buffer, {folder: 'Second'}).then(done);''', 'Two.zip', data))
+        self.assertEqual(self.messages(), [])
+        self.assertSameScene(self.scene(), self.render(archive + '::Second', 'Second'))
 
     def test_a_damaged_archive_is_said_as_the_command_line_says_it(self):
         whole_path = zip_folders(self.path('whole.zip'), [(SAMPLE, 'MySkin')])

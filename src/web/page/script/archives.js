@@ -11,7 +11,9 @@ const Archives = (() => {
     if (!chosen) {
       const prompt = document.createElement('option');
       prompt.value = '';
-      prompt.textContent = skins.length + ' skins';
+      prompt.dataset.text = 'PageChooseSkin';
+      prompt.dataset.fallback = 'Choose a skin';
+      prompt.textContent = Panels.text('PageChooseSkin', 'Choose a skin');
       prompt.disabled = true;
       select.appendChild(prompt);
     }
