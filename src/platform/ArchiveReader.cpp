@@ -197,8 +197,7 @@ bool IsArchive(const ArchiveSource& source) {
 
 namespace {
 
-// The formats' own marks at the start of the file: most files are told by these without
-// starting libarchive.
+// The formats' own marks at the start of the file.
 bool ArchiveMark(int fd) {
     unsigned char head[8] = {};
     if (::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return false;
@@ -216,7 +215,9 @@ bool IsArchiveFile(const std::string& path) {
     if (fd < 0) return false;
     struct stat st {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const bool archive = regular && ArchiveMark(fd) && IsArchive(ArchiveSource::File(fd));
+    // The marks alone: a file that bears one and cannot be read is a damaged archive,
+    // which the reading says, rather than a folder.
+    const bool archive = regular && ArchiveMark(fd);
     ::close(fd);
     return archive;
 }

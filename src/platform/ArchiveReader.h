@@ -75,7 +75,8 @@ struct ArchiveSource {
 
 // Whether the bytes are an archive of a format read here, told by their content.
 bool IsArchive(const ArchiveSource& source);
-// The same for a file by its path; false for anything that cannot be opened.
+// Whether a file begins with the mark of a format read here (ZIP, LZH, 7z, RAR); false
+// for anything that cannot be opened.
 bool IsArchiveFile(const std::string& path);
 
 // The archive's directory. Throws ArchiveReadError when the bytes are no archive at all.

@@ -11,8 +11,9 @@ bool IsSkinArchivePlace(const std::string& place) { return SplitSkinPlace(place)
 FolderLoadProblem LoadSkinFolder(SkinSession& session, const std::string& folder) {
     FolderLoadProblem problem;
     using Kind = FolderLoadProblem::Kind;
-    if (IsSkinArchivePlace(folder)) {
-        session.SetSkinFolder(folder);
+    const SkinPlace place = SplitSkinPlace(folder);
+    if (place.Archive) {
+        session.SetSkinPlace(place);
         return LoadSessionFolder(session);
     }
     switch (SkinSession::CheckFolder(folder)) {
@@ -35,7 +36,7 @@ FolderLoadProblem LoadSkinFolder(SkinSession& session, const std::string& folder
 ArchiveProblem SyncSessionArchive(SkinSession& session, std::vector<std::string>& changed) {
     SkinArchive* archive = session.Archive();
     if (!archive) return {};
-    ArchiveProblem problem = archive->Sync(session.Model(), &changed);
+    ArchiveProblem problem = archive->Sync(session.Model(), !session.SceneOnly(), &changed);
     if (problem.What == ArchiveProblem::Kind::None) session.SetSkinFolder(archive->SkinRoot());
     return problem;
 }
@@ -55,7 +56,7 @@ FolderLoadProblem LoadSessionFolder(SkinSession& session) {
                     return problem;
                 }
             }
-            problem.Archive = archive->Sync(session.Model());
+            problem.Archive = archive->Sync(session.Model(), !session.SceneOnly());
             if (problem.Archive.What != ArchiveProblem::Kind::None) {
                 problem.What = Kind::Archive;
                 return problem;

@@ -53,29 +53,6 @@ void RemoveTree(const std::string& path) {
     }
 }
 
-// Every file below folder, as paths relative to it.
-void ListFiles(const std::string& folder, const std::string& prefix,
-               std::vector<std::string>& out) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    std::vector<std::pair<std::string, bool>> entries;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        struct stat st {};
-        if (::lstat((folder + "/" + name).c_str(), &st) != 0) continue;
-        entries.emplace_back(name, S_ISDIR(st.st_mode));
-    }
-    ::closedir(dir);
-    for (const auto& [name, isDir] : entries) {
-        if (isDir) {
-            ListFiles(folder + "/" + name, prefix + name + "/", out);
-        } else {
-            out.push_back(prefix + name);
-        }
-    }
-}
-
 bool SameContent(const std::string& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
@@ -97,28 +74,7 @@ bool SameContent(const std::string& path, const std::string& bytes) {
     return same;
 }
 
-// Makes the folders above a file of the private folder; every one is made here, so none is
-// a link.
-bool MakeParents(const std::string& root, const std::string& relative) {
-    for (std::size_t slash = relative.find('/'); slash != std::string::npos;
-         slash = relative.find('/', slash + 1)) {
-        const std::string folder = root + "/" + relative.substr(0, slash);
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        struct stat st {};
-        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    }
-    return true;
-}
-
-// Writes a file of the private folder through a fresh name and a rename, so that a reader
-// sees the old bytes or the new ones; size > bytes leaves a hole (a file stated larger than
-// any picture, which the load refuses by its size as it refuses it in a folder).
-bool WritePrivate(const std::string& path, const std::string& bytes, std::uint64_t size) {
-    const std::string fresh = path + ".~new";
-    ::unlink(fresh.c_str());
-    const int fd =
-        ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+bool WriteAll(int fd, const std::string& bytes, std::uint64_t size) {
     bool ok = true;
     for (std::size_t at = 0; ok && at < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
@@ -126,6 +82,31 @@ bool WritePrivate(const std::string& path, const std::string& bytes, std::uint64
         if (ok) at += static_cast<std::size_t>(n);
     }
     if (ok && size > bytes.size()) ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    return ok;
+}
+
+// Writes a file of the private folder; size > bytes leaves a hole (a file stated larger
+// than any picture, which the load refuses by its size as it refuses it in a folder). A
+// new file is made in place; one already there is replaced through a fresh name and a
+// rename, so that a reader sees the old bytes or the new ones.
+bool WritePrivate(const std::string& path, const std::string& bytes, std::uint64_t size,
+                  bool replace) {
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    if (!replace) {
+        const int fd = ::open(path.c_str(), flags, 0600);
+        if (fd >= 0) {
+            const bool ok = WriteAll(fd, bytes, size);
+            if (::close(fd) == 0 && ok) return true;
+            ::unlink(path.c_str());
+            return false;
+        }
+        if (errno != EEXIST) return false;
+    }
+    const std::string fresh = path + ".~new";
+    ::unlink(fresh.c_str());
+    const int fd = ::open(fresh.c_str(), flags, 0600);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes, size);
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = ::rename(fresh.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(fresh.c_str());
@@ -196,8 +177,7 @@ SkinPlace SplitSkinPlace(const std::string& place) {
 SkinArchive::SkinArchive(std::string path, std::string folder, std::string given)
     : path_(std::move(path)), folder_(std::move(folder)), given_(std::move(given)) {
     std::string pattern = PrivateParent() + "/quillon-skin-XXXXXX";
-    if (::mkdtemp(pattern.data())) {
-        ::chmod(pattern.c_str(), 0700);
+    if (::mkdtemp(pattern.data())) {  // mode 0700
         private_ = pattern;
         LivePrivateFolders().insert(private_);
     }
@@ -205,8 +185,38 @@ SkinArchive::SkinArchive(std::string path, std::string folder, std::string given
 
 SkinArchive::~SkinArchive() {
     if (private_.empty()) return;
-    RemoveTree(private_);
+    // What was placed is known: it goes without listing the folder, unless something
+    // else is found there.
+    for (const auto& [path, placed] : placed_) ::unlink(path.c_str());
+    for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder)
+        ::rmdir((private_ + "/" + *folder).c_str());
+    if (::rmdir(private_.c_str()) != 0) RemoveTree(private_);
     LivePrivateFolders().erase(private_);
+}
+
+bool SkinArchive::MakeParents(const std::string& relative) {
+    for (std::size_t slash = relative.find('/'); slash != std::string::npos;
+         slash = relative.find('/', slash + 1)) {
+        std::string folder = relative.substr(0, slash);
+        if (made_.contains(folder)) continue;
+        const std::string path = private_ + "/" + folder;
+        // Every folder is made here, so none is a link.
+        if (::mkdir(path.c_str(), 0700) != 0) {
+            struct stat st {};
+            if (errno != EEXIST || ::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                return false;
+        }
+        made_.insert(std::move(folder));
+    }
+    return true;
+}
+
+bool SkinArchive::Place(const std::string& path, const std::string& bytes, std::uint64_t size) {
+    const std::string relative = path.substr(private_.size() + 1);
+    const bool there = placed_.contains(path);
+    if (!MakeParents(relative) || !WritePrivate(path, bytes, size, there)) return false;
+    placed_[path] = Placed{size, bytes.size() < size};
+    return true;
 }
 
 std::string SkinArchive::SkinRoot() const {
@@ -220,7 +230,8 @@ std::string SkinArchive::Shown(const std::string& path) const {
     return given_ + ":" + path.substr(private_.size() + 1);
 }
 
-ArchiveProblem SkinArchive::Sync(const SkinModel& definitions, std::vector<std::string>* changed) {
+ArchiveProblem SkinArchive::Sync(const SkinModel& definitions, bool allNames,
+                                 std::vector<std::string>* changed) {
     ArchiveProblem problem;
     using Kind = ArchiveProblem::Kind;
     if (private_.empty()) {
@@ -350,29 +361,33 @@ ArchiveProblem SkinArchive::Sync(const SkinModel& definitions, std::vector<std::
         problem.What = Kind::TooLarge;
         return problem;
     }
-    // The other files of the skin's folders are there by name, for the check that lists
-    // them; their bytes are never read, so they are not inflated.
-    for (const auto& [path, member] : files) {
-        if (pathOf.contains(member->Number)) continue;  // inflated below
+    // Other members are there by name alone, for what looks at a file's being there (a
+    // stray file, and the check that lists the skin's folders); their bytes are never read,
+    // so they are not inflated. A picture alone needs only what the load looks at.
+    for (const std::string& path : reads.Looked) keep.insert(path);
+    if (allNames) {
+        for (const auto& [path, member] : files) {
+            if (path.starts_with(skinDir)) keep.insert(path);
+        }
+    }
+    for (const std::string& path : keep) {
+        const auto it = files.find(path);
+        if (it == files.end() || pathOf.contains(it->second->Number)) continue;  // inflated below
         // A member the skin reads but too large to: a hole of its size, refused by its size.
-        const bool read = keep.contains(path);
-        if (!read && !path.starts_with(skinDir)) continue;
-        keep.insert(path);
-        const std::uint64_t size = member->Size > 0 ? static_cast<std::uint64_t>(member->Size) : 0;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            static_cast<std::uint64_t>(st.st_size) == size && st.st_blocks == 0)
+        const ArchiveMember& member = *it->second;
+        const std::uint64_t size = member.Size > 0 ? static_cast<std::uint64_t>(member.Size) : 0;
+        const auto placed = placed_.find(path);
+        if (placed != placed_.end() && placed->second.Hole == (size > 0) &&
+            placed->second.Size == size)
             continue;
-        if (MakeParents(private_, path.substr(private_.size() + 1))) WritePrivate(path, {}, size);
+        if (Place(path, {}, size) && changed) changed->push_back(path);
     }
     try {
         ReadArchiveMembers(source, wanted, MaxPictureFileBytes,
                            [&](const ArchiveMember& member, std::string&& bytes) {
                                const std::string& path = pathOf[member.Number];
-                               if (SameContent(path, bytes)) return;
-                               const std::string relative = path.substr(private_.size() + 1);
-                               if (MakeParents(private_, relative) &&
-                                   WritePrivate(path, bytes, bytes.size()) && changed)
+                               if (placed_.contains(path) && SameContent(path, bytes)) return;
+                               if (Place(path, bytes, bytes.size()) && changed)
                                    changed->push_back(path);
                            });
     } catch (const ArchiveReadError& e) {
@@ -382,14 +397,14 @@ ArchiveProblem SkinArchive::Sync(const SkinModel& definitions, std::vector<std::
         return problem;
     }
     // What the archive no longer holds goes.
-    std::vector<std::string> present;
-    ListFiles(private_, "", present);
-    for (const std::string& relative : present) {
-        const std::string path = private_ + "/" + relative;
-        if (!keep.contains(path)) {
-            ::unlink(path.c_str());
-            if (changed) changed->push_back(path);
+    for (auto it = placed_.begin(); it != placed_.end();) {
+        if (keep.contains(it->first)) {
+            ++it;
+            continue;
         }
+        ::unlink(it->first.c_str());
+        if (changed) changed->push_back(it->first);
+        it = placed_.erase(it);
     }
     return problem;
 }

@@ -4,6 +4,8 @@
 // which the session loads as it loads any folder. The folder is its own: made with mode 0700
 // under $XDG_RUNTIME_DIR (else $TMPDIR, else /tmp) and removed with this object.
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,7 +60,11 @@ public:
     // Reads the archive again and brings the private folder in line with the members the
     // skin of these definitions reads: a member whose bytes are unchanged keeps its file
     // (and so its stamp), a member gone loses it. changed gets the files written afresh.
-    ArchiveProblem Sync(const SkinModel& definitions, std::vector<std::string>* changed = nullptr);
+    // allNames: every other member of the skin's folders is placed too, as an empty file
+    // of its size, for the findings that list the folders; without it only the files whose
+    // being there counts for the scene.
+    ArchiveProblem Sync(const SkinModel& definitions, bool allNames,
+                        std::vector<std::string>* changed = nullptr);
 
     // A path as the user sees it: a file of the private folder as ARCHIVE:MEMBER; any
     // other path as it is.
@@ -69,12 +75,21 @@ public:
     const std::string& Given() const { return given_; }
 
 private:
+    struct Placed {
+        std::uint64_t Size = 0;
+        bool Hole = false;  // an empty file of the member's size
+    };
+    bool MakeParents(const std::string& relative);
+    bool Place(const std::string& path, const std::string& bytes, std::uint64_t size);
+
     std::string path_;
     std::string folder_;
     std::string given_;
     std::string private_;
     std::string root_;  // the skin's folder inside the archive, "" for its root
     std::vector<ArchiveMember> unsafe_;
+    std::map<std::string, Placed> placed_;  // the files placed, by path
+    std::set<std::string> made_;            // the folders made, relative to the private one
 };
 
 }  // namespace quillon

@@ -86,23 +86,32 @@ FolderState SkinSession::CheckFolder(const std::string& path) {
 }
 
 void SkinSession::SetSkinFolder(std::string path) {
-    Operation op(*this, Operation::Settle::None);
     const bool inPrivate =
         archive_ && !archive_->Private().empty() &&
         (path == archive_->Private() || path.starts_with(archive_->Private() + "/"));
-    if (!inPrivate) {
-        const SkinPlace place = SplitSkinPlace(path);
-        if (place.Archive) {
-            const std::string archive = SystemAbsolutePath(place.Path);
-            // The same archive again re-syncs its private folder, so that a reload decodes
-            // only what changed.
-            if (!archive_ || archive_->Path() != archive || archive_->InnerFolder() != place.Folder)
-                archive_ = std::make_unique<SkinArchive>(archive, place.Folder, place.Path);
-            path = archive_->Private();
-        } else {
-            archive_.reset();
-        }
+    if (inPrivate) {
+        SetSkinDir(std::move(path));
+        return;
     }
+    SetSkinPlace(SplitSkinPlace(path));
+}
+
+void SkinSession::SetSkinPlace(const SkinPlace& place) {
+    if (!place.Archive) {
+        archive_.reset();
+        SetSkinDir(place.Path);
+        return;
+    }
+    const std::string archive = SystemAbsolutePath(place.Path);
+    // The same archive again re-syncs its private folder, so that a reload decodes only
+    // what changed.
+    if (!archive_ || archive_->Path() != archive || archive_->InnerFolder() != place.Folder)
+        archive_ = std::make_unique<SkinArchive>(archive, place.Folder, place.Path);
+    SetSkinDir(archive_->Private());
+}
+
+void SkinSession::SetSkinDir(std::string path) {
+    Operation op(*this, Operation::Settle::None);
     // Folder templates are combined as text, which would fold a ".." of the user's path
     // against the wrong folder: the system resolves them first.
     path = SystemAbsolutePath(path);

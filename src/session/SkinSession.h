@@ -28,6 +28,7 @@
 namespace quillon {
 
 class SkinArchive;
+struct SkinPlace;
 
 // Where a session finds its files.
 struct SessionPaths {
@@ -166,6 +167,8 @@ public:
     // A folder, an archive or ARCHIVE::FOLDER: an archive is unpacked into the session's
     // private folder by the load (LoadSessionFolder); the same archive again keeps it.
     void SetSkinFolder(std::string path);
+    // The same for a place already told apart (SplitSkinPlace).
+    void SetSkinPlace(const SkinPlace& place);
     // The archive the skin comes from; null for a folder.
     SkinArchive* Archive() const { return archive_.get(); }
     // A path as the user sees it: a file of an archive's private folder as ARCHIVE:MEMBER.
@@ -176,6 +179,7 @@ public:
     // A session that only composes scenes and is never reloaded (the command line's
     // pictures): its loads look for no finding about the folders and stamp no file.
     void SetSceneOnly(bool on) { sceneOnly_ = on; }
+    bool SceneOnly() const { return sceneOnly_; }
     // Why the settings file could not give the user's sets when the definitions were last
     // read; empty when it could.
     const std::string& LayoutSetsProblem() const { return setsProblem_; }
@@ -278,6 +282,7 @@ public:
     const PointerState& Pointer() const { return pointer_; }
 
 private:
+    void SetSkinDir(std::string path);
     class Operation;
     template <typename Lines>
     DefinitionReadResult ReadDefinitionsNow(const Lines& lines);
