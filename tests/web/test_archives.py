@@ -208,6 +208,9 @@ class Archives(pagetest.PageTest):
                 self.assertEqual(said[0].replace('\n', ': '),
                                  refused.stderr.strip()[len('quillon: '):])
                 self.assertTrue(self.driver.find_element('id', 'download-pack').get_attribute('disabled'))
+        # A file the browser can no longer read (gone since it was dropped) is said too.
+        self.assertFalse(self.drop(self.path('gone.zip'))['drawn'])
+        self.assertEqual(len(self.messages()), 1)
         # The page goes on: the whole archive opens after them.
         self.assertTrue(self.drop(whole_path)['drawn'])
         self.assertEqual(self.messages(), [])

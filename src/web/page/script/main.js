@@ -15,7 +15,7 @@ function wireControls() {
     if (!file) return;
     const start = performance.now();
     window.quillon.lastOpen = null;
-    const drawn = await Opening.openArchive(file.name, new Uint8Array(await file.arrayBuffer()), '');
+    const drawn = await Opening.openArchive(file.name, Opening.readFile(file), '');
     window.quillon.lastOpen = { ms: performance.now() - start, drawn };
   });
   $('archive-skins').addEventListener('change', async (event) => {

@@ -311,11 +311,13 @@ const Opening = (() => {
     return load();
   }
 
-  // Opens an archive given as its file name and bytes; folder names the skin inside it
-  // when it holds several ('' for the one it holds); definitions: a definition file's bytes
-  // or null. One open at a time, as for a folder.
-  function openArchive(name, bytes, folder, definitions) {
-    const open = () => {
+  // Opens an archive given as its file name and bytes (or a promise of them: what the
+  // browser cannot read is said); folder names the skin inside it when it holds several
+  // ('' for the one it holds); definitions: a definition file's bytes or null. One open at
+  // a time, as for a folder.
+  function openArchive(name, given, folder, definitions) {
+    const open = async () => {
+      const bytes = await given;
       state.definitions = definitions || null;
       state.languages = null;
       state.exported = false;
@@ -400,9 +402,14 @@ const Opening = (() => {
       const kind = Core.droppedKind(file.name);
       if (kind === 'settings') await openSettings(file);
       else if (kind === 'backdrop') await openBackdrop(file);
-      else drawn = await openArchive(file.name, new Uint8Array(await file.arrayBuffer()), '');
+      else drawn = await openArchive(file.name, readFile(file), '');
     }
     return drawn;
+  }
+
+  // A file's bytes, read when asked for.
+  async function readFile(file) {
+    return new Uint8Array(await file.arrayBuffer());
   }
 
   async function openSettings(file) {
@@ -463,7 +470,7 @@ const Opening = (() => {
 
   return {
     openPicked, openDropped, openSettings, openBackdrop, openExported, openOwnLanguages,
-    openArchive, applySet,
+    openArchive, readFile, applySet,
     // The archive shown, as {name, folder, skins}, or null for a folder.
     archive: () => (state.archive
       ? { name: state.archive.name, folder: state.archive.folder, skins: state.archive.skins } : null),
