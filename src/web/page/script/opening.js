@@ -317,6 +317,8 @@ const Opening = (() => {
   // a time, as for a folder.
   function openArchive(name, given, folder, definitions) {
     const open = async () => {
+      // What the last open said is gone with it, whether or not these bytes can be read.
+      Panels.clearMessages();
       const bytes = await given;
       state.definitions = definitions || null;
       state.languages = null;
