@@ -153,6 +153,10 @@ enum class MoreText {
     ArchiveTooLarge,
     ArchiveNoSuchFolder,
     ArchiveSeveralSkins,
+    // The file check's finding of an archive's member that is never followed or opened, and
+    // its word for the check report.
+    MemberUnsafe,
+    MemberUnsafeWord,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);
