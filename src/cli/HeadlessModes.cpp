@@ -299,10 +299,13 @@ int RunInspect(const CommandLine& command, const std::string& executablePath, Te
     const PixelSource source = session.SourceAt(x, y);
     const std::string definitions = session.DefinitionsName();
     if (command.Json) {
-        PrintSourceJson(source, x, y, definitions, out);
+        PixelSource shown = source;
+        shown.File = session.ShownPath(source.File);
+        PrintSourceJson(shown, x, y, definitions, out);
     } else {
-        out << EscapeForTerminal(
-                   SourceLine(source, run.Texts(), session.Model().SkinDir, definitions))
+        out << EscapeForTerminal(SourceLine(
+                   source, run.Texts(),
+                   [&](const std::string& file) { return session.ShownFile(file); }, definitions))
             << '\n';
     }
     return ExitOk;
@@ -332,17 +335,7 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
     } else {
         PrintFindingLines(findings, definitions, out);
     }
-    // Members of an archive that are never followed or opened.
-    std::size_t unsafe = 0;
-    if (const SkinArchive* archive = run.Session().Archive()) {
-        unsafe = archive->Unsafe().size();
-        if (!command.Json) {
-            for (const ArchiveMember& member : archive->Unsafe())
-                out << "unsafe-member " << archive->Given() << ':' << member.Name << ' '
-                    << MemberRiskName(member.Risk) << '\n';
-        }
-    }
-    return findings.empty() && unsafe == 0 ? ExitOk : ExitFindings;
+    return findings.empty() ? ExitOk : ExitFindings;
 }
 
 int RunSheet(const CommandLine& command, const std::string& executablePath, MonoTextRenderer& text,

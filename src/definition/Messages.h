@@ -169,6 +169,10 @@ enum class MoreText {
     ArchiveTooLarge,
     ArchiveNoSuchFolder,
     ArchiveSeveralSkins,
+    // The file check's finding of an archive's member that is never followed or opened, and
+    // its word for the check report.
+    MemberUnsafe,
+    MemberUnsafeWord,
     // The page's button that opens an archive, its button that downloads the clean archive
     // of the skin shown, and the first line of its list of an archive's skins.
     PageArchiveItem,

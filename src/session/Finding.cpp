@@ -27,8 +27,14 @@ const char* FindingKindName(Finding::Kind kind) {
             return "clipped";
         case Finding::Kind::ShortLine:
             return "short-line";
+        case Finding::Kind::UnsafeMember:
+            return "unsafe-member";
     }
     return "unknown";
+}
+
+const std::string& FindingShownPath(const Finding& finding) {
+    return finding.Shown.empty() ? finding.Path : finding.Shown;
 }
 
 std::string FindingFileName(const Finding& finding) {
@@ -65,7 +71,10 @@ std::string FindingFacts(const Finding& f) {
             break;
         case Finding::Kind::Stray:
         case Finding::Kind::Unused:
-            facts = "path=" + f.Path;
+            facts = "path=" + FindingShownPath(f);
+            break;
+        case Finding::Kind::UnsafeMember:
+            facts = "path=" + FindingShownPath(f) + " risk=" + f.Risk;
             break;
         case Finding::Kind::Damaged:
             facts = "actual=" + std::to_string(f.Width) + 'x' + std::to_string(f.Height);
@@ -104,7 +113,11 @@ std::string FindingJsonMembers(const Finding& f) {
             break;
         case Finding::Kind::Stray:
         case Finding::Kind::Unused:
-            out << ", " << JsonMember("path", f.Path);
+            out << ", " << JsonMember("path", FindingShownPath(f));
+            break;
+        case Finding::Kind::UnsafeMember:
+            out << ", " << JsonMember("path", FindingShownPath(f)) << ", "
+                << JsonMember("risk", f.Risk);
             break;
         case Finding::Kind::Damaged:
             out << ", \"width\": " << f.Width << ", \"height\": " << f.Height;

@@ -10,17 +10,19 @@ namespace quillon {
 
 struct Finding {
     enum class Kind {
-        Unreadable,  // a declared picture with a declared size could not be opened or decoded
-        Depth,       // colours other than 8 or 24 bits
-        Size,        // another size than the definitions declare
-        Stray,       // a Thumbs.db in the skin folder or its basic_interface folder
-        Damaged,     // a declared picture that decodes only in part
-        Unused,      // a picture in a folder the skin reads from that no definition names
-        Clipped,     // a part whose picture reaches outside its window bitmap
-        ShortLine    // a window line with its size alone, whose window no default set shows
+        Unreadable,   // a declared picture with a declared size could not be opened or decoded
+        Depth,        // colours other than 8 or 24 bits
+        Size,         // another size than the definitions declare
+        Stray,        // a Thumbs.db in the skin folder or its basic_interface folder
+        Damaged,      // a declared picture that decodes only in part
+        Unused,       // a picture in a folder the skin reads from that no definition names
+        Clipped,      // a part whose picture reaches outside its window bitmap
+        ShortLine,    // a window line with its size alone, whose window no default set shows
+        UnsafeMember  // an archive's member that is never followed or opened
     };
     Kind Problem = Kind::Unreadable;
-    // The declared file (name in CP932, expected size); empty for a stray file.
+    // The declared file (name in CP932, expected size); empty for a stray file; an unsafe
+    // member's own name.
     FileNameSize File;
     // The picture as it loaded: colour depth and size.
     int Bpp = 0;
@@ -28,6 +30,11 @@ struct Finding {
     int Height = 0;
     // A stray or unused file: where it was found.
     std::string Path;
+    // Path as the user sees it, where that differs (a member of an archive as
+    // ARCHIVE:MEMBER); an unsafe member's, which has no Path. Empty: Path as it is.
+    std::string Shown;
+    // An unsafe member: what makes it so, as the command line names it ("climbs-out").
+    std::string Risk;
     // An unreadable picture: why it could not be read.
     LoadFailure Reason = LoadFailure::Missing;
     // The definition line (from 1) that declares the file, the part or, for an unused
@@ -43,6 +50,9 @@ struct Finding {
 
 // The word the command line uses for a kind.
 const char* FindingKindName(Finding::Kind kind);
+
+// The path a finding names, as the user sees it.
+const std::string& FindingShownPath(const Finding& finding);
 
 // The file a finding is about, as the command line names it (UTF-8).
 std::string FindingFileName(const Finding& finding);

@@ -44,6 +44,8 @@ const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind) {
             return texts[MoreText::PartClipped];
         case Finding::Kind::ShortLine:
             return texts[MoreText::WindowLineShort];
+        case Finding::Kind::UnsafeMember:
+            return texts[MoreText::MemberUnsafe];
     }
     return texts[Message::PictureUnopenable];
 }
@@ -73,6 +75,7 @@ AnsiString FindingMessage(const Finding& finding, const Messages& texts) {
         case Finding::Kind::Unused:
         case Finding::Kind::Clipped:
         case Finding::Kind::ShortLine:
+        case Finding::Kind::UnsafeMember:
             break;
     }
     return {};
@@ -93,6 +96,9 @@ std::string FindingKindLine(const Messages& texts, Finding::Kind kind) {
 }
 
 std::string FindingKindWord(const Messages& texts, const Finding& finding) {
+    // Kinds added after the list of words have theirs in a text of their own.
+    if (finding.Problem == Finding::Kind::UnsafeMember)
+        return Cp932ToUtf8(texts[MoreText::MemberUnsafeWord]);
     // A missing file is the commonest reason a picture cannot be read; it has its own
     // word, after those of the kinds.
     const bool missing =
@@ -116,6 +122,8 @@ std::string FindingFileWhole(const Finding& finding) {
         case Finding::Kind::Unused:
         case Finding::Kind::ShortLine:
             return FindingFileName(finding);
+        case Finding::Kind::UnsafeMember:
+            return FindingShownPath(finding);
         default:
             if (finding.File.Name.empty()) return {};
             return PictureFilePath(Cp932ToUtf8(finding.File.Name));

@@ -223,11 +223,16 @@ std::string SkinArchive::SkinRoot() const {
     return root_.empty() ? private_ : private_ + "/" + root_;
 }
 
-std::string SkinArchive::Shown(const std::string& path) const {
+std::string SkinArchive::Shown(const std::string& path, bool brief) const {
     if (private_.empty() || !path.starts_with(private_ + "/")) {
-        return path == private_ ? given_ : path;
+        if (path != private_) return path;
+        return brief ? LastPathComponent(given_) : given_;
     }
-    return given_ + ":" + path.substr(private_.size() + 1);
+    return ShownMember(path.substr(private_.size() + 1), brief);
+}
+
+std::string SkinArchive::ShownMember(const std::string& member, bool brief) const {
+    return (brief ? LastPathComponent(given_) : given_) + ":" + member;
 }
 
 ArchiveProblem SkinArchive::Sync(const SkinModel& definitions, bool allNames,

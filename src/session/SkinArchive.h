@@ -66,9 +66,12 @@ public:
     ArchiveProblem Sync(const SkinModel& definitions, bool allNames,
                         std::vector<std::string>* changed = nullptr);
 
-    // A path as the user sees it: a file of the private folder as ARCHIVE:MEMBER; any
-    // other path as it is.
-    std::string Shown(const std::string& path) const;
+    // A path as the user sees it: a file of the private folder as ARCHIVE:MEMBER (the
+    // archive as the user named it, or with brief its file name alone); any other path as
+    // it is.
+    std::string Shown(const std::string& path, bool brief = false) const;
+    // A member by its name in the archive, the same way.
+    std::string ShownMember(const std::string& member, bool brief = false) const;
     // Members that are never followed or opened.
     const std::vector<ArchiveMember>& Unsafe() const { return unsafe_; }
     // The archive as the user named it.

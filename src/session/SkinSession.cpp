@@ -25,6 +25,7 @@
 #include "session/LoadReads.h"
 #include "session/SessionInternals.h"
 #include "session/SkinArchive.h"
+#include "session/SourceLine.h"
 #include "skin/LoadImageFile.h"
 #include "skin/SkinLoader.h"
 
@@ -122,6 +123,10 @@ void SkinSession::SetSkinDir(std::string path) {
 
 std::string SkinSession::ShownPath(const std::string& path) const {
     return archive_ ? archive_->Shown(path) : path;
+}
+
+std::string SkinSession::ShownFile(const std::string& path) const {
+    return archive_ ? archive_->Shown(path, true) : quillon::ShownPath(path, model_.SkinDir);
 }
 
 std::string SkinSession::SkinFolderName() const {

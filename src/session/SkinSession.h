@@ -173,6 +173,9 @@ public:
     SkinArchive* Archive() const { return archive_.get(); }
     // A path as the user sees it: a file of an archive's private folder as ARCHIVE:MEMBER.
     std::string ShownPath(const std::string& path) const;
+    // A picture's path as the inspector and the strip show it: relative to the skin folder,
+    // or a member as ARCHIVE:MEMBER by the archive's file name.
+    std::string ShownFile(const std::string& path) const;
     // The folder's own name, for captions.
     std::string SkinFolderName() const;
 

@@ -280,9 +280,17 @@ ReloadResult TQuillonForm::ReloadFollowed(const std::vector<std::string>* change
                 result.Detail = session_->Archive()->Given();
                 return result;
             }
-            if (changed) changed = &synced;
+            if (changed) {
+                // What an earlier reload could not read is read again with what changed.
+                synced.insert(synced.end(), changed->begin(), changed->end());
+                changed = &synced;
+            }
         }
         result = session_->ReloadInPlace(CheckedSet(), changed);
+        // The archive's bytes stay as they are until it changes again: a retry must still
+        // know which of its files failed.
+        if (session_->Archive() && result.Result != ReloadResult::Outcome::Reloaded)
+            changedPaths_.insert(synced.begin(), synced.end());
     }
     // A folder put back or replaced is watched where it stands now.
     WatchSkin();

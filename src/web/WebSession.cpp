@@ -377,8 +377,11 @@ public:
 
     std::string Source(int x, int y) const {
         if (!session_) return {};
-        return SourceLine(session_->SourceAt(x, y), texts_, session_->Model().SkinDir,
-                          session_->DefinitionsName());
+        const SkinSession& session = *session_;
+        return SourceLine(
+            session.SourceAt(x, y), texts_,
+            [&](const std::string& file) { return session.ShownFile(file); },
+            session.DefinitionsName());
     }
 
     // The View menu: one entry a window or separator, with its column break.

@@ -131,6 +131,51 @@ TEST(ArchiveProgram, RendersAsTheFolderDoes) {
     }
 }
 
+// What the program says of a file in an archive names it as a member of the archive, never
+// by the private folder it was read from.
+TEST(ArchiveProgram, FindingsAndTheInspectorNameMembers) {
+    TempDir dir;
+    fs::create_directory(dir / "tmp");
+    const std::string setting = Definitions((kData / "setting.txt").string());
+    std::vector<ZipMember> members = SampleMembers("MySkin/");
+    members.push_back(
+        {.Name = "MySkin/extra.bmp", .Data = ReadFile(kData / "sample-skin/owl.bmp")});
+    members.push_back({.Name = "../evil.bmp", .Data = "out"});
+    WriteFile(dir / "skin.zip", BuildZip(members));
+    const std::string archive = dir / "skin.zip";
+
+    const Ran json =
+        RunProgram("--check " + Quoted(archive) + " --json" + setting, dir, dir / "tmp");
+    EXPECT_EQ(json.Status, 1) << json.Err;
+    EXPECT_NE(json.Out.find("{\"name\": \"extra.bmp\", \"problem\": \"unused\", \"path\": \"" +
+                            archive + ":MySkin/extra.bmp\""),
+              std::string::npos)
+        << json.Out;
+    EXPECT_NE(json.Out.find("{\"name\": \"evil.bmp\", \"problem\": \"unsafe-member\", "
+                            "\"path\": \"" +
+                            archive + ":evil.bmp\", \"risk\": \"climbs-out\"}"),
+              std::string::npos)
+        << json.Out;
+    EXPECT_EQ(json.Out.find("quillon-skin-"), std::string::npos) << json.Out;
+
+    // The inspector's line and its JSON: the folder's relative path becomes the member's.
+    const std::string point = " 100,100" + setting;
+    const Ran folder = RunProgram("--inspect " + Quoted((kData / "sample-skin").string()) + point,
+                                  dir, dir / "tmp");
+    ASSERT_EQ(folder.Status, 0) << folder.Err;
+    ASSERT_NE(folder.Out.find(" status_frame.bmp "), std::string::npos) << folder.Out;
+    std::string expected = folder.Out;
+    expected.replace(expected.find("status_frame.bmp"), 0, "skin.zip:MySkin/");
+    const Ran line = RunProgram("--inspect " + Quoted(archive) + point, dir, dir / "tmp");
+    EXPECT_EQ(line.Out, expected) << line.Err;
+    const Ran inspected =
+        RunProgram("--inspect " + Quoted(archive) + point + " --json", dir, dir / "tmp");
+    EXPECT_NE(inspected.Out.find("\"file\": \"" + archive + ":MySkin/status_frame.bmp\""),
+              std::string::npos)
+        << inspected.Out;
+    EXPECT_TRUE(FilesBelow(dir / "tmp").empty());
+}
+
 TEST(ArchiveProgram, SeveralSkinsAreNamedAndOneIsPicked) {
     TempDir dir;
     fs::create_directory(dir / "tmp");
@@ -190,8 +235,10 @@ TEST(ArchiveProgram, HostileArchivesAreRefusedAtOnce) {
         {"zeros inflating to 2 GB", BuildZip(bomb), 1, "unreadable"},
         {"zeros stated small", BuildZip(liar), 2, "inflates past its stated size"},
         {"a name climbing out", BuildZip(climbing), 1,
-         "unsafe-member " + (dir / "tmp/a/skin.zip:x.bmp climbs-out")},
-        {"a symbolic link", BuildZip(linked), 1, "passwd.bmp link"},
+         "x.bmp\tunsafe-member\tpath=" + (dir / "tmp/a/skin.zip:x.bmp risk=climbs-out\n")},
+        {"a symbolic link", BuildZip(linked), 1,
+         "passwd.bmp\tunsafe-member\tpath=" +
+             (dir / "tmp/a/skin.zip:MySkin/passwd.bmp risk=link\n")},
         {"10,001 members", BuildZip(many), 2, "more than 10000 members"},
         {"a cut archive", sample.substr(0, sample.size() / 2), 2, "(damaged at member"},
     };
