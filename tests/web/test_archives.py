@@ -4,7 +4,6 @@ them to choose from, a damaged one is said as the command line says it, and the 
 archive the page hands out is the one quillon --pack writes."""
 import base64
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -137,11 +136,9 @@ class Archives(pagetest.PageTest):
         findings = self.driver.execute_script('return quillon.findings()')
         self.assertEqual(sorted(f['file'] for f in findings),
                          sorted(['extra_owl.bmp', 'ふくろう.bmp', 'フクロウ.bmp']))
-        # The same lines, but for the name of the private folder each run unpacks into.
-        private = re.compile(r'quillon-skin-[^/]+/')
-        self.assertEqual([private.sub('', '%s\t%s\t%s line=%s' % (
-            f['file'], f['problem'], f['facts'], f['place'])) for f in findings],
-            [private.sub('', line) for line in checked])
+        self.assertEqual(['%s\t%s\t%s line=%s' % (f['file'], f['problem'], f['facts'], f['place'])
+                          for f in findings], checked)
+        self.assertIn('path=MySkin.zip:MySkin/extra_owl.bmp', checked[0] + checked[1] + checked[2])
 
     def test_an_archive_of_two_skins_lists_them_to_choose_from(self):
         other = self.path('Other')
