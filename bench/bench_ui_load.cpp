@@ -2,9 +2,11 @@
 // same files and decodes them with the least work (a copy of the pixel area for bitmaps,
 // libjpeg-turbo straight to RGB for JPEGs), and beside Qt's own QImage loaders.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,9 @@
 #include "definition/SkinModel.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
+#include "scene/TextRenderer.h"
+#include "session/FolderLoad.h"
+#include "session/SkinSession.h"
 #include "skin/SkinLoader.h"
 
 namespace quillon {
@@ -150,6 +155,49 @@ void BM_QImage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_QImage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// The shipped sample skin opened through the session's road, from its folder and from the
+// same folder zipped under a wrapper folder: the archive's cost is reading its directory,
+// inflating the members the skin reads and writing them to the private folder.
+struct ZippedSample {
+    fs::path Dir = fs::temp_directory_path() / ("quillon-bench-zip-" + std::to_string(::getpid()));
+    std::string Zip = (Dir / "MySkin.zip").string();
+    ZippedSample() {
+        fs::create_directories(Dir);
+        fs::copy(fs::path(QUILLON_SOURCE_DIR) / "data/sample-skin", Dir / "MySkin",
+                 fs::copy_options::recursive);
+        const std::string command =
+            "cd '" + Dir.string() + "' && python3 -m zipfile -c MySkin.zip MySkin/ >/dev/null";
+        if (std::system(command.c_str()) != 0) std::abort();
+    }
+    ~ZippedSample() { fs::remove_all(Dir); }
+};
+
+void OpenSample(benchmark::State& state, bool zipped) {
+    static ZippedSample sample;
+    NoTextRenderer text;
+    const std::string place =
+        zipped ? sample.Zip : std::string(QUILLON_SOURCE_DIR) + "/data/sample-skin";
+    const SessionPaths paths{std::string(QUILLON_SOURCE_DIR) + "/data/",
+                             std::string(QUILLON_SOURCE_DIR) + "/data/setting.txt",
+                             {}};
+    for (auto _ : state) {
+        SkinSession session(paths, text);
+        session.SetSceneOnly(true);
+        if (LoadSkinFolder(session, place).What != FolderLoadProblem::Kind::None) std::abort();
+        benchmark::DoNotOptimize(session.Model().SkinFiles.data());
+    }
+}
+void BM_OpenSampleFolder(benchmark::State& state) { OpenSample(state, false); }
+void BM_OpenSampleZip(benchmark::State& state) { OpenSample(state, true); }
+BENCHMARK(BM_OpenSampleFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSampleZip)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillon

@@ -3,19 +3,22 @@
 takes to show its first scene, and what one drag step of the sample's Dialog costs in
 WebAssembly (the module's step alone, and the page's quillon.pointer with its scene copy and
 canvas paint) against the same step of the native session (bench_scene's
-BM_DragSampleDialog), and how long quillon.open takes for folders of many unused or deeply
-buried files. Run after make web and make build:
+BM_DragSampleDialog), how long quillon.open takes for folders of many unused or deeply
+buried files, and for the sample from a ZIP beside the sample's folder. Run after make web
+and make build:
   /usr/bin/python3 bench/web_bench.py [BUILD_DIR]
 A drag step's cost is the processor time of the thread that runs it (the page's main
 thread, from Chromium's own metrics; the benchmark's CPU time natively): on a machine
 shared with other work, the time on the clock measures mostly the others."""
 import base64
+import io
 import json
 import os
 import struct
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
 if len(sys.argv) > 1:
@@ -86,6 +89,22 @@ FOLDERS = (('20,000 unused pictures', 'many', 20000), ('50,000 unused pictures',
            ('a picture 1,000 folders deep', 'deep', 1000))
 
 
+# The median time of openings calls of open(), after one that reads the fonts; the script
+# before it defines open and openings.
+TIMED = '''
+    const done = arguments[arguments.length - 1];
+    (async () => {
+      const times = [];
+      await open();
+      for (let i = 0; i < openings; i++) {
+        const start = performance.now();
+        await open();
+        times.push(performance.now() - start);
+      }
+      return times.sort((a, b) => a - b)[times.length >> 1];
+    })().then(done);'''
+
+
 def open_folders():
     """Milliseconds quillon.open takes for each of FOLDERS, the files made in the page; the
     median of OPENINGS openings in one page, after one that reads the fonts."""
@@ -106,26 +125,32 @@ def open_folders():
         for name, kind, count in (('the sample', 'many', 0),) + FOLDERS:
             times[name] = driver.execute_async_script('''
                 const [given, picture, kind, count, openings] = arguments;
-                const done = arguments[arguments.length - 1];
                 const decode = (s) => Uint8Array.from(atob(s), (c) => c.charCodeAt(0));
                 const files = {};
                 for (const [path, data] of Object.entries(given)) files[path] = decode(data);
                 const bytes = decode(picture);
                 for (let i = 0; kind === 'many' && i < count; i++) files['p' + i + '.bmp'] = bytes;
                 if (kind === 'deep') files['d/'.repeat(count) + 'deep.bmp'] = bytes;
-                (async () => {
-                  const times = [];
-                  await quillon.open('skin', files);
-                  for (let i = 0; i < openings; i++) {
-                    const start = performance.now();
-                    await quillon.open('skin', files);
-                    times.push(performance.now() - start);
-                  }
-                  return times.sort((a, b) => a - b)[times.length >> 1];
-                })().then(done);''', files, picture, kind, count, OPENINGS)
+                const open = () => quillon.open('skin', files);''' + TIMED,
+                files, picture, kind, count, OPENINGS)
+        times['the sample from a ZIP'] = driver.execute_async_script('''
+            const [archive, openings] = arguments;
+            const bytes = Uint8Array.from(atob(archive), (c) => c.charCodeAt(0));
+            const open = () => quillon.open('MySkin.zip', bytes);''' + TIMED, sample_zip(), OPENINGS)
         return times
     finally:
         driver.quit()
+
+
+def sample_zip():
+    """The sample deflated under a wrapper folder, as base64."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
+        for folder, _, names in sorted(os.walk(pagetest.SAMPLE)):
+            for name in sorted(names):
+                full = os.path.join(folder, name)
+                z.write(full, 'MySkin/' + os.path.relpath(full, pagetest.SAMPLE))
+    return base64.b64encode(out.getvalue()).decode()
 
 
 def native_drag_step():
@@ -155,6 +180,8 @@ def main():
     print('the page\'s whole drag step, canvas paint included: %.1f us' % page)
     for name, ms in opens.items():
         print('quillon.open of %s: %.0f ms (goal: 1000 ms)' % (name, ms))
+    print('the sample from a ZIP against its folder: %.2f times'
+          % (opens['the sample from a ZIP'] / opens['the sample']))
     return 0 if first <= 1000 and wasm <= 3 * native and max(opens.values()) <= 1000 else 1
 
 

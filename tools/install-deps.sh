@@ -6,7 +6,8 @@ set -e
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev \
 libfreetype-dev libpng-dev libdeflate-dev zlib1g-dev libarchive-dev unzip libarchive-tools \
 libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic fonts-dejavu-core file \
-xvfb openbox xdotool imagemagick python3-junitparser python3-yaml"
+xvfb openbox xdotool imagemagick python3-junitparser python3-yaml libarchive-dev jlha-utils \
+p7zip-full"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

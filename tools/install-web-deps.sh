@@ -1,11 +1,11 @@
 #!/bin/sh
 # Installs what the browser build and its tests need, and fetches the Debian sources of
-# libjpeg-turbo and FreeType at the versions the desktop build links, into $1 (the build
-# folder's web-deps/src). Only what is missing is installed or fetched.
+# libjpeg-turbo, FreeType, libarchive, zlib and xz at the versions the desktop build links,
+# into $1 (the build folder's web-deps/src). Only what is missing is installed or fetched.
 set -e
 SRC_DIR=${1:-build/web-deps/src}
 PACKAGES="emscripten build-essential cmake dpkg-dev chromium chromium-driver python3-selenium libjpeg62-turbo-dev \
-libfreetype-dev fonts-ipafont-gothic fonts-dejavu-core"
+libfreetype-dev libarchive-dev zlib1g-dev liblzma-dev fonts-ipafont-gothic fonts-dejavu-core"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 
@@ -49,8 +49,15 @@ fetch() {
   stamp="$SRC_DIR/$package-$version.fetched"
   [ -f "$stamp" ] && return 0
   mkdir -p "$SRC_DIR"
-  (cd "$SRC_DIR" && rm -rf "$package"-[0-9]* && apt-get source -qq "$package=$version" >/dev/null)
+  # A point release may have replaced the source of the installed version: then the
+  # newest source Debian carries for this release, which holds its fixes.
+  (cd "$SRC_DIR" && rm -rf "$package"-[0-9]* &&
+    { apt-get source -qq "$package=$version" >/dev/null 2>&1 || apt-get source -qq "$package" >/dev/null; })
   touch "$stamp"
 }
 fetch libjpeg-turbo libjpeg62-turbo-dev
 fetch freetype libfreetype-dev
+# Archives: libarchive, with zlib for ZIP and xz's liblzma for 7z.
+fetch libarchive libarchive-dev
+fetch zlib zlib1g-dev
+fetch xz-utils liblzma-dev

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${FUZZ_SECONDS:-60}
 BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
 RSS_MB=${FUZZ_RSS_MB:-2048}
-TARGETS=${*:-"bmp jpeg definition expression layoutsets language profile compositor diff"}
+TARGETS=${*:-"bmp jpeg definition expression layoutsets language profile compositor diff archive"}
 
 # clang's fuzzing runtime, installed only when missing.
 missing=""

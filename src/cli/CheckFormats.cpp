@@ -417,9 +417,10 @@ CheckResult GatherCheck(const SkinSession& session, const CheckConfig& config) {
         // A file found in the folder is named by its path; a window line names no file.
         const bool byPath = f.Problem == Finding::Kind::Stray ||
                             f.Problem == Finding::Kind::Unused || IsShippingKind(f.Problem) ||
-                            f.Problem == Finding::Kind::Configuration;
+                            f.Problem == Finding::Kind::Configuration ||
+                            f.Problem == Finding::Kind::UnsafeMember;
         if (byPath) {
-            c.File = f.Path;
+            c.File = FindingShownPath(f);
         } else if (f.Problem != Finding::Kind::ShortLine) {
             c.File = fileOf(f);
         }

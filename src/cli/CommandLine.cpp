@@ -55,7 +55,9 @@ void TakeNothing(CommandLine&, const Operands&) {}
 const ModeRow kModes[] = {
     {Mode::Window, "", "", "[SKIN_FOLDER]", "", false,
      "Without options, opens the previewer window, on SKIN_FOLDER when given; while Options > "
-     "Follow changes is on, the window shows each saved change of the skin's files at once.",
+     "Follow changes is on, the window shows each saved change of the skin's files at once. "
+     "Wherever a skin folder is taken, a skin archive (ZIP, LZH, 7z, RAR) or ARCHIVE::FOLDER "
+     "is taken too.",
      TakeNothing},
     {Mode::Render, "--render", "", "SKIN_FOLDER", "", true,
      "composes the skin's scene as the window shows it and writes it as PNG; the picture "

@@ -121,10 +121,11 @@ bool CarriedFiles(const SkinSession& session, CarriedSet& out, Said& problem) {
         if (why) {
             // Without a file the scene is drawn from, the page would show another scene.
             if (used.ContentRead) {
-                problem = Said{*why, used.Path, MoreText::WebNothingWritten};
+                problem = Said{*why, session.ShownPath(used.Path), MoreText::WebNothingWritten};
                 return false;
             }
-            out.LeftOut.push_back(Said{*why, used.Path, MoreText::WebFileLeftOut});
+            out.LeftOut.push_back(
+                Said{*why, session.ShownPath(used.Path), MoreText::WebFileLeftOut});
             continue;
         }
         file.Bytes = used.ContentRead && file.Size <= PageMaxFileBytes;

@@ -103,12 +103,16 @@ public:
         if (!LoadTexts(usage)) return false;
         usage = false;
         const FolderLoadProblem problem = LoadSkinFolder(session_, command_.SkinFolder);
+        listed_ = problem.Archive.Listed;
         if (problem.What == FolderLoadProblem::Kind::None) return true;
         const FolderLoadMessage said = DescribeFolderLoadProblem(
             problem, Texts(), command_.SkinFolder, session_.Paths().Definitions);
         Say(said.Text, said.Place);
         return false;
     }
+
+    // The members a damaged archive still listed.
+    const std::vector<std::string>& Listed() const { return listed_; }
 
     // Says the first part that cannot be drawn, with its window and definition line.
     void SayUndrawable(const DrawError& error) {
@@ -136,6 +140,7 @@ private:
 
     const CommandLine& command_;
     std::ostream& err_;
+    std::vector<std::string> listed_;
     ProgramFiles program_;
     SkinSession session_;
     std::optional<Messages> texts_;
@@ -321,10 +326,13 @@ int RunInspect(const CommandLine& command, const std::string& executablePath, Te
     const PixelSource source = session.SourceAt(x, y);
     const std::string definitions = session.DefinitionsName();
     if (command.Json) {
-        PrintSourceJson(source, x, y, definitions, out);
+        PixelSource shown = source;
+        shown.File = session.ShownPath(source.File);
+        PrintSourceJson(shown, x, y, definitions, out);
     } else {
-        out << EscapeForTerminal(
-                   SourceLine(source, run.Texts(), session.Model().SkinDir, definitions))
+        out << EscapeForTerminal(SourceLine(
+                   source, run.Texts(),
+                   [&](const std::string& file) { return session.ShownFile(file); }, definitions))
             << '\n';
     }
     return ExitOk;
@@ -335,7 +343,12 @@ int RunCheck(const CommandLine& command, const std::string& executablePath, std:
     NoTextRenderer text;
     HeadlessRun run(command, executablePath, text, err);
     bool usage = false;
-    if (!run.Load(usage)) return LoadFailureStatus(usage);
+    if (!run.Load(usage)) {
+        // What a damaged archive gave before it broke is still told.
+        for (const std::string& member : run.Listed())
+            out << "listed " << command.SkinFolder << ':' << member << '\n';
+        return LoadFailureStatus(usage);
+    }
     // A part no drawing can show makes the window report the skin as failed.
     const std::vector<DrawError> undrawable = run.Session().UndrawableParts();
     if (!undrawable.empty()) {

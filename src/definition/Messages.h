@@ -188,6 +188,24 @@ enum class MoreText {
     FitScale,
     LanguagesUnusable,
     PageEmptySet,
+    // A skin archive: it cannot be read (%1 why), the member it broke at (%1), more members
+    // than %1, pictures beyond a load, no folder of the name given, several skins (%1 the
+    // folders).
+    ArchiveUnreadable,
+    ArchiveDamagedAt,
+    ArchiveTooManyMembers,
+    ArchiveTooLarge,
+    ArchiveNoSuchFolder,
+    ArchiveSeveralSkins,
+    // The file check's finding of an archive's member that is never followed or opened, and
+    // its word for the check report.
+    MemberUnsafe,
+    MemberUnsafeWord,
+    // The page's button that opens an archive, its button that downloads the clean archive
+    // of the skin shown, and the first line of its list of an archive's skins.
+    PageArchiveItem,
+    PageDownloadPack,
+    PageChooseSkin,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

@@ -1,15 +1,16 @@
 #include "session/DropChoice.h"
 
+#include "session/FolderLoad.h"
 #include "session/SkinSession.h"
 
 namespace quillon {
 
 namespace {
 
-// Whether a dropped path is a skin this program can open: a folder. An archive of a skin
-// is taken here too once skins are read from archives.
+// Whether a dropped path is a skin this program can open: a folder or a skin archive.
 bool OpensAsSkin(const std::string& path) {
     if (path.empty()) return false;
+    if (IsSkinArchivePlace(path)) return true;
     // A folder that cannot be read is still the skin meant: its load says what is wrong.
     const FolderState state = SkinSession::CheckFolder(path);
     return state == FolderState::Ok || state == FolderState::Unreadable;

@@ -39,6 +39,8 @@ const char* FindingKindName(Finding::Kind kind) {
             return "configuration";
         case Finding::Kind::DefinitionChange:
             return "definition-change";
+        case Finding::Kind::UnsafeMember:
+            return "unsafe-member";
     }
     return "unknown";
 }
@@ -46,7 +48,7 @@ const char* FindingKindName(Finding::Kind kind) {
 const std::vector<Finding::Kind>& FindingKinds() {
     static const std::vector<Finding::Kind> kinds = [] {
         std::vector<Finding::Kind> all;
-        for (int k = 0; k <= static_cast<int>(Finding::Kind::DefinitionChange); ++k) {
+        for (int k = 0; k <= static_cast<int>(Finding::Kind::UnsafeMember); ++k) {
             all.push_back(static_cast<Finding::Kind>(k));
         }
         return all;
@@ -56,6 +58,8 @@ const std::vector<Finding::Kind>& FindingKinds() {
 
 bool IsShippingKind(Finding::Kind kind) {
     return kind >= Finding::Kind::DesignSource && kind <= Finding::Kind::BackupFile;
+const std::string& FindingShownPath(const Finding& finding) {
+    return finding.Shown.empty() ? finding.Path : finding.Shown;
 }
 
 std::string FindingFileName(const Finding& finding) {
@@ -110,7 +114,10 @@ std::string FindingFacts(const Finding& f) {
         case Finding::Kind::SystemFile:
         case Finding::Kind::HiddenFile:
         case Finding::Kind::BackupFile:
-            facts = "path=" + f.Path;
+            facts = "path=" + FindingShownPath(f);
+            break;
+        case Finding::Kind::UnsafeMember:
+            facts = "path=" + FindingShownPath(f) + " risk=" + f.Risk;
             break;
         case Finding::Kind::Damaged:
             facts = "actual=" + std::to_string(f.Width) + 'x' + std::to_string(f.Height);
@@ -159,7 +166,11 @@ std::string FindingJsonMembers(const Finding& f) {
         case Finding::Kind::SystemFile:
         case Finding::Kind::HiddenFile:
         case Finding::Kind::BackupFile:
-            out << ", " << JsonMember("path", f.Path);
+            out << ", " << JsonMember("path", FindingShownPath(f));
+            break;
+        case Finding::Kind::UnsafeMember:
+            out << ", " << JsonMember("path", FindingShownPath(f)) << ", "
+                << JsonMember("risk", f.Risk);
             break;
         case Finding::Kind::Damaged:
             out << ", \"width\": " << f.Width << ", \"height\": " << f.Height;

@@ -28,10 +28,12 @@ struct Finding {
         Configuration,
         // What a newer version of the definitions changes for this skin (Entry: its facts;
         // Line: the newer line, OldLine: the older one; 0 on the side without one).
-        DefinitionChange
+        DefinitionChange,
+        UnsafeMember  // an archive's member that is never followed or opened
     };
     Kind Problem = Kind::Unreadable;
-    // The declared file (name in CP932, expected size); empty for a stray file.
+    // The declared file (name in CP932, expected size); empty for a stray file; an unsafe
+    // member's own name.
     FileNameSize File;
     // The picture as it loaded: colour depth and size.
     int Bpp = 0;
@@ -39,6 +41,11 @@ struct Finding {
     int Height = 0;
     // A stray, unused or unshippable file: where it was found (a folder ends with '/').
     std::string Path;
+    // Path as the user sees it, where that differs (a member of an archive as
+    // ARCHIVE:MEMBER); an unsafe member's, which has no Path. Empty: Path as it is.
+    std::string Shown;
+    // An unsafe member: what makes it so, as the command line names it ("climbs-out").
+    std::string Risk;
     // An unreadable picture: why it could not be read.
     LoadFailure Reason = LoadFailure::Missing;
     // The definition line (from 1) that declares the file, the part or, for an unused
@@ -64,6 +71,8 @@ const std::vector<Finding::Kind>& FindingKinds();
 
 // A file an author should not hand out with the skin.
 bool IsShippingKind(Finding::Kind kind);
+// The path a finding names, as the user sees it.
+const std::string& FindingShownPath(const Finding& finding);
 
 // The file a finding is about, as the command line names it (UTF-8).
 std::string FindingFileName(const Finding& finding);

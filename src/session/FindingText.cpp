@@ -56,6 +56,8 @@ const AnsiString& FindingKindText(const Messages& texts, Finding::Kind kind) {
             return texts[MoreText::CheckConfigurationEntry];
         case Finding::Kind::DefinitionChange:
             return texts[MoreText::DefinitionsChangeSkin];
+        case Finding::Kind::UnsafeMember:
+            return texts[MoreText::MemberUnsafe];
     }
     return texts[Message::PictureUnopenable];
 }
@@ -91,6 +93,7 @@ AnsiString FindingMessage(const Finding& finding, const Messages& texts) {
         case Finding::Kind::BackupFile:
         case Finding::Kind::Configuration:
         case Finding::Kind::DefinitionChange:
+        case Finding::Kind::UnsafeMember:
             break;
     }
     return {};
@@ -111,6 +114,9 @@ std::string FindingKindLine(const Messages& texts, Finding::Kind kind) {
 }
 
 std::string FindingKindWord(const Messages& texts, const Finding& finding) {
+    // Kinds added after the list of words have theirs in a text of their own.
+    if (finding.Problem == Finding::Kind::UnsafeMember)
+        return Cp932ToUtf8(texts[MoreText::MemberUnsafeWord]);
     // A missing file is the commonest reason a picture cannot be read; it has its own
     // word, after those of the first kinds. The kinds added since follow it, so that a
     // language's older list still gives its words their kinds.
@@ -142,6 +148,8 @@ std::string FindingFileWhole(const Finding& finding) {
         case Finding::Kind::Configuration:
         case Finding::Kind::DefinitionChange:
             return FindingFileName(finding);
+        case Finding::Kind::UnsafeMember:
+            return FindingShownPath(finding);
         default:
             if (finding.File.Name.empty()) return {};
             return PictureFilePath(Cp932ToUtf8(finding.File.Name));

@@ -1,13 +1,21 @@
 #include "session/FolderLoad.h"
 
+#include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "session/SkinSession.h"
 
 namespace quillon {
 
+bool IsSkinArchivePlace(const std::string& place) { return SplitSkinPlace(place).Archive; }
+
 FolderLoadProblem LoadSkinFolder(SkinSession& session, const std::string& folder) {
     FolderLoadProblem problem;
     using Kind = FolderLoadProblem::Kind;
+    const SkinPlace place = SplitSkinPlace(folder);
+    if (place.Archive) {
+        session.SetSkinPlace(place);
+        return LoadSessionFolder(session);
+    }
     switch (SkinSession::CheckFolder(folder)) {
         case FolderState::Ok:
             break;
@@ -25,18 +33,43 @@ FolderLoadProblem LoadSkinFolder(SkinSession& session, const std::string& folder
     return LoadSessionFolder(session);
 }
 
+ArchiveProblem SyncSessionArchive(SkinSession& session, std::vector<std::string>& changed) {
+    SkinArchive* archive = session.Archive();
+    if (!archive) return {};
+    ArchiveProblem problem = archive->Sync(session.Model(), !session.SceneOnly(), &changed);
+    if (problem.What == ArchiveProblem::Kind::None) session.SetSkinFolder(archive->SkinRoot());
+    return problem;
+}
+
 FolderLoadProblem LoadSessionFolder(SkinSession& session) {
     using Kind = FolderLoadProblem::Kind;
     FolderLoadProblem problem;
     LoadResult result;
     try {
+        if (SkinArchive* archive = session.Archive()) {
+            // Where the skin is in the archive depends on the pictures the definitions name.
+            if (!session.DefinitionsRead()) {
+                problem.DefinitionsRead = true;
+                problem.Definitions = session.ReadDefinitionsFile();
+                if (problem.Definitions.Result != DefinitionReadResult::Outcome::Ok) {
+                    problem.What = Kind::DefinitionError;
+                    return problem;
+                }
+            }
+            problem.Archive = archive->Sync(session.Model(), !session.SceneOnly());
+            if (problem.Archive.What != ArchiveProblem::Kind::None) {
+                problem.What = Kind::Archive;
+                return problem;
+            }
+            session.SetSkinFolder(archive->SkinRoot());
+        }
         result = session.Load();
     } catch (const FileReadError& e) {
         problem.What = Kind::DefinitionsUnreadable;
         problem.Why = e.what();
         return problem;
     }
-    problem.DefinitionsRead = result.DefinitionsRead;
+    problem.DefinitionsRead = problem.DefinitionsRead || result.DefinitionsRead;
     switch (result.Result) {
         case LoadResult::Outcome::DefinitionError:
             problem.What = Kind::DefinitionError;
@@ -50,6 +83,46 @@ FolderLoadProblem LoadSessionFolder(SkinSession& session) {
     }
     return problem;
 }
+
+namespace {
+
+FolderLoadMessage DescribeArchiveProblem(const ArchiveProblem& problem, const Messages& texts,
+                                         const std::string& place) {
+    using Kind = ArchiveProblem::Kind;
+    switch (problem.What) {
+        case Kind::None:
+            break;
+        case Kind::Missing:
+            return {texts[MoreText::FolderMissing], place};
+        case Kind::Unreadable: {
+            AnsiString text =
+                FillPlaceholders(texts[MoreText::ArchiveUnreadable], Utf8ToCp932(problem.Why));
+            if (problem.At > 0) {
+                text += " " + FillPlaceholders(texts[MoreText::ArchiveDamagedAt],
+                                               std::to_string(problem.At));
+            }
+            return {text, place};
+        }
+        case Kind::TooManyMembers:
+            return {FillPlaceholders(texts[MoreText::ArchiveTooManyMembers],
+                                     std::to_string(MaxArchiveMembers)),
+                    place};
+        case Kind::TooLarge:
+            return {texts[MoreText::ArchiveTooLarge], place};
+        case Kind::NoSuchFolder:
+            return {texts[MoreText::ArchiveNoSuchFolder], place};
+        case Kind::SeveralSkins: {
+            std::string list;
+            for (const std::string& skin : problem.Skins)
+                list += (list.empty() ? "" : ", ") + (skin.empty() ? std::string(".") : skin);
+            return {FillPlaceholders(texts[MoreText::ArchiveSeveralSkins], Utf8ToCp932(list)),
+                    place};
+        }
+    }
+    return {};
+}
+
+}  // namespace
 
 FolderLoadMessage DescribeFolderLoadProblem(const FolderLoadProblem& problem, const Messages& texts,
                                             const std::string& folder,
@@ -70,6 +143,8 @@ FolderLoadMessage DescribeFolderLoadProblem(const FolderLoadProblem& problem, co
             return {DefinitionErrorMessage(problem.Definitions, texts), {}};
         case Kind::NoColorChip:
             return {texts[Message::LoadFailed], {}};
+        case Kind::Archive:
+            return DescribeArchiveProblem(problem.Archive, texts, folder);
     }
     return {};
 }

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 
+#include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "session/FolderCheck.h"
 #include "session/LoadReads.h"
 #include "session/SessionInternals.h"
 #include "session/Shipping.h"
+#include "session/SkinArchive.h"
 #include "skin/LoadImageFile.h"
 #include "skin/SkinLoader.h"
 
@@ -226,6 +228,18 @@ void SkinSession::GatherFindings() {
     findings_.insert(findings_.end(), folderFindings_.begin(), folderFindings_.end());
     for (Finding& clipped : ClippedParts(model_)) findings_.push_back(std::move(clipped));
     for (Finding& line : ShortWindowLines(model_)) findings_.push_back(std::move(line));
+    if (!archive_) return;
+    for (Finding& finding : findings_) {
+        if (!finding.Path.empty()) finding.Shown = archive_->Shown(finding.Path);
+    }
+    for (const ArchiveMember& member : archive_->Unsafe()) {
+        Finding unsafe;
+        unsafe.Problem = Finding::Kind::UnsafeMember;
+        unsafe.File.Name = Utf8ToCp932(LastPathComponent(member.Name));
+        unsafe.Shown = archive_->ShownMember(member.Name);
+        unsafe.Risk = MemberRiskName(member.Risk);
+        findings_.push_back(std::move(unsafe));
+    }
 }
 
 void SkinSession::IndexPictures() {

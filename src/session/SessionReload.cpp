@@ -80,7 +80,7 @@ bool SkinSession::DecodeTouched(const std::vector<std::size_t>& touched, PixelBu
             if (before.Loaded || record.Declared) {
                 // Most likely caught half written: the last good scene stays.
                 result.Result = ReloadResult::Outcome::PictureFailed;
-                result.Detail = record.Path;
+                result.Detail = ShownPath(record.Path);
                 result.Failed = FailedPicture(record.File, record.Path, record.Line, e.Reason);
                 return false;
             }
@@ -206,7 +206,7 @@ bool SkinSession::ReadNextPictures(SkinModel& next, PicturePass& pass, ReloadRes
         if (record.Loaded) continue;
         if (kept.contains(record.Path) || record.Declared) {
             result.Result = ReloadResult::Outcome::PictureFailed;
-            result.Detail = record.Path;
+            result.Detail = ShownPath(record.Path);
             result.Failed = FailedPicture(record.File, record.Path, record.Line, record.Failure);
             return false;
         }

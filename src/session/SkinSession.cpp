@@ -24,6 +24,8 @@
 #include "session/FolderCheck.h"
 #include "session/LoadReads.h"
 #include "session/SessionInternals.h"
+#include "session/SkinArchive.h"
+#include "session/SourceLine.h"
 #include "skin/LoadImageFile.h"
 #include "skin/SkinLoader.h"
 
@@ -85,6 +87,31 @@ FolderState SkinSession::CheckFolder(const std::string& path) {
 }
 
 void SkinSession::SetSkinFolder(std::string path) {
+    const bool inPrivate =
+        archive_ && !archive_->Private().empty() &&
+        (path == archive_->Private() || path.starts_with(archive_->Private() + "/"));
+    if (inPrivate) {
+        SetSkinDir(std::move(path));
+        return;
+    }
+    SetSkinPlace(SplitSkinPlace(path));
+}
+
+void SkinSession::SetSkinPlace(const SkinPlace& place) {
+    if (!place.Archive) {
+        archive_.reset();
+        SetSkinDir(place.Path);
+        return;
+    }
+    const std::string archive = SystemAbsolutePath(place.Path);
+    // The same archive again re-syncs its private folder, so that a reload decodes only
+    // what changed.
+    if (!archive_ || archive_->Path() != archive || archive_->InnerFolder() != place.Folder)
+        archive_ = std::make_unique<SkinArchive>(archive, place.Folder, place.Path);
+    SetSkinDir(archive_->Private());
+}
+
+void SkinSession::SetSkinDir(std::string path) {
     Operation op(*this, Operation::Settle::None);
     // Folder templates are combined as text, which would fold a ".." of the user's path
     // against the wrong folder: the system resolves them first.
@@ -94,7 +121,19 @@ void SkinSession::SetSkinFolder(std::string path) {
     model_.SkinBasicDir = model_.SkinDir + "basic_interface/";
 }
 
+std::string SkinSession::ShownPath(const std::string& path) const {
+    return archive_ ? archive_->Shown(path) : path;
+}
+
+std::string SkinSession::ShownFile(const std::string& path) const {
+    return archive_ ? archive_->Shown(path, true) : quillon::ShownPath(path, model_.SkinDir);
+}
+
 std::string SkinSession::SkinFolderName() const {
+    if (archive_) {
+        const std::string name = LastPathComponent(archive_->Path());
+        return archive_->InnerFolder().empty() ? name : name + "::" + archive_->InnerFolder();
+    }
     std::string folder = model_.SkinDir;
     if (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
     return LastPathComponent(folder);
@@ -161,7 +200,10 @@ std::vector<WatchedFolder> SkinSession::WatchedFolders() const {
     };
     const std::string& definitions = paths_.Definitions;
     add(folderOf(definitions)).Names.push_back(LastPathComponent(definitions));
-    if (definitionsRead_) {
+    if (archive_) {
+        // The private folder changes only when the archive does.
+        add(folderOf(archive_->Path())).Names.push_back(LastPathComponent(archive_->Path()));
+    } else if (definitionsRead_) {
         for (const std::string& folder : PictureFolders(model_)) add(folder).Pictures = true;
         // The skin folder and its basic_interface folder are looked at for a stray file.
         add(model_.SkinDir).Pictures = true;
@@ -169,7 +211,7 @@ std::vector<WatchedFolder> SkinSession::WatchedFolders() const {
             add(model_.SkinBasicDir).Pictures = true;
     }
     for (const PictureRecord& picture : pictures_) {
-        if (picture.Path.empty()) continue;
+        if (picture.Path.empty() || archive_) continue;
         add(folderOf(picture.Path)).Names.push_back(LastPathComponent(picture.Path));
     }
     std::vector<WatchedFolder> list;

@@ -27,6 +27,9 @@
 
 namespace quillon {
 
+class SkinArchive;
+struct SkinPlace;
+
 // Where a session finds its files.
 struct SessionPaths {
     std::string ExeDir;       // the program's folder, ending in "/" (for "%execdir%")
@@ -161,13 +164,25 @@ public:
 
     // The skin folder: a trailing "/" is dropped, as file managers may add one.
     static FolderState CheckFolder(const std::string& path);
+    // A folder, an archive or ARCHIVE::FOLDER: an archive is unpacked into the session's
+    // private folder by the load (LoadSessionFolder); the same archive again keeps it.
     void SetSkinFolder(std::string path);
+    // The same for a place already told apart (SplitSkinPlace).
+    void SetSkinPlace(const SkinPlace& place);
+    // The archive the skin comes from; null for a folder.
+    SkinArchive* Archive() const { return archive_.get(); }
+    // A path as the user sees it: a file of an archive's private folder as ARCHIVE:MEMBER.
+    std::string ShownPath(const std::string& path) const;
+    // A picture's path as the inspector and the strip show it: relative to the skin folder,
+    // or a member as ARCHIVE:MEMBER by the archive's file name.
+    std::string ShownFile(const std::string& path) const;
     // The folder's own name, for captions.
     std::string SkinFolderName() const;
 
     // A session that only composes scenes and is never reloaded (the command line's
     // pictures): its loads look for no finding about the folders and stamp no file.
     void SetSceneOnly(bool on) { sceneOnly_ = on; }
+    bool SceneOnly() const { return sceneOnly_; }
     // Why the settings file could not give the user's sets when the definitions were last
     // read; empty when it could.
     const std::string& LayoutSetsProblem() const { return setsProblem_; }
@@ -271,6 +286,7 @@ public:
     const PointerState& Pointer() const { return pointer_; }
 
 private:
+    void SetSkinDir(std::string path);
     class Operation;
     template <typename Lines>
     DefinitionReadResult ReadDefinitionsNow(const Lines& lines);
@@ -372,6 +388,7 @@ private:
     }
 
     SessionPaths paths_;
+    std::unique_ptr<SkinArchive> archive_;
     SkinModel model_;
     std::vector<ShowMenuEntry> showMenu_;
     Bitmap scene_;

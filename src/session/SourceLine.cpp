@@ -34,11 +34,19 @@ std::string ShownPath(const std::string& file, const std::string& skinDir) {
 
 std::string SourceLine(const PixelSource& source, const Messages& texts, const std::string& skinDir,
                        const std::string& definitionsName) {
+    return SourceLine(
+        source, texts, [&](const std::string& file) { return ShownPath(file, skinDir); },
+        definitionsName);
+}
+
+std::string SourceLine(const PixelSource& source, const Messages& texts,
+                       const std::function<std::string(const std::string&)>& shown,
+                       const std::string& definitionsName) {
     std::string line;
     switch (source.What) {
         case PixelSource::Kind::Backdrop:
             line = Word(texts, MoreText::SourceBackdrop) + Separator;
-            if (!source.File.empty()) line += ShownPath(source.File, skinDir) + " ";
+            if (!source.File.empty()) line += shown(source.File) + " ";
             line += Point(source.PictureX, source.PictureY);
             break;
         case PixelSource::Kind::None:
@@ -52,8 +60,7 @@ std::string SourceLine(const PixelSource& source, const Messages& texts, const s
                    std::to_string(source.Part) + " (" + FileLine(definitionsName, source.Line) +
                    ")" + Separator;
             if (source.What == PixelSource::Kind::Picture) {
-                line +=
-                    ShownPath(source.File, skinDir) + " " + Point(source.PictureX, source.PictureY);
+                line += shown(source.File) + " " + Point(source.PictureX, source.PictureY);
             } else {
                 line += Word(texts, source.What == PixelSource::Kind::Fill ? MoreText::SourceFill
                                                                            : MoreText::SourceText);

@@ -18,6 +18,10 @@ std::string ShownPath(const std::string& file, const std::string& skinDir);
 // definitionsName names the definition file (its last path component) beside line numbers.
 std::string SourceLine(const PixelSource& source, const Messages& texts, const std::string& skinDir,
                        const std::string& definitionsName);
+// The same with each picture's path as shown gives it.
+std::string SourceLine(const PixelSource& source, const Messages& texts,
+                       const std::function<std::string(const std::string&)>& shown,
+                       const std::string& definitionsName);
 
 // How wide a text is shown, in the units of the width it is fitted into.
 using TextWidth = std::function<int(const std::string& utf8)>;

@@ -162,7 +162,9 @@ void TQuillonForm::ShowCaption() {
 
 std::string TQuillonForm::ZoomSourceLine(int x, int y, const PixelSource& source) const {
     auto line = [this](const SkinSession& side, const PixelSource& at) {
-        return SourceLine(at, texts_, side.Model().SkinDir, side.DefinitionsName());
+        return SourceLine(
+            at, texts_, [&](const std::string& file) { return side.ShownFile(file); },
+            side.DefinitionsName());
     };
     if (!comparison_) return line(*session_, source);
     const SkinSession& old = comparison_->Old();

@@ -11,6 +11,7 @@
 #include "platform/FileLine.h"
 #include "platform/Paths.h"
 #include "session/FindingText.h"
+#include "session/FolderLoad.h"
 #include "ui/CheckReport.h"
 #include "ui/QtText.h"
 #include "ui/QuillonForm.h"
@@ -269,7 +270,27 @@ ReloadResult TQuillonForm::ReloadFollowed(const std::vector<std::string>* change
             bool& flag;
             ~Reset() { flag = false; }
         } reset{liveReloading_};
+        // An archive is read again into its private folder first; the files written afresh
+        // are the ones changed.
+        std::vector<std::string> synced;
+        if (session_->Archive()) {
+            const ArchiveProblem problem = SyncSessionArchive(*session_, synced);
+            if (problem.What != ArchiveProblem::Kind::None) {
+                result.Result = ReloadResult::Outcome::PictureFailed;
+                result.Detail = session_->Archive()->Given();
+                return result;
+            }
+            if (changed) {
+                // What an earlier reload could not read is read again with what changed.
+                synced.insert(synced.end(), changed->begin(), changed->end());
+                changed = &synced;
+            }
+        }
         result = session_->ReloadInPlace(CheckedSet(), changed);
+        // The archive's bytes stay as they are until it changes again: a retry must still
+        // know which of its files failed.
+        if (session_->Archive() && result.Result != ReloadResult::Outcome::Reloaded)
+            changedPaths_.insert(synced.begin(), synced.end());
     }
     // A folder put back or replaced is watched where it stands now.
     WatchSkin();

@@ -23,13 +23,14 @@ void TQuillonForm::EditPictureAt(int x, int y) {
     // The desktop answers once its opener has ended; a failure is said in the strip, which
     // asks nothing of the user.
     const std::string file = source.File;
-    dialogs_->OpenWithDesktop(file, [this, file](bool opened) {
-        if (opened) return;
-        FollowNotice notice;
-        notice.What = FollowNotice::Kind::PictureNotOpened;
-        notice.Detail = file;
-        ShowNotice(notice);
-    });
+    dialogs_->OpenWithDesktop(file,
+                              [this, file, shown = ShownSession().ShownPath(file)](bool opened) {
+                                  if (opened) return;
+                                  FollowNotice notice;
+                                  notice.What = FollowNotice::Kind::PictureNotOpened;
+                                  notice.Detail = shown;
+                                  ShowNotice(notice);
+                              });
 }
 
 void TQuillonForm::EditPicture1Click() {
@@ -45,9 +46,8 @@ void TQuillonForm::NameEditedPicture() {
         source.What == PixelSource::Kind::Picture || source.What == PixelSource::Kind::Backdrop;
     if (picture && !source.File.empty()) {
         // "&&": the name is shown as it is, not as a menu accelerator.
-        caption += QStringLiteral(": ") +
-                   PathToQString(ShownPath(source.File, ShownSession().Model().SkinDir))
-                       .replace(QLatin1Char('&'), QStringLiteral("&&"));
+        caption += QStringLiteral(": ") + PathToQString(ShownSession().ShownFile(source.File))
+                                              .replace(QLatin1Char('&'), QStringLiteral("&&"));
     }
     EditPicture1->setText(caption);
 }

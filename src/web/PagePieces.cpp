@@ -52,6 +52,9 @@ constexpr PageText kPageTexts[] = {
     {"FitScale", EntryNumber(MoreText::FitScale)},
     {"LanguagesUnusable", EntryNumber(MoreText::LanguagesUnusable)},
     {"PageEmptySet", EntryNumber(MoreText::PageEmptySet)},
+    {"PageArchiveItem", EntryNumber(MoreText::PageArchiveItem)},
+    {"PageDownloadPack", EntryNumber(MoreText::PageDownloadPack)},
+    {"PageChooseSkin", EntryNumber(MoreText::PageChooseSkin)},
 };
 static_assert(EntryNumber(LanguageEntry::FirstSetItem) + LayoutSetCount <=
               EntryNumber(LanguageEntry::ZoomTitle));

@@ -2,6 +2,8 @@
 // writes the skin's files into the module's file system and calls these; it never sees the
 // core's types. Texts come back as UTF-8, lists as JSON.
 #include <emscripten/emscripten.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -33,6 +35,7 @@
 #include "session/ProgramFiles.h"
 #include "session/SettingsLocation.h"
 #include "session/Shipping.h"
+#include "session/SkinPack.h"
 #include "session/SkinSession.h"
 #include "session/SourceLine.h"
 #include "text/MonoTextRenderer.h"
@@ -41,8 +44,9 @@
 namespace quillon {
 namespace {
 
-// What a call that can fail came to; the page shows Message() for anything but Done.
-enum Outcome { Done = 0, Failed = 1 };
+// What a call that can fail came to; the page shows Message() for anything but Done, and
+// asks the question of Message() for Ask.
+enum Outcome { Done = 0, Failed = 1, Ask = 2 };
 
 std::string Utf8(const AnsiString& text) { return Cp932ToUtf8(text); }
 
@@ -102,8 +106,11 @@ public:
                "}";
     }
 
+    // skinDir: the page's copy of a folder, or an archive the page wrote (ARCHIVE or
+    // ARCHIVE::FOLDER).
     int Open(const std::string& skinDir, const std::string& definitions,
              const std::string& settings) {
+        archiveSkins_.clear();
         session_.reset();
         session_ =
             std::make_unique<SkinSession>(SessionPaths{"/quillon/", definitions, settings}, text_);
@@ -111,15 +118,73 @@ public:
         // The first scene is drawn without the record of where its pixels came from, which
         // doubles what a drawing writes; KeepSources starts it once the scene shows.
         session_->SetProvenance(false);
-        const FolderLoadProblem problem = LoadSkinFolder(*session_, skinDir);
+        // A file given is named as the user knows it, whatever the load makes of it.
+        const bool file = IsFilePlace(skinDir);
+        const std::string place = file ? InItsFolder(skinDir) : skinDir;
+        const FolderLoadProblem problem = LoadSkinFolder(*session_, place);
+        ::chdir("/");
         if (problem.What == FolderLoadProblem::Kind::None) return Done;
+        if (problem.What == FolderLoadProblem::Kind::Archive &&
+            problem.Archive.What == ArchiveProblem::Kind::SeveralSkins) {
+            archiveSkins_ = problem.Archive.Skins;
+        }
         const FolderLoadMessage said =
-            DescribeFolderLoadProblem(problem, texts_, skinDir, session_->Paths().Definitions);
-        // The folder is the page's own copy, whose path means nothing to the user.
-        return Fail(said.Text, said.Place == skinDir ? std::string() : said.Place);
+            DescribeFolderLoadProblem(problem, texts_, place, session_->Paths().Definitions);
+        // A folder is the page's own copy, whose path means nothing to the user.
+        return Fail(said.Text, said.Place == place && !file ? std::string() : said.Place);
     }
 
     SkinSession* Session() { return session_.get(); }
+
+    // The skin folders of the archive the last open found several skins in, to choose from.
+    std::string ArchiveSkins() const {
+        std::string out = "[";
+        for (std::size_t i = 0; i < archiveSkins_.size(); ++i) {
+            out += (i ? "," : "") + JsonString(archiveSkins_[i]);
+        }
+        return out + "]";
+    }
+
+    // The clean archive of the skin shown, as the command line packs it; with findings only
+    // when forced, the page having asked first as the window does. wrapper: the name of the
+    // folder the page was given, which its copy in the module does not keep; empty for the
+    // session's own.
+    int Pack(const std::string& wrapper, bool force) {
+        packed_ = {};
+        if (!Loaded()) {
+            PackResult nothing;
+            nothing.Result = PackResult::Outcome::NothingLoaded;
+            const PackProblemText said = DescribePackProblem(nothing, texts_);
+            return Fail(said.Text, said.Place);
+        }
+        // A part no drawing can show makes the check fail the skin, as for --pack.
+        if (const std::vector<DrawError> undrawable = session_->UndrawableParts();
+            !undrawable.empty()) {
+            return Fail(UnknownModeMessage(texts_),
+                        UndrawablePlace(texts_, undrawable.front(), session_->DefinitionsName()));
+        }
+        const std::size_t findings = session_->Findings().size();
+        if (findings > 0 && !force) {
+            Fail(FillPlaceholders(texts_[MoreText::PackAskFindings], std::to_string(findings)));
+            return Ask;
+        }
+        PackOptions options;
+        options.Wrapper = wrapper;
+        PackResult result = PackSkin(*session_, options);
+        if (result.Result != PackResult::Outcome::Packed) {
+            const PackProblemText said = DescribePackProblem(result, texts_);
+            return Fail(said.Text, said.Place);
+        }
+        packed_ = std::move(result);
+        return Done;
+    }
+    const PackResult& Packed() const { return packed_; }
+    // The wrapper folder the archive holds its files in.
+    std::string PackedWrapper() const {
+        if (packed_.Members.empty()) return {};
+        const std::string& first = packed_.Members.front();
+        return first.substr(0, first.find('/'));
+    }
 
     // The names of the folder the page is about to open, each ended by a NUL byte: first
     // room for them, which the page fills, then the folder they lie in.
@@ -329,8 +394,11 @@ public:
 
     std::string Source(int x, int y) const {
         if (!session_) return {};
-        return SourceLine(session_->SourceAt(x, y), texts_, session_->Model().SkinDir,
-                          session_->DefinitionsName());
+        const SkinSession& session = *session_;
+        return SourceLine(
+            session.SourceAt(x, y), texts_,
+            [&](const std::string& file) { return session.ShownFile(file); },
+            session.DefinitionsName());
     }
 
     // The View menu: one entry a window or separator, with its column break.
@@ -359,6 +427,25 @@ public:
 private:
     bool Loaded() const { return session_ && session_->Model().SkinLoaded; }
 
+    // Whether a place is a file the page wrote (an archive, ARCHIVE::FOLDER, or a file that
+    // is neither), not the page's copy of a folder.
+    static bool IsFilePlace(const std::string& place) {
+        struct stat st {};
+        return ::stat(place.substr(0, place.find("::")).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+
+    // A file is opened from its own folder by its name, so that what is said of it and of its
+    // members names it as the user knows it (MySkin.zip:parts/seal.bmp), not by where the
+    // page put it.
+    static std::string InItsFolder(const std::string& place) {
+        const std::size_t pair = place.find("::");
+        const std::string file = place.substr(0, pair);
+        const std::size_t slash = file.find_last_of('/');
+        if (slash == std::string::npos) return place;
+        if (::chdir(slash == 0 ? "/" : file.substr(0, slash).c_str()) != 0) return place;
+        return place.substr(slash + 1);
+    }
+
     // A part no drawing knows: said with its window and definition line, as the command
     // line says it.
     int DrawOutcome() {
@@ -385,6 +472,8 @@ private:
     std::string language_ = DefaultLanguage;
     Messages texts_ = Messages::Designed();
     std::string message_;
+    std::vector<std::string> archiveSkins_;
+    PackResult packed_;
     bool leftHeld_ = false;
     Bitmap empty_;
     std::vector<std::uint32_t> rgba_;
@@ -498,5 +587,21 @@ EMSCRIPTEN_KEEPALIVE const char* QuillonSource(int x, int y) {
 }
 EMSCRIPTEN_KEEPALIVE const char* QuillonWindows() { return quillon::Hand(Web().Windows()); }
 EMSCRIPTEN_KEEPALIVE const char* QuillonMessage() { return Web().Message().c_str(); }
+
+EMSCRIPTEN_KEEPALIVE const char* QuillonArchiveSkins() {
+    return quillon::Hand(Web().ArchiveSkins());
+}
+EMSCRIPTEN_KEEPALIVE int QuillonPack(const char* wrapper, int force) {
+    return Web().Pack(wrapper, force != 0);
+}
+// The archive QuillonPack made, kept until the next pack: its bytes, their count and the
+// name of the folder that holds its files.
+EMSCRIPTEN_KEEPALIVE const char* QuillonPacked() { return Web().Packed().Bytes.data(); }
+EMSCRIPTEN_KEEPALIVE int QuillonPackedSize() {
+    return static_cast<int>(Web().Packed().Bytes.size());
+}
+EMSCRIPTEN_KEEPALIVE const char* QuillonPackedWrapper() {
+    return quillon::Hand(Web().PackedWrapper());
+}
 
 }  // extern "C"

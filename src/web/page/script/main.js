@@ -14,6 +14,31 @@ function wireControls() {
       window.quillon.lastOpen = { ms: performance.now() - start, drawn };
     });
   });
+  // An archive opens as a folder does, timed alike.
+  $('open-archive').addEventListener('change', async (event) => {
+    const file = event.target.files[0];
+    if (!file) return;
+    const start = performance.now();
+    window.quillon.lastOpen = null;
+    const drawn = await Opening.openArchive(file.name, Opening.readFile(file), '');
+    window.quillon.lastOpen = { ms: performance.now() - start, drawn };
+  });
+  $('archive-skins').addEventListener('change', async (event) => {
+    const start = performance.now();
+    window.quillon.lastOpen = null;
+    const drawn = await Opening.chooseArchiveSkin(event.target.value);
+    window.quillon.lastOpen = { ms: performance.now() - start, drawn };
+  });
+  // A skin with findings is packed only when the user says so, as in the window.
+  $('download-pack').addEventListener('click', () => {
+    let packed = Archives.pack(Opening.packFolder(), false);
+    if (packed.asks) {
+      if (!window.confirm(packed.message)) return;
+      packed = Archives.pack(Opening.packFolder(), true);
+    }
+    if (packed.message) Panels.say(packed.message);
+    else Archives.save(packed);
+  });
   $('open-settings').addEventListener('change', (event) => {
     if (event.target.files[0]) Opening.openSettings(event.target.files[0]);
   });
@@ -31,10 +56,13 @@ function wireControls() {
   document.addEventListener('drop', (event) => {
     event.preventDefault();
     document.body.classList.remove('dropping');
+    const start = performance.now();
     window.quillon.lastDrop = null;
-    // Whether the drop opened or applied something, for the tests.
+    window.quillon.lastOpen = null;
+    // Whether the drop opened or applied something, and how long it took, for the tests.
     Opening.openDropped(event.dataTransfer.items).then((done) => {
       window.quillon.lastDrop = !!done;
+      window.quillon.lastOpen = { ms: performance.now() - start, drawn: done };
     });
   });
 }
@@ -128,12 +156,26 @@ window.quillon = {
     required();
     return Core.findings();
   },
-  // Opens a skin given as {path: Uint8Array}; options: definitions (Uint8Array). A
-  // promise of true once the skin is drawn, false when it could not be.
+  // Opens a skin given as {path: Uint8Array}, or an archive given as its bytes (an
+  // ArrayBuffer or Uint8Array); options: definitions (Uint8Array), and for an archive of
+  // several skins folder, the one to show. A promise of true once the skin is drawn,
+  // false when it could not be.
   open(name, files, options) {
     required();
-    return Opening.openGiven(name, files,
-      options && options.definitions ? new Uint8Array(options.definitions) : null);
+    const definitions = options && options.definitions ? new Uint8Array(options.definitions) : null;
+    if (files instanceof ArrayBuffer || ArrayBuffer.isView(files)) {
+      const bytes = new Uint8Array(files.buffer || files, files.byteOffset || 0, files.byteLength);
+      return Opening.openArchive(name, bytes, (options && options.folder) || '', definitions);
+    }
+    return Opening.openGiven(name, files, definitions);
+  },
+  // The skins of the archive shown when it holds several, else [].
+  archiveSkins: () => (Opening.archive() ? Opening.archive().skins : []),
+  // The clean archive of the skin shown, as quillon --pack makes it: {name, bytes}, or
+  // {message} when it is not made; options: force, to pack a skin with findings.
+  pack(options) {
+    required();
+    return Archives.pack(Opening.packFolder(), !!(options && options.force));
   },
   // What the last open left out of its folder: {unread, deep, many, unheld: [path]}, and
   // the paths of the files given to the module.

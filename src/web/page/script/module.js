@@ -48,6 +48,11 @@ const Core = (() => {
       filesRead: w('QuillonFilesRead', 'string', ['string']),
       leftOut: w('QuillonLeftOut', 'string', ['number', 'number', 'number']),
       nameUnheld: w('QuillonNameUnheld', 'string', []),
+      archiveSkins: w('QuillonArchiveSkins', 'string', []),
+      pack: w('QuillonPack', 'number', ['string', 'number']),
+      packed: w('QuillonPacked', 'number', []),
+      packedSize: w('QuillonPackedSize', 'number', []),
+      packedWrapper: w('QuillonPackedWrapper', 'string', []),
     };
     facts = JSON.parse(c.facts());
     facts.sets = new Map(facts.sets);
@@ -151,12 +156,14 @@ const Core = (() => {
   }
 
   // A file the core refuses by its size alone is given as its size ({size}), without its
-  // bytes ({bytes}). Throws when the path cannot be held (a file where a folder of it would
-  // be).
+  // bytes ({bytes}); its time ({modified}, milliseconds) when known, which the clean archive
+  // of the skin keeps. Throws when the path cannot be held (a file where a folder of it
+  // would be).
   function writeFile(path, file) {
     makeParents(path);
     if (file.bytes) {
       M.FS.writeFile(path, file.bytes);
+      if (file.modified) M.FS.utime(path, file.modified, file.modified);
       return;
     }
     M.FS.writeFile(path, new Uint8Array(0));
@@ -265,6 +272,17 @@ const Core = (() => {
     },
 
     findings: () => JSON.parse(c.findings()),
+    // The skin folders of the archive the last open found several in, else [].
+    archiveSkins: () => JSON.parse(c.archiveSkins()),
+    // The clean archive of the skin shown: {wrapper, bytes} (a copy), or {message}, with
+    // asks when it is a question (whether to pack a skin with findings). folder: the
+    // wrapper folder's name, '' for the module's own.
+    pack(folder, force) {
+      const outcome = c.pack(folder, force ? 1 : 0);
+      if (outcome !== 0) return { message: c.message(), asks: outcome === 2 };
+      const at = c.packed();
+      return { wrapper: c.packedWrapper(), bytes: M.HEAPU8.slice(at, at + c.packedSize()) };
+    },
     // The record of where pixels came from is kept from the first question on: drawing it
     // with the first scene would double the page's start.
     source(x, y) {

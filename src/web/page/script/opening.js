@@ -7,6 +7,8 @@ const Opening = (() => {
   const GIVEN_DIR = '/given';
   // Where the definitions are read to tell which files a load reads.
   const PLAN_DIR = '/plan';
+  // Where an archive the page is given lies, under the name the user knows it by.
+  const ARCHIVE_DIR = '/archive';
 
   // One load at a time: a second waits for the first, which may be waiting for fonts.
   let loading = Promise.resolve(true);
@@ -19,6 +21,9 @@ const Opening = (() => {
     definitions: null,  // Uint8Array of a definition file given with the skin, or null
     languages: null,    // Uint8Array of a language file given with the skin, or null
     settings: null,     // Uint8Array of an opened settings file, or null
+    // { name, bytes, folder, skins } of an opened archive: folder names the skin in it ('' for
+    // the one it holds), skins lists them when it holds several; null for a folder.
+    archive: null,
     backdrop: null,     // { name, bytes } of a backdrop picture, or null
     set: 'usual',
     language: '',       // the language asked for, shown when the language file has it
@@ -88,7 +93,7 @@ const Opening = (() => {
     if (entry.bytes) return { bytes: new Uint8Array(entry.bytes) };
     const file = await fileOf(entry);
     if (file.size > limits().fileBytes) return { size: file.size };
-    return { bytes: new Uint8Array(await file.arrayBuffer()) };
+    return { bytes: new Uint8Array(await file.arrayBuffer()), modified: file.lastModified };
   }
 
   // The skin is more than the page holds: said with the limit, before anything is read, and
@@ -170,6 +175,7 @@ const Opening = (() => {
   function setLoaded(on) {
     state.loaded = on;
     Scene.setLive(on);
+    Archives.setPackable(on);
   }
 
   // No skin shown: the scene blank, the panels empty.
@@ -200,6 +206,8 @@ const Opening = (() => {
     const own = Core.facts().files;
     Core.freshFolder(SKIN_DIR);
     Core.freshFolder(GIVEN_DIR);
+    Core.removeFolder(ARCHIVE_DIR);
+    if (state.archive) return writeArchive();
     const unheld = state.left.unheld.slice();
     for (const [path, file] of state.files) {
       try {
@@ -229,7 +237,34 @@ const Opening = (() => {
       unusable = state.languages ? own.languages : languages;
       Core.readLanguages(own.ownLanguages);
     }
-    return { definitions, unheld, unusable };
+    return { place: SKIN_DIR, definitions, unheld, unusable };
+  }
+
+  // The skins of the archive shown when it holds several, kept while one of them is shown.
+  function showArchiveSkins() {
+    const archive = state.archive;
+    if (archive) {
+      const skins = Core.archiveSkins();
+      if (skins.length) archive.skins = skins;
+    }
+    Archives.showSkins(archive ? archive.skins : [], archive ? archive.folder : '');
+  }
+
+  // An archive is opened by the module itself, from its bytes: the page writes them and
+  // names the skin inside it as the command line does (ARCHIVE::FOLDER).
+  function writeArchive() {
+    const own = Core.facts().files;
+    const { name, bytes, folder } = state.archive;
+    Core.freshFolder(ARCHIVE_DIR);
+    Core.writeFile(ARCHIVE_DIR + '/' + name, { bytes });
+    let definitions = own.ownDefinitions;
+    if (state.definitions) {
+      definitions = GIVEN_DIR + '/' + own.definitions;
+      Core.writeFile(definitions, { bytes: state.definitions });
+    }
+    Core.readLanguages(own.ownLanguages);
+    const place = ARCHIVE_DIR + '/' + name + (folder ? '::' + folder : '');
+    return { place, definitions, unheld: [] };
   }
 
   // A moment for the browser between the long steps of a load, so that the page answers
@@ -240,7 +275,7 @@ const Opening = (() => {
   async function loadNow() {
     Panels.clearMessages();
     setLoaded(false);
-    const { definitions, unheld, unusable } = writeSkin();
+    const { place, definitions, unheld, unusable } = writeSkin();
     await breathe();
     Panels.setSkinName(state.name);
     Panels.fillLanguages(state.language);
@@ -253,9 +288,10 @@ const Opening = (() => {
     // Without an opened settings file, the user's sets are those of an empty one.
     const settings = GIVEN_DIR + '/quillon.ini';
     if (state.settings) Core.writeFile(settings, { bytes: state.settings });
-    const failure = Core.open(SKIN_DIR, definitions, settings);
+    const opened = Panels.said(Core.open(place, definitions, settings));
     await breathe();
-    if (!Panels.said(failure)) {
+    showArchiveSkins();
+    if (!opened) {
       Scene.blank();
       // The windows of a skin that did not open cannot be shown.
       Panels.fillWindows(true);
@@ -343,7 +379,35 @@ const Opening = (() => {
     state.root = root;
     state.name = name;
     state.left = left;
+    state.archive = null;
     return load();
+  }
+
+  // Opens an archive given as its file name and bytes (or a promise of them: what the
+  // browser cannot read is said); folder names the skin inside it when it holds several
+  // ('' for the one it holds); definitions: a definition file's bytes or null. One open at
+  // a time, as for a folder.
+  function openArchive(name, given, folder, definitions) {
+    const open = async () => {
+      // What the last open said is gone with it, whether or not these bytes can be read.
+      Panels.clearMessages();
+      const bytes = await given;
+      state.definitions = definitions || null;
+      state.languages = null;
+      state.exported = false;
+      state.files = new Map();
+      state.root = { definitions: null, languages: null };
+      // The archive's name as the module's messages show it: a file name, nothing above.
+      const base = String(name).split('/').pop();
+      state.name = base && base !== '.' && base !== '..' ? base : 'skin.zip';
+      state.left = nothingLeft();
+      // Another skin of the same archive keeps the list of its skins.
+      const skins = state.archive && state.archive.bytes === bytes ? state.archive.skins : [];
+      state.archive = { name: state.name, bytes, folder: folder || '', skins };
+      return load();
+    };
+    opening = opening.then(open, open).catch(openFailed);
+    return opening;
   }
 
   // A picked file's path in the skin folder. The picker names it "folder/sub/file" with
@@ -425,8 +489,8 @@ const Opening = (() => {
     return { kind: (file && Core.droppedKind(file.name)) || 'other', file };
   }
 
-  // Every drop is answered: one skin folder opens, settings files and backdrops are taken,
-  // and anything else is said to be no skin folder.
+  // Every drop is answered: one skin folder or archive opens, settings files and backdrops
+  // are taken, and anything else is said to be no skin.
   async function openDropped(items) {
     const dropped = Array.from(items, dropKind);
     const folders = dropped.filter((d) => d.kind === 'folder');
@@ -435,8 +499,13 @@ const Opening = (() => {
       Panels.say(() => Panels.text(name, fallback), 'drop');
       return false;
     };
-    if (folders.length > 1) return said('DropOneFolder', 'Drop one skin folder at a time');
-    if (dropped.length === 0 || dropped.some((d) => d.kind === 'other') ||
+    // A file that is neither a settings file nor a backdrop is opened as a skin archive:
+    // the module tells what it is when it is none.
+    const archives = dropped.filter((d) => d.kind === 'other' && d.file);
+    if (folders.length + archives.length > 1) {
+      return said('DropOneFolder', 'Drop one skin folder at a time');
+    }
+    if (dropped.length === 0 || dropped.some((d) => d.kind === 'other' && !d.file) ||
         (folders.length === 1 && dropped.length > 1)) {
       return said('DropNotAFolder', 'Only a skin folder can be dropped here');
     }
@@ -444,6 +513,10 @@ const Opening = (() => {
     for (const d of dropped) {
       if (d.kind === 'settings') await openSettings(d.file);
       else if (d.kind === 'backdrop') await openBackdrop(d.file);
+    }
+    if (archives.length === 1) {
+      const { file } = archives[0];
+      return openArchive(file.name, readFile(file), '');
     }
     return true;
   }
@@ -475,6 +548,11 @@ const Opening = (() => {
       return false;
     }
     return openFolder(entry.name, found, left);
+  }
+
+  // A file's bytes, read when asked for.
+  async function readFile(file) {
+    return new Uint8Array(await file.arrayBuffer());
   }
 
   async function openSettings(file) {
@@ -558,7 +636,18 @@ const Opening = (() => {
 
   return {
     openPicked, openDropped, openSettings, openBackdrop, removeBackdrop, openExported,
-    openOwnLanguages, applySet,
+    openOwnLanguages, openArchive, readFile, applySet,
+    // The archive shown, as {name, folder, skins}, or null for a folder.
+    archive: () => (state.archive
+      ? { name: state.archive.name, folder: state.archive.folder, skins: state.archive.skins } : null),
+    // Another skin of the archive shown.
+    chooseArchiveSkin(folder) {
+      if (!state.archive) return Promise.resolve(false);
+      return openArchive(state.archive.name, state.archive.bytes, folder, state.definitions);
+    },
+    // The name of the folder the skin shown came from, for its clean archive; '' for an
+    // archive, whose skin the module names.
+    packFolder: () => (state.archive || !state.files ? '' : state.name),
     setMascot(on) {
       state.mascot = on;
       if (!state.loaded) return;

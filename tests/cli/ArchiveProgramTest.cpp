@@ -1,0 +1,262 @@
+// Skin archives opened by the program itself, as a user gives them: the scene equals the
+// folder's, wherever in the archive the skin lies and however its names are written, and a
+// hostile archive is refused at once without a file written outside the program's private
+// folder, which is gone when the program is.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "ZipBuilder.h"
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+const fs::path kData = fs::path(SourcePath("data"));
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+struct Ran {
+    int Status = -1;
+    std::string Out, Err;
+};
+
+// Runs the program with its private folders under tmp.
+Ran RunProgram(const std::string& arguments, const TempDir& dir, const std::string& tmp) {
+    const std::string command = "env -u XDG_RUNTIME_DIR TMPDIR=" + Quoted(tmp) + " " +
+                                Quoted(QUILLON_PROGRAM) + " " + arguments + " >" +
+                                Quoted(dir / "out.txt") + " 2>" + Quoted(dir / "err.txt");
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir / "out.txt"),
+            ReadFile(dir / "err.txt")};
+}
+
+// The files of a folder and its members, as paths below it.
+std::vector<std::string> FilesBelow(const fs::path& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files.push_back(fs::relative(entry.path(), folder).string());
+    return files;
+}
+
+// The sample skin as ZIP members under a wrapper folder; rename maps a file to another name
+// (bytes as stored), flagged as UTF-8 or not.
+std::vector<ZipMember> SampleMembers(const std::string& wrapper, const std::string& from = {},
+                                     const std::string& to = {}, bool utf8 = false) {
+    std::vector<ZipMember> members;
+    const fs::path sample = kData / "sample-skin";
+    for (const auto& entry : fs::recursive_directory_iterator(sample)) {
+        if (!entry.is_regular_file()) continue;
+        std::string name = fs::relative(entry.path(), sample).string();
+        ZipMember member{.Name = wrapper + name, .Data = ReadFile(entry.path()), .Deflate = true};
+        if (name == from) {
+            member.Name = wrapper + to;
+            member.Utf8Flag = utf8;
+        }
+        members.push_back(std::move(member));
+    }
+    return members;
+}
+
+std::string Definitions(const std::string& path) { return " --definitions " + Quoted(path); }
+
+TEST(ArchiveProgram, RendersAsTheFolderDoes) {
+    TempDir dir;
+    fs::create_directory(dir / "tmp");
+    const std::string setting = (kData / "setting.txt").string();
+    ASSERT_EQ(RunProgram("--render " + Quoted((kData / "sample-skin").string()) + " -o " +
+                             Quoted(dir / "folder.png") + Definitions(setting),
+                         dir, dir / "tmp")
+                  .Status,
+              0);
+    const std::string folderScene = ReadFile(dir / "folder.png");
+    ASSERT_FALSE(folderScene.empty());
+
+    // A picture named in Japanese: the definitions say it in the same words.
+    std::string renamed = ReadFile(setting);
+    for (std::size_t at; (at = renamed.find("status_frame")) != std::string::npos;)
+        renamed.replace(at, 12, "枠");
+    WriteFile(dir / "renamed.txt", renamed);
+    const std::string cp932 = "\x98\x67.bmp";  // 枠 in CP932
+
+    struct Case {
+        const char* Name;
+        std::string Archive;
+        std::string Setting;
+    };
+    const std::vector<Case> cases = {
+        {"wrapper folder", BuildZip(SampleMembers("MySkin/")), setting},
+        {"two wrapper folders", BuildZip(SampleMembers("MySkin/skin/")), setting},
+        {"CP932 name without the flag",
+         BuildZip(SampleMembers("MySkin/", "status_frame.bmp", cp932)), dir / "renamed.txt"},
+        {"UTF-8 name with the flag",
+         BuildZip(SampleMembers("MySkin/", "status_frame.bmp", "枠.bmp", true)),
+         dir / "renamed.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Named as anything: the content tells it is an archive.
+        WriteFile(dir / "skin.dat", c.Archive);
+        const Ran run = RunProgram("--render " + Quoted(dir / "skin.dat") + " -o " +
+                                       Quoted(dir / "archive.png") + Definitions(c.Setting),
+                                   dir, dir / "tmp");
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_TRUE(ReadFile(dir / "archive.png") == folderScene);
+        EXPECT_TRUE(FilesBelow(dir / "tmp").empty());
+    }
+
+    // LZH and 7z of the same folder, as their own tools write them.
+    fs::create_directories(dir / "pack");
+    fs::copy(kData / "sample-skin", dir / "pack/MySkin", fs::copy_options::recursive);
+    const std::string pack = "cd " + Quoted(dir / "pack") + " && ";
+    ASSERT_EQ(std::system((pack + "lha aq ../skin.lzh MySkin/* MySkin/basic_interface/* "
+                                  ">/dev/null && 7z a -bd ../skin.7z MySkin >/dev/null")
+                              .c_str()),
+              0);
+    for (const char* archive : {"skin.lzh", "skin.7z"}) {
+        SCOPED_TRACE(archive);
+        const Ran run = RunProgram("--render " + Quoted(dir / archive) + " -o " +
+                                       Quoted(dir / "archive.png") + Definitions(setting),
+                                   dir, dir / "tmp");
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_TRUE(ReadFile(dir / "archive.png") == folderScene);
+    }
+}
+
+// What the program says of a file in an archive names it as a member of the archive, never
+// by the private folder it was read from.
+TEST(ArchiveProgram, FindingsAndTheInspectorNameMembers) {
+    TempDir dir;
+    fs::create_directory(dir / "tmp");
+    const std::string setting = Definitions((kData / "setting.txt").string());
+    std::vector<ZipMember> members = SampleMembers("MySkin/");
+    members.push_back(
+        {.Name = "MySkin/extra.bmp", .Data = ReadFile(kData / "sample-skin/owl.bmp")});
+    members.push_back({.Name = "../evil.bmp", .Data = "out"});
+    WriteFile(dir / "skin.zip", BuildZip(members));
+    const std::string archive = dir / "skin.zip";
+
+    const Ran json =
+        RunProgram("--check " + Quoted(archive) + " --json" + setting, dir, dir / "tmp");
+    EXPECT_EQ(json.Status, 1) << json.Err;
+    EXPECT_NE(json.Out.find("{\"name\": \"extra.bmp\", \"problem\": \"unused\", \"path\": \"" +
+                            archive + ":MySkin/extra.bmp\""),
+              std::string::npos)
+        << json.Out;
+    EXPECT_NE(json.Out.find("{\"name\": \"evil.bmp\", \"problem\": \"unsafe-member\", "
+                            "\"path\": \"" +
+                            archive + ":evil.bmp\", \"risk\": \"climbs-out\"}"),
+              std::string::npos)
+        << json.Out;
+    EXPECT_EQ(json.Out.find("quillon-skin-"), std::string::npos) << json.Out;
+
+    // The inspector's line and its JSON: the folder's relative path becomes the member's.
+    const std::string point = " 100,100" + setting;
+    const Ran folder = RunProgram("--inspect " + Quoted((kData / "sample-skin").string()) + point,
+                                  dir, dir / "tmp");
+    ASSERT_EQ(folder.Status, 0) << folder.Err;
+    ASSERT_NE(folder.Out.find(" status_frame.bmp "), std::string::npos) << folder.Out;
+    std::string expected = folder.Out;
+    expected.replace(expected.find("status_frame.bmp"), 0, "skin.zip:MySkin/");
+    const Ran line = RunProgram("--inspect " + Quoted(archive) + point, dir, dir / "tmp");
+    EXPECT_EQ(line.Out, expected) << line.Err;
+    const Ran inspected =
+        RunProgram("--inspect " + Quoted(archive) + point + " --json", dir, dir / "tmp");
+    EXPECT_NE(inspected.Out.find("\"file\": \"" + archive + ":MySkin/status_frame.bmp\""),
+              std::string::npos)
+        << inspected.Out;
+    EXPECT_TRUE(FilesBelow(dir / "tmp").empty());
+}
+
+TEST(ArchiveProgram, SeveralSkinsAreNamedAndOneIsPicked) {
+    TempDir dir;
+    fs::create_directory(dir / "tmp");
+    std::vector<ZipMember> members = SampleMembers("Red/");
+    for (ZipMember& member : SampleMembers("Blue/")) members.push_back(std::move(member));
+    members.push_back({.Name = "__MACOSX/Red/._colorchip.bmp", .Data = "junk"});
+    WriteFile(dir / "two.zip", BuildZip(members));
+    const std::string setting = Definitions((kData / "setting.txt").string());
+
+    const Ran both =
+        RunProgram("--render " + Quoted(dir / "two.zip") + " -o " + Quoted(dir / "s.png") + setting,
+                   dir, dir / "tmp");
+    EXPECT_EQ(both.Status, 2);
+    EXPECT_NE(both.Err.find("Blue, Red"), std::string::npos) << both.Err;
+    EXPECT_FALSE(fs::exists(dir / "s.png"));
+    for (const char* folder : {"Red", "blue"}) {
+        SCOPED_TRACE(folder);
+        const Ran one = RunProgram("--render " + Quoted(dir / "two.zip") + "::" + folder + " -o " +
+                                       Quoted(dir / "s.png") + setting,
+                                   dir, dir / "tmp");
+        EXPECT_EQ(one.Status, 0) << one.Err;
+        EXPECT_TRUE(fs::exists(dir / "s.png"));
+        fs::remove(dir / "s.png");
+    }
+    const Ran none =
+        RunProgram("--check " + Quoted(dir / "two.zip") + "::Green" + setting, dir, dir / "tmp");
+    EXPECT_EQ(none.Status, 2);
+    EXPECT_NE(none.Err.find("no folder of that name"), std::string::npos) << none.Err;
+    EXPECT_TRUE(FilesBelow(dir / "tmp").empty());
+}
+
+TEST(ArchiveProgram, HostileArchivesAreRefusedAtOnce) {
+    TempDir dir;
+    fs::create_directory(dir / "tmp");
+    fs::create_directory(dir / "tmp/a");
+    const std::string setting = Definitions((kData / "setting.txt").string());
+    std::vector<ZipMember> many(10001);
+    for (std::size_t i = 0; i < many.size(); ++i) many[i].Name = "m" + std::to_string(i);
+    const std::string sample = BuildZip(SampleMembers("MySkin/"));
+    std::vector<ZipMember> bomb = SampleMembers("MySkin/");
+    bomb[0].Data.clear();
+    bomb[0].Zeros = 2000000000;
+    std::vector<ZipMember> liar = bomb;
+    liar[0].StatedSize = 4000;
+    std::vector<ZipMember> climbing = SampleMembers("MySkin/");
+    climbing.push_back({.Name = "../../x.bmp", .Data = "out"});
+    climbing.push_back({.Name = "MySkin/..\\..\\..\\y.bmp", .Data = "out"});
+    std::vector<ZipMember> linked = SampleMembers("MySkin/");
+    linked.push_back({.Name = "MySkin/passwd.bmp", .Data = "/etc/passwd", .UnixMode = 0120777});
+    struct Case {
+        const char* Name;
+        std::string Archive;
+        int Status;
+        std::string Said;  // in the error output, or for 1 in the check's
+    };
+    const Case cases[] = {
+        {"zeros inflating to 2 GB", BuildZip(bomb), 1, "unreadable"},
+        {"zeros stated small", BuildZip(liar), 2, "inflates past its stated size"},
+        {"a name climbing out", BuildZip(climbing), 1,
+         "x.bmp\tunsafe-member\tpath=" + (dir / "tmp/a/skin.zip:x.bmp risk=climbs-out\n")},
+        {"a symbolic link", BuildZip(linked), 1,
+         "passwd.bmp\tunsafe-member\tpath=" +
+             (dir / "tmp/a/skin.zip:MySkin/passwd.bmp risk=link\n")},
+        {"10,001 members", BuildZip(many), 2, "more than 10000 members"},
+        {"a cut archive", sample.substr(0, sample.size() / 2), 2, "(damaged at member"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(dir / "tmp/a/skin.zip", c.Archive);
+        const auto start = std::chrono::steady_clock::now();
+        const Ran run =
+            RunProgram("--check " + Quoted(dir / "tmp/a/skin.zip") + setting, dir, dir / "tmp");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(run.Status, c.Status) << run.Out << run.Err;
+        EXPECT_NE((c.Status == 1 ? run.Out : run.Err).find(c.Said), std::string::npos)
+            << run.Out << run.Err;
+        // Nothing but the archive itself, wherever a climbing name could have led.
+        EXPECT_EQ(FilesBelow(dir / "tmp"), (std::vector<std::string>{"a", "a/skin.zip"}));
+        EXPECT_FALSE(fs::exists(dir / "x.bmp"));
+    }
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,110 @@
+// A skin archive in the window: dropped, it opens as its folder would; saved again, the
+// scene follows it in place.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTableWidget>
+#include <QTest>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "SceneFixture.h"
+#include "ZipBuilder.h"
+#include "ui/CheckReport.h"
+
+namespace quillon {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+// The scene skin's files as members of a wrapper folder; replaced gives other bytes to one.
+std::string ZippedSkin(const std::string& folder, const std::string& name = {},
+                       const std::string& bytes = {}, std::vector<ZipMember> members = {}) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string file = entry.path().filename().string();
+        members.push_back({.Name = "Scene/" + file,
+                           .Data = file == name ? bytes : ReadFile(entry.path()),
+                           .Deflate = true});
+    }
+    return BuildZip(members);
+}
+
+TEST(ArchiveWindow, ADroppedArchiveOpensAndIsFollowed) {
+    SceneFixture f;
+    TQuillonForm& form = f.StartLoaded();
+    ASSERT_EQ(f.At(25, 25), kGreen);
+    const std::string archive = f.dir / "skin.zip";
+    WriteFile(archive, ZippedSkin(f.SkinPath()));
+    // The folder goes: everything the scene shows now comes from the archive.
+    fs::remove_all(f.SkinPath());
+    form.DropPaths({QString::fromStdString(archive)});
+    EXPECT_TRUE(f.dialogs->History.empty());
+    EXPECT_EQ(f.At(25, 25), kGreen);
+    EXPECT_EQ(form.Label2->text().toStdString(), "skin.zip");
+    ASSERT_NE(form.Session().Archive(), nullptr);
+    const std::string privateFolder = form.Session().Archive()->Private();
+    EXPECT_TRUE(fs::is_directory(privateFolder));
+
+    // Saved again with another button picture, replaced by a rename as editors save.
+    const int before = form.LiveReloads;
+    WriteFile(f.dir / "skin.new",
+              ZippedSkin(privateFolder + "/Scene", "btn.bmp", SolidBmp(20, 10, kWhite)));
+    fs::rename(f.dir / "skin.new", archive);
+    EXPECT_TRUE(Eventually([&] { return f.At(25, 25) == kWhite; }));
+    EXPECT_GT(form.LiveReloads, before);
+    EXPECT_TRUE(f.dialogs->History.empty());
+
+    // Another skin: the private folder goes.
+    fs::create_directory(f.dir / "other");
+    form.DropPaths({QString::fromStdString(f.dir / "other")});
+    EXPECT_FALSE(fs::exists(privateFolder));
+}
+
+// The window names a file of the archive as a member of it: in the inspector's line, in the
+// check report, and in the strip when a replaced archive holds a picture that no longer
+// reads.
+TEST(ArchiveWindow, TheInspectorTheReportAndAFailedReloadNameTheMember) {
+    SceneFixture f;
+    TQuillonForm& form = f.StartLoaded();
+    const std::string archive = f.dir / "skin.zip";
+    WriteFile(archive, ZippedSkin(f.SkinPath(), {}, {}, {{.Name = "../evil.bmp", .Data = "out"}}));
+    const std::string skin = f.dir / "skin.copy";
+    fs::rename(f.SkinPath(), skin);
+    form.DropPaths({QString::fromStdString(archive)});
+    ASSERT_NE(form.Session().Archive(), nullptr);
+
+    form.Z1->trigger();
+    f.Move(60, 50);
+    const std::string dot = " \u00B7 ";
+    EXPECT_NE(f.zoom->SourceLine->text().toStdString().find(
+                  dot + "skin.zip:Scene/frame_a.bmp (50, 40)" + dot),
+              std::string::npos)
+        << f.zoom->SourceLine->text().toStdString();
+
+    form.Report1->trigger();
+    ASSERT_NE(form.CheckReport, nullptr);
+    const QTableWidget& table = *form.CheckReport->Table;
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.item(0, 0)->text(), QString::fromUtf8("危険なメンバー"));
+    EXPECT_EQ(table.item(0, 1)->text().toStdString(), archive + ":evil.bmp");
+    EXPECT_EQ(table.item(0, 3)->text().toStdString(),
+              "path=" + archive + ":evil.bmp risk=climbs-out");
+
+    // Replaced with a button picture cut short: the last good scene stays, and the strip
+    // names the member.
+    const std::string button = SolidBmp(20, 10, kWhite);
+    WriteFile(f.dir / "skin.new", ZippedSkin(skin, "btn.bmp", button.substr(0, 30)));
+    fs::rename(f.dir / "skin.new", archive);
+    ASSERT_TRUE(
+        Eventually([&] { return form.Notice().What == FollowNotice::Kind::PictureUnreadable; }));
+    const std::string said = form.ReloadMessage->text().toStdString();
+    EXPECT_NE(said.find(archive + ":Scene/btn.bmp"), std::string::npos) << said;
+    EXPECT_EQ(said.find("quillon-skin-"), std::string::npos) << said;
+    EXPECT_EQ(f.At(25, 25), kGreen);
+}
+
+}  // namespace
+}  // namespace quillon
