@@ -58,6 +58,8 @@ const std::vector<Finding::Kind>& FindingKinds() {
 
 bool IsShippingKind(Finding::Kind kind) {
     return kind >= Finding::Kind::DesignSource && kind <= Finding::Kind::BackupFile;
+}
+
 const std::string& FindingShownPath(const Finding& finding) {
     return finding.Shown.empty() ? finding.Path : finding.Shown;
 }
