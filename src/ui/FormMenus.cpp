@@ -30,6 +30,7 @@ void TQuillonForm::CreateMenus() {
     Open1 = AddItem(File1, "開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O));
     W1 = AddItem(File1, "開く２(&W)...", QKeySequence(Qt::CTRL | Qt::Key_W));
     CreateCompareItems();
+    CreateArchiveItems();
     N1 = File1->addSeparator();
     Exit1 = AddItem(File1, "終了(&Q)", QKeySequence(Qt::CTRL | Qt::Key_Q));
 

@@ -21,6 +21,10 @@ public:
                                             const std::string& preselect) override;
     std::optional<std::string> OpenPicture(const AnsiString& title,
                                            const AnsiString& filter) override;
+    std::optional<std::string> OpenFile(const AnsiString& title, const AnsiString& filter,
+                                        const std::string& folder) override;
+    std::optional<int> ChooseOne(const AnsiString& prompt,
+                                 const std::vector<std::string>& items) override;
     void OpenWithDesktop(const std::string& path, std::function<void(bool)> done) override;
 
     // "Name(*.a,*.b)|*.a;*.b|..." as a Qt name filter list.
