@@ -36,6 +36,13 @@ std::string PrivateParent() {
         struct stat st {};
         if (value && *value == '/' && ::stat(value, &st) == 0 && S_ISDIR(st.st_mode)) return value;
     }
+    // The user's runtime folder where the session did not name it: memory, not disk, and
+    // the user's alone.
+    const std::string runtime = "/run/user/" + std::to_string(::getuid());
+    struct stat st {};
+    if (::lstat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+        (st.st_mode & 0777) == 0700)
+        return runtime;
     return "/tmp";
 }
 
