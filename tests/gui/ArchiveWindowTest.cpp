@@ -174,6 +174,16 @@ TEST(ArchiveWindow, TheFileMenuOpensAndComparesArchives) {
     EXPECT_EQ(form.ImageBack->Shown().At(25, 25) & 0xFFFFFF, kGreen);
     form.Flip1->trigger();
     EXPECT_EQ(form.ImageBack->Shown().At(25, 25) & 0xFFFFFF, kWhite);
+
+    // The other skin of the same archive as the old side, chosen as for opening.
+    f.dialogs->FileAnswers = {twoZip};
+    f.dialogs->ChoiceAnswers = {1};
+    form.CompareArchive1->trigger();
+    EXPECT_EQ(f.dialogs->History.back().kind, Kind::Choice);
+    ASSERT_NE(form.Comparison(), nullptr);
+    EXPECT_TRUE(f.dialogs->Texts(Kind::Message).empty());
+    form.Flip1->trigger();
+    EXPECT_EQ(form.ImageBack->Shown().At(25, 25) & 0xFFFFFF, kGreen);
 }
 
 }  // namespace
