@@ -187,12 +187,17 @@ void OpenSample(benchmark::State& state, bool zipped) {
     const SessionPaths paths{std::string(QUILLON_SOURCE_DIR) + "/data/",
                              std::string(QUILLON_SOURCE_DIR) + "/data/setting.txt",
                              {}};
+    std::string privateParent;
     for (auto _ : state) {
         SkinSession session(paths, text);
         session.SetSceneOnly(true);
         if (LoadSkinFolder(session, place).What != FolderLoadProblem::Kind::None) std::abort();
         benchmark::DoNotOptimize(session.Model().SkinFiles.data());
+        if (privateParent.empty() && session.Archive())
+            privateParent = fs::path(session.Archive()->Private()).parent_path().string();
     }
+    // Where the private folders went: memory or disk makes the difference.
+    if (!privateParent.empty()) state.SetLabel("private folders in " + privateParent);
 }
 void BM_OpenSampleFolder(benchmark::State& state) { OpenSample(state, false); }
 void BM_OpenSampleZip(benchmark::State& state) { OpenSample(state, true); }

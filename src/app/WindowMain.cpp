@@ -14,6 +14,7 @@
 #include "cli/Start.h"
 #include "platform/Paths.h"
 #include "platform/TextEscape.h"
+#include "session/FolderLoad.h"
 #include "ui/Application.h"
 #include "ui/HandlerGuard.h"
 #include "ui/QuillonForm.h"
@@ -59,7 +60,9 @@ int RunWindow(const CommandLine& command, int argc, char** argv) {
     qInstallMessageHandler(previous);
 
     QString skinFolder = QString::fromStdString(command.SkinFolder);
-    if (!skinFolder.isEmpty() && !QFileInfo(skinFolder).isDir()) {
+    // A skin archive, or ARCHIVE::FOLDER, opens as a folder does.
+    if (!skinFolder.isEmpty() && !QFileInfo(skinFolder).isDir() &&
+        !IsSkinArchivePlace(command.SkinFolder)) {
         std::cerr << "quillon: " << EscapeForTerminal(command.SkinFolder)
                   << ": not a folder; starting without a skin\n";
         skinFolder.clear();

@@ -206,6 +206,12 @@ enum class MoreText {
     PageArchiveItem,
     PageDownloadPack,
     PageChooseSkin,
+    // The File items that open a skin archive and compare with one, the name of the archive
+    // dialog's filter, and the prompt of the choice among the skins of one archive.
+    OpenArchive,
+    CompareArchive,
+    ArchiveFilterName,
+    ChooseSkinInArchive,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/AnsiString.h"
 
@@ -34,6 +35,13 @@ public:
     // path; asks before replacing a file. Nothing on Cancel.
     virtual std::optional<std::string> SaveFile(const AnsiString& title, const AnsiString& filter,
                                                 const std::string& suggested) = 0;
+    // A file-open dialog starting in folder (may be empty or missing), with its title and a
+    // filter as OpenPicture's. Returns the chosen file's file-system path, nothing on Cancel.
+    virtual std::optional<std::string> OpenFile(const AnsiString& title, const AnsiString& filter,
+                                                const std::string& folder) = 0;
+    // A choice of one of items (UTF-8), the first preselected; its index, nothing on Cancel.
+    virtual std::optional<int> ChooseOne(const AnsiString& prompt,
+                                         const std::vector<std::string>& items) = 0;
     // Opens a file (a file-system path) in the desktop's program for its type. The desktop
     // answers later: done hears whether the file was opened, once it is known, from the
     // event loop (never after the dialogs' owner is gone).

@@ -2,12 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -31,6 +36,13 @@ std::string PrivateParent() {
         struct stat st {};
         if (value && *value == '/' && ::stat(value, &st) == 0 && S_ISDIR(st.st_mode)) return value;
     }
+    // The user's runtime folder where the session did not name it: memory, not disk, and
+    // the user's alone.
+    const std::string runtime = "/run/user/" + std::to_string(::getuid());
+    struct stat st {};
+    if (::lstat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+        (st.st_mode & 0777) == 0700)
+        return runtime;
     return "/tmp";
 }
 
@@ -126,6 +138,97 @@ std::set<std::string>& LivePrivateFolders() {
     return *live;
 }
 
+// The private folders alive again, where a signal handler can read them: fixed slots
+// whose path is written before the slot is marked used.
+constexpr std::size_t kSignalSlots = 16;
+std::array<std::array<char, PATH_MAX>, kSignalSlots> gSignalPaths{};
+std::array<volatile std::sig_atomic_t, kSignalSlots> gSignalUsed{};
+
+// Removes a tree with calls a signal handler may make: no allocation, no stdio.
+void RemoveTreeNow(int parent, const char* name, int depth) {
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        ::unlinkat(parent, name, 0);
+        return;
+    }
+    alignas(8) char buffer[2048];
+    // Entries removed while listing may hide others: listed again until nothing goes.
+    for (bool removed = true; removed && depth < 64;) {
+        removed = false;
+        ::lseek(fd, 0, SEEK_SET);
+        for (;;) {
+            const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+                at += entry->d_reclen;
+                const char* child = entry->d_name;
+                if (std::strcmp(child, ".") == 0 || std::strcmp(child, "..") == 0) continue;
+                if (entry->d_type == DT_DIR) {
+                    RemoveTreeNow(fd, child, depth + 1);
+                } else {
+                    ::unlinkat(fd, child, 0);
+                }
+                removed = true;
+            }
+        }
+    }
+    ::close(fd);
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+constexpr std::array<int, 3> kCleanSignals = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void RemovePrivateFoldersAndDie(int signal) {
+    for (std::size_t i = 0; i < kSignalSlots; ++i) {
+        if (gSignalUsed[i]) RemoveTreeNow(AT_FDCWD, gSignalPaths[i].data(), 0);
+    }
+    // Ends as the signal would have ended the program.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// Once: a signal that would end the program removes the private folders first. A handler
+// the program set itself is left alone.
+void CleanUpOnSignals() {
+#ifndef __EMSCRIPTEN__
+    static const bool installed = [] {
+        for (std::size_t i = 0; i < kCleanSignals.size(); ++i) {
+            struct sigaction old {};
+            if (::sigaction(kCleanSignals[i], nullptr, &old) != 0 || old.sa_handler != SIG_DFL)
+                continue;
+            struct sigaction clean {};
+            clean.sa_handler = RemovePrivateFoldersAndDie;
+            sigemptyset(&clean.sa_mask);
+            for (int other : kCleanSignals) sigaddset(&clean.sa_mask, other);
+            ::sigaction(kCleanSignals[i], &clean, nullptr);
+        }
+        return true;
+    }();
+    (void)installed;
+#endif
+}
+
+void NoteForSignals(const std::string& folder) {
+    CleanUpOnSignals();
+    if (folder.size() >= PATH_MAX) return;
+    for (std::size_t i = 0; i < kSignalSlots; ++i) {
+        if (gSignalUsed[i]) continue;
+        std::memcpy(gSignalPaths[i].data(), folder.c_str(), folder.size() + 1);
+        gSignalUsed[i] = 1;
+        return;
+    }
+}
+
+void ForgetForSignals(const std::string& folder) {
+    for (std::size_t i = 0; i < kSignalSlots; ++i) {
+        if (gSignalUsed[i] && folder == gSignalPaths[i].data()) {
+            gSignalUsed[i] = 0;
+            return;
+        }
+    }
+}
+
 bool Junk(const std::string& folder) {
     const std::string first = folder.substr(0, folder.find('/'));
     return first == "__MACOSX" || (!first.empty() && first.front() == '.');
@@ -180,6 +283,7 @@ SkinArchive::SkinArchive(std::string path, std::string folder, std::string given
     if (::mkdtemp(pattern.data())) {  // mode 0700
         private_ = pattern;
         LivePrivateFolders().insert(private_);
+        NoteForSignals(private_);
     }
 }
 
@@ -191,6 +295,7 @@ SkinArchive::~SkinArchive() {
     for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder)
         ::rmdir((private_ + "/" + *folder).c_str());
     if (::rmdir(private_.c_str()) != 0) RemoveTree(private_);
+    ForgetForSignals(private_);
     LivePrivateFolders().erase(private_);
 }
 

@@ -2,7 +2,8 @@
 // A skin that came in an archive: the place the user named (ARCHIVE or ARCHIVE::FOLDER),
 // where in the archive the skin is, and a private folder holding the members the skin reads,
 // which the session loads as it loads any folder. The folder is its own: made with mode 0700
-// under $XDG_RUNTIME_DIR (else $TMPDIR, else /tmp) and removed with this object.
+// under $XDG_RUNTIME_DIR (else $TMPDIR, else /run/user/UID, else /tmp) and removed with this
+// object.
 #include <cstdint>
 #include <map>
 #include <set>

@@ -50,7 +50,11 @@ void TQuillonForm::Compare1Click() {
         DialogSeam().BrowseFolder(texts_[MoreText::CompareFolderTitle], preselect);
     if (!chosen) return;
     comparedFolder_ = *chosen;
-    if (!OpenComparison(*chosen)) return;
+    CompareWith(*chosen);
+}
+
+void TQuillonForm::CompareWith(const std::string& place) {
+    if (!OpenComparison(place)) return;
     // Another comparison starts on the skin shown, as the first one did.
     comparison_->ShowOld(false);
     ShowCompared();
@@ -68,6 +72,9 @@ bool TQuillonForm::OpenComparison(const std::string& folder) {
     comparison->Old().SetEvents(this);
     const FolderLoadProblem problem = comparison->Open(folder);
     if (problem.What != FolderLoadProblem::Kind::None) {
+        // An archive of several skins: the user picks the old one.
+        if (const std::optional<std::string> place = ChooseSkinInArchive(problem, folder))
+            return !place->empty() && OpenComparison(*place);
         // Nothing of the old side was shown: the window stays as it was.
         SayCompareProblem(problem, folder);
         return false;

@@ -84,6 +84,7 @@ void TQuillonForm::NLangSetClick(QAction* item) {
     Flip1->setText(ToQString(texts_[MoreText::ShowOldSide]));
     Marks1->setText(ToQString(texts_[MoreText::MarkChanges]));
     StopCompare1->setText(ToQString(texts_[MoreText::StopComparing]));
+    ShowArchiveItemTexts();
     // The title says which side of a comparison is shown.
     ShowCaption();
     ShowEmptyHint();

@@ -4,6 +4,7 @@
 #include "definition/Messages.h"
 #include "platform/CodePage.h"
 #include "session/FolderLoad.h"
+#include "session/SkinArchive.h"
 #include "ui/QuillonForm.h"
 
 namespace quillon {
@@ -29,7 +30,8 @@ void TQuillonForm::StepProgressBar(QProgressBar* bar) {
 }
 
 void TQuillonForm::EnableSkinCommands() {
-    for (QAction* item : {R1, Z1, Show1->menuAction(), S1->menuAction(), M2, H1, Compare1, Pack1}) {
+    for (QAction* item : {R1, Z1, Show1->menuAction(), S1->menuAction(), M2, H1, Compare1,
+                          CompareArchive1, Pack1}) {
         item->setEnabled(true);
     }
 }
@@ -54,10 +56,23 @@ void TQuillonForm::LoadSkin() {
         // Nothing to compare with until a skin loads.
         Compare1->setEnabled(false);
         Pack1->setEnabled(false);
+        CompareArchive1->setEnabled(false);
         StopComparing();
-        // Said as the command line and the page say it.
+        std::string skin = session_->Model().SkinDir;
+        while (skin.size() > 1 && skin.ends_with('/')) skin.pop_back();
+        // An archive of several skins: the user picks one.
+        if (session_->Archive()) {
+            if (const std::optional<std::string> place =
+                    ChooseSkinInArchive(problem, session_->Archive()->Given())) {
+                if (place->empty()) return;
+                ApplySkinFolder(*place);
+                LoadSkin();
+                return;
+            }
+        }
+        // Said as the command line and the page say it, of the place the user named.
         const FolderLoadMessage said = DescribeFolderLoadProblem(
-            problem, texts_, session_->Model().SkinDir, session_->Paths().Definitions);
+            problem, texts_, session_->ShownPath(skin), session_->Paths().Definitions);
         DialogSeam().ShowMessage(said.Place.empty() ? said.Text
                                                     : said.Text + "\n" + Utf8ToCp932(said.Place));
         return;

@@ -31,6 +31,7 @@ void TQuillonForm::CreateMenus() {
     W1 = AddItem(File1, "開く２(&W)...", QKeySequence(Qt::CTRL | Qt::Key_W));
     CreateCompareItems();
     CreatePackItem();
+    CreateArchiveItems();
     N1 = File1->addSeparator();
     Exit1 = AddItem(File1, "終了(&Q)", QKeySequence(Qt::CTRL | Qt::Key_Q));
 

@@ -76,6 +76,29 @@ std::optional<std::string> QtDialogs::SaveFile(const AnsiString& title, const An
     return PathFromQString(chosen);
 }
 
+std::optional<std::string> QtDialogs::OpenFile(const AnsiString& title, const AnsiString& filter,
+                                               const std::string& folder) {
+    QString start = PathToQString(folder);
+    if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::homePath();
+    QString chosen = QFileDialog::getOpenFileName(owner_, ToQString(title), start,
+                                                  ToQtFilter(ToQString(filter)));
+    if (chosen.isEmpty()) return std::nullopt;
+    return PathFromQString(chosen);
+}
+
+std::optional<int> QtDialogs::ChooseOne(const AnsiString& prompt,
+                                        const std::vector<std::string>& items) {
+    QStringList list;
+    for (const std::string& item : items) list << QString::fromStdString(item);
+    bool ok = false;
+    const QString chosen =
+        QInputDialog::getItem(owner_, ToQString(*title_), ToQString(prompt), list, 0, false, &ok);
+    if (!ok) return std::nullopt;
+    const qsizetype index = list.indexOf(chosen);
+    if (index < 0) return std::nullopt;
+    return static_cast<int>(index);
+}
+
 QString QtDialogs::ToQtFilter(const QString& filter) {
     const QStringList parts = filter.split(u'|');
     QStringList filters;

@@ -23,6 +23,10 @@ public:
                                            const AnsiString& filter) override;
     std::optional<std::string> SaveFile(const AnsiString& title, const AnsiString& filter,
                                         const std::string& suggested) override;
+    std::optional<std::string> OpenFile(const AnsiString& title, const AnsiString& filter,
+                                        const std::string& folder) override;
+    std::optional<int> ChooseOne(const AnsiString& prompt,
+                                 const std::vector<std::string>& items) override;
     void OpenWithDesktop(const std::string& path, std::function<void(bool)> done) override;
 
     // "Name(*.a,*.b)|*.a;*.b|..." as a Qt name filter list.

@@ -232,6 +232,7 @@ void TQuillonForm::ReadMainSection() {
     SetClientSize(width, height);
     RememberedDir1 = StoredFolderPath(ini.ReadString("Main", "OpenDir1", DefaultOpenDir1()));
     RememberedDir2 = StoredFolderPath(ini.ReadString("Main", "OpenDir2", DefaultOpenDir2()));
+    RememberedArchiveDir = StoredFolderPath(ini.ReadString("Main", "OpenArchiveDir", ""));
     M2->setChecked(ini.ReadBool("Main", "Text", false));
     N256C1->setChecked(ini.ReadBool("Main", "Check", false));
     Follow1->setChecked(ini.ReadBool("Main", "Follow", true));
@@ -387,6 +388,8 @@ void TQuillonForm::FormClose() {
             ini.WriteInteger("Main", "Height", sceneSize_.height());
             ini.WriteString("Main", "OpenDir1", RememberedDir1);
             ini.WriteString("Main", "OpenDir2", RememberedDir2);
+            if (!RememberedArchiveDir.empty())
+                ini.WriteString("Main", "OpenArchiveDir", RememberedArchiveDir);
             ini.WriteBool("Main", "Text", M2->isChecked());
             ini.WriteBool("Main", "Check", N256C1->isChecked());
             ini.WriteBool("Main", "Follow", Follow1->isChecked());

@@ -96,8 +96,10 @@ public:
     QMenu* File1 = nullptr;
     QAction* Open1 = nullptr;
     QAction* W1 = nullptr;
+    QAction* OpenArchive1 = nullptr;
     QAction* CompareBar1 = nullptr;
     QAction* Compare1 = nullptr;
+    QAction* CompareArchive1 = nullptr;
     QAction* Flip1 = nullptr;
     QAction* Marks1 = nullptr;
     QAction* StopCompare1 = nullptr;
@@ -134,6 +136,7 @@ public:
     // Members of the shell.
     AnsiString RememberedDir1;  // file-system paths, stored as they are
     AnsiString RememberedDir2;
+    AnsiString RememberedArchiveDir;  // where File > Open archive last found one
     AnsiString BaseCaption;
     AnsiString LanguageName;
     quillon::LanguageTable LanguageTable;
@@ -247,6 +250,9 @@ public:
     QAction* Pack1 = nullptr;
     void CreatePackItem();
     void Pack1Click();
+    // A skin archive opened or compared with through a file dialog.
+    void OpenArchive1Click();
+    void CompareArchive1Click();
     void Flip1Click();
     void Marks1Click();
     void StopCompare1Click();
@@ -305,6 +311,15 @@ private:
     // be drawn, and a reload that had to wait.
     void AfterHandler();
     void CreateCompareItems();
+    void CreateArchiveItems();
+    void ShowArchiveItemTexts();
+    AnsiString ArchiveFilter() const;
+    // For an archive of several skins, the place of the one the user chooses (an empty one
+    // when the choice was cancelled); nothing for any other problem.
+    std::optional<std::string> ChooseSkinInArchive(const FolderLoadProblem& problem,
+                                                   const std::string& archive);
+    // Compares the skin with the old version at place, and says how that went.
+    void CompareWith(const std::string& place);
     // Ends the comparison, showing the skin loaded again.
     void StopComparing();
     // Shows what the comparison shows, says so in the title, and refreshes the zoom window.
@@ -336,6 +351,7 @@ private:
     std::unique_ptr<SkinComparison> comparison_;
     // The old folder last compared, offered first by the next comparison.
     std::string comparedFolder_;
+    std::string comparedArchiveDir_;
     QProgressBar* redrawBar_ = nullptr;
     // A live reload shows its progress only when it takes long.
     QElapsedTimer progressClock_;

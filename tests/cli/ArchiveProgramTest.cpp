@@ -258,5 +258,49 @@ TEST(ArchiveProgram, HostileArchivesAreRefusedAtOnce) {
     }
 }
 
+// Ended by a signal, either program removes its private folder first. The command line is
+// held by a reader that takes none of its findings; the window simply stays open.
+TEST(ArchiveProgram, ASignalLeavesNoPrivateFolder) {
+    TempDir dir;
+    std::vector<ZipMember> members = SampleMembers("MySkin/");
+    // More findings than a pipe holds.
+    for (int i = 0; i < 3000; ++i)
+        members.push_back({.Name = "../x" + std::to_string(i) + ".bmp", .Data = "x"});
+    WriteFile(dir / "many.zip", BuildZip(members));
+    const std::string setting = Definitions((kData / "setting.txt").string());
+    struct Case {
+        const char* Name;
+        std::string Arguments;
+    };
+    const Case cases[] = {
+        {"command line", "--check " + Quoted(dir / "many.zip") + setting},
+        {"window", Quoted(dir / "many.zip")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(dir / "tmp");
+        fs::create_directories(dir / "tmp");
+        fs::create_directories(dir / "home");
+        fs::remove(dir / "pipe");
+        const std::string script =
+            "cd " + Quoted(dir / "") +
+            " && mkfifo pipe && (sleep 30 <pipe & echo $! >reader) && "
+            "(env -u XDG_RUNTIME_DIR TMPDIR=" +
+            Quoted(dir / "tmp") + " HOME=" + Quoted(dir / "home") +
+            " XDG_CONFIG_HOME=" + Quoted(dir / "home") + " QT_QPA_PLATFORM=offscreen " +
+            Quoted(QUILLON_PROGRAM) + " " + c.Arguments +
+            " >pipe 2>/dev/null & pid=$!; found=no; for i in $(seq 200); do "
+            "if [ -n \"$(find tmp -path '*quillon-skin-*' -type f | head -n 1)\" ]; then "
+            "found=yes; break; fi; "
+            "sleep 0.05; done; sleep 0.3; kill -TERM $pid; wait $pid; "
+            "echo \"$? $found\" >result); kill $(cat reader)";
+        std::system(script.c_str());
+        EXPECT_EQ(ReadFile(dir / "result"), "143 yes\n");
+        // Qt keeps a runtime folder of its own there when none is set.
+        for (const std::string& file : FilesBelow(dir / "tmp"))
+            EXPECT_EQ(file.find("quillon-skin-"), std::string::npos) << file;
+    }
+}
+
 }  // namespace
 }  // namespace quillon

@@ -17,6 +17,7 @@ namespace quillon {
 namespace {
 
 using namespace test;
+using Kind = ScriptedDialogs::Kind;
 namespace fs = std::filesystem;
 
 // The scene skin's files as members of a wrapper folder; replaced gives other bytes to one.
@@ -104,6 +105,85 @@ TEST(ArchiveWindow, TheInspectorTheReportAndAFailedReloadNameTheMember) {
     EXPECT_NE(said.find(archive + ":Scene/btn.bmp"), std::string::npos) << said;
     EXPECT_EQ(said.find("quillon-skin-"), std::string::npos) << said;
     EXPECT_EQ(f.At(25, 25), kGreen);
+}
+
+// The scene skin's files as members under wrapper, one of them (name) with other bytes.
+std::vector<ZipMember> SkinMembers(const std::string& folder, const std::string& wrapper,
+                                   const std::string& name = {}, const std::string& bytes = {}) {
+    std::vector<ZipMember> members;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string file = entry.path().filename().string();
+        members.push_back({.Name = wrapper + file,
+                           .Data = file == name ? bytes : ReadFile(entry.path()),
+                           .Deflate = true});
+    }
+    return members;
+}
+
+// File > Open archive takes an archive through a file dialog that starts where the last one
+// was found; an archive of several skins asks which one; Compare with archive takes one too.
+TEST(ArchiveWindow, TheFileMenuOpensAndComparesArchives) {
+    SceneFixture f;
+    TQuillonForm& form = f.StartLoaded();
+    std::vector<ZipMember> two = SkinMembers(f.SkinPath(), "Red/");
+    for (ZipMember& member :
+         SkinMembers(f.SkinPath(), "Blue/", "btn.bmp", SolidBmp(20, 10, kWhite)))
+        two.push_back(std::move(member));
+    fs::create_directory(f.dir / "archives");
+    const std::string twoZip = f.dir / "archives/two.zip";
+    WriteFile(twoZip, BuildZip(two));
+    const std::string oldZip = f.dir / "archives/old.zip";
+    WriteFile(oldZip, BuildZip(SkinMembers(f.SkinPath(), "Old/")));
+
+    // Cancelled: nothing changes.
+    form.OpenArchive1->trigger();
+    EXPECT_EQ(f.At(25, 25), kGreen);
+    f.dialogs->FileAnswers = {twoZip};
+    f.dialogs->ChoiceAnswers = {std::optional<int>()};
+    form.OpenArchive1->trigger();
+    ASSERT_EQ(f.dialogs->Texts(Kind::File).size(), 2u);
+    EXPECT_NE(f.dialogs->Texts(Kind::File)[1].find("*.zip;*.lzh;*.lha;*.7z;*.rar"),
+              std::string::npos);
+    const ScriptedDialogs::Shown choice = f.dialogs->History.back();
+    EXPECT_EQ(choice.kind, Kind::Choice);
+    EXPECT_EQ(choice.detail, "Blue\nRed\n");
+    EXPECT_TRUE(f.dialogs->Texts(Kind::Message).empty());
+
+    // The archive's folder is where the dialog starts next; the skin chosen opens.
+    f.dialogs->FileAnswers = {twoZip};
+    f.dialogs->ChoiceAnswers = {0};
+    form.OpenArchive1->trigger();
+    const std::vector<ScriptedDialogs::Shown>& shown = f.dialogs->History;
+    const auto fileDialog = std::find_if(shown.rbegin(), shown.rend(),
+                                         [](const auto& s) { return s.kind == Kind::File; });
+    ASSERT_NE(fileDialog, shown.rend());
+    EXPECT_TRUE(fileDialog->detail.ends_with("\n" + std::string(f.dir / "archives")))
+        << fileDialog->detail;
+    EXPECT_EQ(f.At(25, 25), kWhite);
+    EXPECT_EQ(form.Label2->text().toStdString(), "two.zip::Blue");
+    EXPECT_TRUE(f.dialogs->Texts(Kind::Message).empty());
+
+    // Compared with an archive: its old side shows the green button.
+    ASSERT_TRUE(form.CompareArchive1->isEnabled());
+    f.dialogs->FileAnswers = {oldZip};
+    form.CompareArchive1->trigger();
+    ASSERT_NE(form.Comparison(), nullptr);
+    EXPECT_TRUE(f.dialogs->Texts(Kind::Message).empty());
+    form.Flip1->trigger();
+    EXPECT_EQ(form.ImageBack->Shown().At(25, 25) & 0xFFFFFF, kGreen);
+    form.Flip1->trigger();
+    EXPECT_EQ(form.ImageBack->Shown().At(25, 25) & 0xFFFFFF, kWhite);
+
+    // The other skin of the same archive as the old side, chosen as for opening.
+    f.dialogs->FileAnswers = {twoZip};
+    f.dialogs->ChoiceAnswers = {1};
+    form.CompareArchive1->trigger();
+    EXPECT_EQ(f.dialogs->History.back().kind, Kind::Choice);
+    ASSERT_NE(form.Comparison(), nullptr);
+    EXPECT_TRUE(f.dialogs->Texts(Kind::Message).empty());
+    form.Flip1->trigger();
+    EXPECT_EQ(form.ImageBack->Shown().At(25, 25) & 0xFFFFFF, kGreen);
 }
 
 }  // namespace

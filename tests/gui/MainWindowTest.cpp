@@ -52,8 +52,10 @@ TEST(MainWindow, MenuTableAsDesigned) {
     const MenuItemCase items[] = {
         {"Open1", "開く(&O)...", "Ctrl+O", true, false, 0},
         {"W1", "開く２(&W)...", "Ctrl+W", true, false, 0},
+        {"OpenArchive1", "アーカイブを開く(&H)...", "", true, false, 0},
         {"Exit1", "終了(&Q)", "Ctrl+Q", true, false, 0},
         {"Compare1", "フォルダと比較(&P)...", "", false, false, 0},
+        {"CompareArchive1", "アーカイブと比較(&R)...", "", false, false, 0},
         {"Flip1", "旧を表示(&L)", "Ctrl+T", false, true, 0},
         {"Marks1", "変更箇所に印(&K)", "Ctrl+Shift+T", false, true, 0},
         {"StopCompare1", "比較をやめる(&T)", "", false, false, 0},
@@ -91,16 +93,17 @@ TEST(MainWindow, MenuTableAsDesigned) {
     }
 
     // The File menu, the Options menu and the Set menu in their designed order; the
-    // comparison's items and the packing between the Open commands and Quit.
+    // archive's Open after the Open commands, the comparison's items and the packing between
+    // them and Quit.
     const QList<QAction*> file = form.File1->actions();
-    ASSERT_EQ(file.size(), 10);
-    EXPECT_EQ(file.mid(0, 2), (QList<QAction*>{form.Open1, form.W1}));
-    EXPECT_TRUE(file[2]->isSeparator());
-    EXPECT_EQ(file.mid(3, 4),
-              (QList<QAction*>{form.Compare1, form.Flip1, form.Marks1, form.StopCompare1}));
-    EXPECT_EQ(file[7], form.Pack1);
-    EXPECT_TRUE(file[8]->isSeparator());
-    EXPECT_EQ(file[9], form.Exit1);
+    ASSERT_EQ(file.size(), 12);
+    EXPECT_EQ(file.mid(0, 3), (QList<QAction*>{form.Open1, form.W1, form.OpenArchive1}));
+    EXPECT_TRUE(file[3]->isSeparator());
+    EXPECT_EQ(file.mid(4, 5), (QList<QAction*>{form.Compare1, form.CompareArchive1, form.Flip1,
+                                               form.Marks1, form.StopCompare1}));
+    EXPECT_EQ(file[9], form.Pack1);
+    EXPECT_TRUE(file[10]->isSeparator());
+    EXPECT_EQ(file[11], form.Exit1);
     EXPECT_EQ(form.O1->actions(), (QList<QAction*>{form.H1, form.N256C1, form.M2, form.H2,
                                                    form.Follow1, form.EditPicture1, form.Report1}));
     const QList<QAction*> set = form.S1->actions();

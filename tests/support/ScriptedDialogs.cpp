@@ -56,6 +56,21 @@ std::optional<std::string> ScriptedDialogs::SaveFile(const AnsiString& title, co
     return Next(SaveAnswers);
 }
 
+std::optional<std::string> ScriptedDialogs::OpenFile(const AnsiString& title,
+                                                     const AnsiString& filter,
+                                                     const std::string& folder) {
+    History.push_back({Kind::File, Cp932ToUtf8(filter), Cp932ToUtf8(title) + "\n" + folder});
+    return Next(FileAnswers);
+}
+
+std::optional<int> ScriptedDialogs::ChooseOne(const AnsiString& prompt,
+                                              const std::vector<std::string>& items) {
+    std::string listed;
+    for (const std::string& item : items) listed += item + "\n";
+    History.push_back({Kind::Choice, Cp932ToUtf8(prompt), listed});
+    return Next(ChoiceAnswers);
+}
+
 void ScriptedDialogs::OpenWithDesktop(const std::string& path, std::function<void(bool)> done) {
     History.push_back({Kind::OpenFile, path, {}});
     if (done) done(OpenSucceeds);

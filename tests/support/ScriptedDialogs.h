@@ -13,14 +13,15 @@ namespace quillon {
 
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Message, Confirm, Input, Folder, Picture, OpenFile, SaveFile };
+    enum class Kind { Message, Confirm, Input, Folder, Picture, OpenFile, SaveFile, File, Choice };
 
     struct Shown {
         Kind kind;
         std::string text;    // message, question, input prompt, folder title, picture filter
                              // (UTF-8) or the path of a file opened
-        std::string detail;  // input caption and initial text, the preselected folder, or
-                             // the picture dialog's title
+        std::string detail;  // input caption and initial text, the preselected folder, the
+                             // picture or file dialog's title (and "\n" and its folder), or a
+                             // choice's items, one a line
     };
 
     // A queued answer to a question: Yes or No, or the question closed.
@@ -41,6 +42,10 @@ public:
     // Records the title (text) and the suggested path (detail).
     std::optional<std::string> SaveFile(const AnsiString& title, const AnsiString& filter,
                                         const std::string& suggested) override;
+    std::optional<std::string> OpenFile(const AnsiString& title, const AnsiString& filter,
+                                        const std::string& folder) override;
+    std::optional<int> ChooseOne(const AnsiString& prompt,
+                                 const std::vector<std::string>& items) override;
     // Records the path and answers at once with OpenSucceeds; launches nothing.
     void OpenWithDesktop(const std::string& path, std::function<void(bool)> done) override;
 
@@ -51,6 +56,8 @@ public:
     std::deque<std::optional<std::string>> FolderAnswers;
     std::deque<std::optional<std::string>> PictureAnswers;
     std::deque<std::optional<std::string>> SaveAnswers;
+    std::deque<std::optional<std::string>> FileAnswers;
+    std::deque<std::optional<int>> ChoiceAnswers;
     bool OpenSucceeds = true;
 
     // Runs while a message or question is open, as the event loop of a real one would run
