@@ -7,6 +7,7 @@
 
 #include "platform/Draw.h"
 #include "scene/SceneMath.h"
+#include "scene/UnsettledTags.h"
 
 namespace quillon {
 
@@ -27,8 +28,18 @@ private:
 }  // namespace
 
 Compositor::Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, Provenance& sources,
+                       CompositorHost& host, TextRenderer& text, PartExtents& extents)
+    : model_(model),
+      scene_(scene),
+      layer_(layer),
+      sources_(sources),
+      host_(host),
+      text_(text),
+      extents_(extents) {}
+
+Compositor::Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, Provenance& sources,
                        CompositorHost& host, TextRenderer& text)
-    : model_(model), scene_(scene), layer_(layer), sources_(sources), host_(host), text_(text) {}
+    : Compositor(model, scene, layer, sources, host, text, ownExtents_) {}
 
 Bitmap* Compositor::WindowBitmap(std::size_t window) {
     if (window >= model_.WindowList.size() || window >= model_.WindowBitmaps.size()) {
@@ -129,7 +140,7 @@ bool Compositor::DrawParts(int window, int part, PartState state, Bitmap& b, Sou
                            bool& snapshotTaken) {
     vWindow& w = model_.WindowList[static_cast<std::size_t>(window)];
     for (std::size_t i = 0; i < w.Parts.size(); ++i) {
-        Data& p = w.Parts[i];
+        const Data& p = w.Parts[i];
         const bool chosen = part >= 0 && i == static_cast<std::size_t>(part);
         if (p.Param2 == BUFFEREXPORT && (p.Param1 == NONFILE || chosen)) {
             snapshot_ = b;
@@ -154,6 +165,8 @@ bool Compositor::DrawParts(int window, int part, PartState state, Bitmap& b, Sou
         }
         tags_ = tags;
         partTag_ = PartTag(i, ownPicture ? slot : PictureSlot::Drawn);
+        drawnWindow_ = static_cast<std::size_t>(window);
+        drawnPart_ = i;
         DrawPart(w, p, b, picture);
     }
     tags_ = nullptr;
@@ -244,29 +257,12 @@ void Compositor::SettleScene() {
 }
 
 bool Compositor::UnsettledTag(int x, int y, SourceTag& tag) const {
-    if (unsettled_ < 0) {
+    if (unsettled_ < 0 || static_cast<std::size_t>(unsettled_) >= model_.WindowList.size()) {
         return false;
     }
-    const auto index = static_cast<std::size_t>(unsettled_);
-    if (index >= model_.WindowList.size() || index >= model_.WindowBitmaps.size() ||
-        !model_.WindowBitmaps[index]) {
-        return false;
-    }
-    const vWindow& w = model_.WindowList[index];
-    const Bitmap& b = *model_.WindowBitmaps[index];
-    const std::int64_t lx = std::int64_t{x} - w.Left;
-    const std::int64_t ly = std::int64_t{y} - w.Top;
-    if (lx < 0 || ly < 0 || lx >= b.Width() || ly >= b.Height()) {
-        return false;
-    }
-    const int bx = static_cast<int>(lx), by = static_cast<int>(ly);
-    if (b.Transparent && PixelToColor(b.At(bx, by)) == b.TransparentColor) {
-        return false;
-    }
-    const SourcePlane* plane = sources_.WindowTags(index);
-    const bool fits = plane && plane->Width() == b.Width() && plane->Height() == b.Height();
-    tag = (fits ? plane->At(bx, by) : NoSource) | WindowTag(index);
-    return true;
+    const vWindow& w = model_.WindowList[static_cast<std::size_t>(unsettled_)];
+    return UnsettledTagAt(model_, sources_, UnsettledTags{WindowRect(w), unsettled_, nullptr}, x, y,
+                          tag);
 }
 
 void Compositor::RecomposeArea(Rect area) {
