@@ -108,6 +108,7 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
     // Feedback on one window draws that window over itself again and again; anything
     // else needs the scene's tags as they are.
     if (unsettled_ != -1 && (unsettled_ != window || rebuild)) SettleScene();
+    if (shown_.Window != window || rebuild) shown_ = {};
     SourcePlane* tags = sources_.WindowTags(index, *b);
     if (rebuild) StartAfresh(index, part, state, *b);
     if (!w.Visible) return;
@@ -167,7 +168,9 @@ bool Compositor::DrawParts(int window, int part, PartState state, Bitmap& b, Sou
         partTag_ = PartTag(i, ownPicture ? slot : PictureSlot::Drawn);
         drawnWindow_ = static_cast<std::size_t>(window);
         drawnPart_ = i;
+        partArea_ = Rect{0, 0, w.Width, w.Height};
         DrawPart(w, p, b, picture);
+        if (shown_.Window == window) shown_.Drawn = Union(shown_.Drawn, partArea_);
     }
     tags_ = nullptr;
     return true;
@@ -180,7 +183,16 @@ void Compositor::PutWindowOnScene(int window, bool rebuild, bool snapshotTaken, 
         // Put on the scene later, in its place, by whoever asked.
         return;
     }
-    if (!rebuild && !snapshotTaken && sources_.SceneTags(scene_) != nullptr) {
+    if (!rebuild && !snapshotTaken && shown_.Window == window) {
+        // The scene shows the bitmap as it was last put there but for what was drawn
+        // since: the rest would write the pixels it holds.
+        PutUntagged(w, b, shown_.Drawn);
+        if (sources_.SceneTags(scene_) != nullptr) {
+            unsettled_ = window;
+        } else if (unsettled_ == window) {
+            unsettled_ = -1;
+        }
+    } else if (!rebuild && !snapshotTaken && sources_.SceneTags(scene_) != nullptr) {
         // The bitmap only gained pixels since it was last put on the scene, so the rule
         // of UnsettledTag holds however often this repeats.
         DrawBitmap(scene_, w.Left, w.Top, b);
@@ -190,7 +202,17 @@ void Compositor::PutWindowOnScene(int window, bool rebuild, bool snapshotTaken, 
         if (unsettled_ == window) unsettled_ = -1;
         PutOnScene(index, b);
     }
+    // With a snapshot, the scene shows more than the bitmap, which goes back to before it.
+    shown_ = snapshotTaken ? Shown{} : Shown{window, {}};
     Changed(WindowRect(w));
+}
+
+void Compositor::PutUntagged(const vWindow& w, const Bitmap& b, Rect area) {
+    area = Intersect(area, Rect{0, 0, b.Width(), b.Height()});
+    if (area.Empty()) return;
+    // Scene coordinates of the area's corner; the window rectangle saturates, so these fit.
+    DrawBitmapRect(scene_, nullptr, static_cast<int>(std::int64_t{w.Left} + area.Left),
+                   static_cast<int>(std::int64_t{w.Top} + area.Top), b, area, TagSource{});
 }
 
 void Compositor::KeepExported(std::size_t index, bool snapshotTaken, const Bitmap& b,
@@ -272,6 +294,7 @@ void Compositor::RecomposeArea(Rect area) {
     }
     SettleScene();
     lit_ = {};
+    shown_ = {};
     SourcePlane* sceneTags = sources_.SceneTags(scene_);
     if (model_.Backdrop) {
         CopyRect(scene_, sceneTags, area.Left, area.Top, *model_.Backdrop, area, TagSource{});

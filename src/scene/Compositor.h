@@ -70,6 +70,7 @@ public:
     void ForgetWindows() {
         exported_.clear();
         lit_ = {};
+        shown_ = {};
         extents_.Clear();
     }
 
@@ -88,7 +89,10 @@ public:
                lit_.State == state;
     }
     // Something other than the compositor changed the scene or what it is drawn from.
-    void ForgetFeedback() { lit_ = {}; }
+    void ForgetFeedback() {
+        lit_ = {};
+        shown_ = {};
+    }
 
 private:
     // The window's bitmap, or null when the index names no window with a bitmap.
@@ -102,6 +106,8 @@ private:
     bool DrawParts(int window, int part, PartState state, Bitmap& b, SourcePlane* tags,
                    bool& snapshotTaken);
     void PutWindowOnScene(int window, bool rebuild, bool snapshotTaken, const Bitmap& b);
+    // Puts area (window coordinates) of the window's bitmap on the scene, without its tags.
+    void PutUntagged(const vWindow& w, const Bitmap& b, Rect area);
     void KeepExported(std::size_t index, bool snapshotTaken, const Bitmap& b,
                       const SourcePlane* tags);
     // Whether drawing part `part` of the window in `state` can only add pixels that show:
@@ -134,9 +140,20 @@ private:
     // The plane of the window being drawn (null when untraced) and the tag of its part.
     SourcePlane* tags_ = nullptr;
     SourceTag partTag_ = NoSource;
-    // The window and part being drawn.
+    // The window and part being drawn, and the area of the window's bitmap that drawing
+    // the part may have changed.
     std::size_t drawnWindow_ = 0;
     std::size_t drawnPart_ = 0;
+    Rect partArea_;
+    // The window whose bitmap the scene shows as it was last put there, nothing having
+    // drawn on the scene since, and the area of that bitmap drawn since (window
+    // coordinates): put there again, only that area can change the scene. No window once
+    // anything else draws.
+    struct Shown {
+        int Window = -1;
+        Rect Drawn;
+    };
+    Shown shown_;
     // The window last drawn on the scene without its tags, or -1.
     int unsettled_ = -1;
     // While RebuildWindow runs: the window is drawn into its bitmap only.

@@ -63,6 +63,7 @@ void Compositor::DrawPart(const vWindow& w, const Data& p, Bitmap& b, int pictur
 
 void Compositor::DrawPicture(const Data& p, Bitmap& b, int picture) {
     const SkinFile* entry = Picture(picture);
+    partArea_ = {};
     if (entry == nullptr) {
         return;
     }
@@ -73,6 +74,8 @@ void Compositor::DrawPicture(const Data& p, Bitmap& b, int picture) {
         return;
     }
     RecordExtent(p, entry->Bitmap.get());
+    partArea_ = Rect{p.X, p.Y, SaturatingAdd(p.X, entry->Bitmap->Width()),
+                     SaturatingAdd(p.Y, entry->Bitmap->Height())};
     DrawBitmap(b, tags_, p.X, p.Y, *entry->Bitmap, TagSource{nullptr, partTag_});
 }
 
