@@ -116,14 +116,14 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
     bool snapshotTaken = false;
     if (!DrawParts(window, part, state, *b, tags, snapshotTaken)) return;
     PutWindowOnScene(window, rebuild, snapshotTaken, *b);
-    if (part == AllParts) KeepExported(index, snapshotTaken, *b, tags);
     if (feedback) lit_ = asked;
     if (snapshotTaken) {
         // The snapshot is a copy of B with B's size and flags: exchanging the two buffers
-        // restores B, and the old buffer serves the next snapshot.
+        // restores B, and the old buffer holds the whole drawing.
         std::swap(*b, snapshot_);
         if (tags != nullptr) std::swap(*tags, sources_.Snapshot);
     }
+    if (part == AllParts) KeepExported(index, snapshotTaken, tags != nullptr);
 }
 
 void Compositor::StartAfresh(std::size_t index, int part, PartState& state, Bitmap& b) {
@@ -215,16 +215,17 @@ void Compositor::PutUntagged(const vWindow& w, const Bitmap& b, Rect area) {
                    static_cast<int>(std::int64_t{w.Top} + area.Top), b, area, TagSource{});
 }
 
-void Compositor::KeepExported(std::size_t index, bool snapshotTaken, const Bitmap& b,
-                              const SourcePlane* tags) {
+void Compositor::KeepExported(std::size_t index, bool snapshotTaken, bool traced) {
     if (!snapshotTaken) {
         exported_.erase(index);
         return;
     }
+    // The whole drawing is in the snapshot's buffers now; the picture kept before serves
+    // the next snapshot.
     Exported& shown = exported_[index];
-    shown.Picture = b;
-    shown.Traced = tags != nullptr;
-    if (tags != nullptr) shown.Tags = *tags;
+    std::swap(shown.Picture, snapshot_);
+    shown.Traced = traced;
+    if (traced) std::swap(shown.Tags, sources_.Snapshot);
 }
 
 bool Compositor::FeedbackOnlyAdds(std::size_t window, int part, PartState state) {

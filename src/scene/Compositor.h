@@ -101,15 +101,15 @@ private:
     void RepairScene(std::size_t window);
     // The steps of DrawWindow: a rebuilt window's bitmap cleared (state All becomes
     // Normal); its parts drawn, false when one has a mode no one knows; the window put on
-    // the scene unless offScene_; the picture a snapshot point showed kept for the scene.
+    // the scene unless offScene_; the whole drawing of a window with a snapshot point kept
+    // for the scene.
     void StartAfresh(std::size_t index, int part, PartState& state, Bitmap& b);
     bool DrawParts(int window, int part, PartState state, Bitmap& b, SourcePlane* tags,
                    bool& snapshotTaken);
     void PutWindowOnScene(int window, bool rebuild, bool snapshotTaken, const Bitmap& b);
     // Puts area (window coordinates) of the window's bitmap on the scene, without its tags.
     void PutUntagged(const vWindow& w, const Bitmap& b, Rect area);
-    void KeepExported(std::size_t index, bool snapshotTaken, const Bitmap& b,
-                      const SourcePlane* tags);
+    void KeepExported(std::size_t index, bool snapshotTaken, bool traced);
     // Whether drawing part `part` of the window in `state` can only add pixels that show:
     // then the window put on the scene once after two feedback steps shows what putting it
     // there after each would. A window with a snapshot point puts more than its bitmap.
