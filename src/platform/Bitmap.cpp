@@ -22,7 +22,19 @@ Bitmap::Bitmap(const Bitmap& other)
 }
 
 Bitmap& Bitmap::operator=(const Bitmap& other) {
-    if (this != &other) *this = Bitmap(other);
+    if (this == &other) return *this;
+    if (pixels_ == nullptr || Count() != other.Count()) {
+        *this = Bitmap(other);
+        return *this;
+    }
+    // As many pixels as before: the buffer takes the copy, without a fresh allocation whose
+    // memory costs most where it is first written.
+    width_ = other.width_;
+    height_ = other.height_;
+    BitsPerPixel = other.BitsPerPixel;
+    Transparent = other.Transparent;
+    TransparentColor = other.TransparentColor;
+    std::memcpy(pixels_.get(), other.pixels_.get(), Count() * sizeof(Pixel));
     return *this;
 }
 
@@ -39,6 +51,12 @@ void Bitmap::SetSizeForOverwrite(int width, int height) {
     const std::uint64_t count = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
     if (count > static_cast<std::uint64_t>(PTRDIFF_MAX) / sizeof(Pixel)) {
         throw std::length_error("bitmap too large");
+    }
+    if (pixels_ != nullptr && count == Count()) {
+        // The buffer already holds as many pixels.
+        width_ = w;
+        height_ = h;
+        return;
     }
     // The new buffer is made before the old one goes, so a failure leaves the bitmap whole.
     std::unique_ptr<Pixel[]> pixels(count ? new Pixel[static_cast<std::size_t>(count)] : nullptr);
