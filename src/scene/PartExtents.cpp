@@ -2,14 +2,6 @@
 
 namespace quillon {
 
-PartExtent PartExtents::Of(std::size_t window, std::size_t part, const Data& p) const {
-    if (window < windows_.size() && part < windows_[window].size() &&
-        windows_[window][part].Drawn) {
-        return windows_[window][part].Extent;
-    }
-    return PartExtent{p.Right, p.Bottom};
-}
-
 void PartExtents::Record(std::size_t window, std::size_t part, PartExtent extent) {
     if (window >= windows_.size()) windows_.resize(window + 1);
     std::vector<Learnt>& parts = windows_[window];

@@ -20,7 +20,13 @@ class PartExtents {
 public:
     // The edges of part `part` (p) of window `window`: as its last drawing found them, or
     // as the definitions give them while it has not been drawn.
-    PartExtent Of(std::size_t window, std::size_t part, const Data& p) const;
+    PartExtent Of(std::size_t window, std::size_t part, const Data& p) const {
+        if (window < windows_.size() && part < windows_[window].size() &&
+            windows_[window][part].Drawn) {
+            return windows_[window][part].Extent;
+        }
+        return PartExtent{p.Right, p.Bottom};
+    }
     void Record(std::size_t window, std::size_t part, PartExtent extent);
     // The windows were read afresh: none of their parts has been drawn.
     void Clear() { windows_.clear(); }
