@@ -175,6 +175,14 @@ void TQuillonForm::CreateComponents() {
     ImageBack->setGeometry(0, 0, 848, 564);
     ImageBack->setMouseTracking(true);
 
+    CreateLabels();
+
+    OpenPictureDialog1.Filter = PictureFilter(texts_);
+    OpenPictureDialog1.Title = texts_[MoreText::BackdropTitle];
+    SetClientSize(kDesignClientWidth, kDesignClientHeight);
+}
+
+void TQuillonForm::CreateLabels() {
     auto makeLabel = [this](const char* name, int height) {
         auto* label = new QLabel(client_);
         label->setObjectName(QString::fromLatin1(name));
@@ -209,10 +217,6 @@ void TQuillonForm::CreateComponents() {
     QPalette onScene = EmptyHint->palette();
     onScene.setColor(QPalette::WindowText, Qt::white);
     EmptyHint->setPalette(onScene);
-
-    OpenPictureDialog1.Filter = PictureFilter(texts_);
-    OpenPictureDialog1.Title = texts_[MoreText::BackdropTitle];
-    SetClientSize(kDesignClientWidth, kDesignClientHeight);
 }
 
 void TQuillonForm::ReadCaption() {

@@ -190,8 +190,12 @@ protected:
 
 private:
     void CreateComponents();
+    // The two corner labels and the hint over the empty scene.
+    void CreateLabels();
     void CreateMenus();
     void CreateSetItems();
+    // The Options menu.
+    void CreateOptionItems();
     void ConnectHandlers();
     void ReadCaption();
     // At each load and reload: the caption as the definitions' first line now reads, kept
