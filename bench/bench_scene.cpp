@@ -148,10 +148,12 @@ void BM_HoverFeedback(benchmark::State& state) {
     const vWindow& bar = windows[static_cast<std::size_t>(window)];
     // The first part with a hover picture.
     int hx = 0, hy = 0;
-    for (const Data& p : bar.Parts) {
-        if (p.Mode <= 4 && p.Param1 != NONFILE && p.Right > p.X + 2) {
-            hx = bar.Left + (p.X + p.Right) / 2;
-            hy = bar.Top + (p.Y + p.Bottom) / 2;
+    for (std::size_t i = 0; i < bar.Parts.size(); ++i) {
+        const Data& p = bar.Parts[i];
+        const PartExtent reach = s.Session.Extents().Of(static_cast<std::size_t>(window), i, p);
+        if (p.Mode <= 4 && p.Param1 != NONFILE && reach.Right > p.X + 2) {
+            hx = bar.Left + (p.X + reach.Right) / 2;
+            hy = bar.Top + (p.Y + reach.Bottom) / 2;
             break;
         }
     }
@@ -171,14 +173,22 @@ BENCHMARK(BM_HoverFeedback)->ArgName("provenance")->Arg(0)->Arg(1)->Unit(benchma
 void BM_HoverWithinLitPart(benchmark::State& state) {
     SampleScene& s = Sample();
     SetProvenance(state);
-    const vWindow* bar = nullptr;
-    for (const vWindow& w : s.Model.WindowList)
-        if (w.Name == "Toolbar") bar = &w;
+    std::size_t window = 0;
+    for (std::size_t i = 0; i < s.Model.WindowList.size(); ++i)
+        if (s.Model.WindowList[i].Name == "Toolbar") window = i;
+    const vWindow* bar = &s.Model.WindowList[window];
     const Data* seal = nullptr;
-    for (const Data& p : bar->Parts)
-        if (p.Mode <= 4 && p.Param1 != NONFILE && p.Right > p.X + 4) seal = &p;
-    const int x = bar->Left + (seal->X + seal->Right) / 2,
-              y = bar->Top + (seal->Y + seal->Bottom) / 2;
+    PartExtent sealReach;
+    for (std::size_t i = 0; i < bar->Parts.size(); ++i) {
+        const Data& p = bar->Parts[i];
+        const PartExtent reach = s.Session.Extents().Of(window, i, p);
+        if (p.Mode <= 4 && p.Param1 != NONFILE && reach.Right > p.X + 4) {
+            seal = &p;
+            sealReach = reach;
+        }
+    }
+    const int x = bar->Left + (seal->X + sealReach.Right) / 2,
+              y = bar->Top + (seal->Y + sealReach.Bottom) / 2;
     s.Session.PointerMove(x, y, false);
     bool there = false;
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 #include "definition/Buttons.h"
 #include "platform/Draw.h"
 #include "scene/SceneMath.h"
+#include "scene/UnsettledTags.h"
 
 namespace quillon {
 
@@ -33,11 +34,17 @@ int WindowAt(const SkinModel& model, int x, int y) {
     return NoWindow;
 }
 
-int FeedbackPartAt(const vWindow& window, int x, int y, PointerMode& mode) {
-    const int count = static_cast<int>(window.Parts.size());
+int FeedbackPartAt(const SkinModel& model, const PartExtents& drawn, int window, int x, int y,
+                   PointerMode& mode) {
+    if (window < 0 || static_cast<std::size_t>(window) >= model.WindowList.size()) return NoPart;
+    const auto w = static_cast<std::size_t>(window);
+    const vWindow& owner = model.WindowList[w];
+    const int count = static_cast<int>(owner.Parts.size());
     for (int i = 0; i < count; ++i) {
-        const Data& p = window.Parts[static_cast<std::size_t>(i)];
-        if (!(p.X < x && x < p.Right && p.Y < y && y < p.Bottom && IsButton(p))) continue;
+        const Data& p = owner.Parts[static_cast<std::size_t>(i)];
+        if (!IsButton(p) || !(p.X < x && p.Y < y)) continue;
+        const PartExtent reach = drawn.Of(w, static_cast<std::size_t>(i), p);
+        if (!(x < reach.Right && y < reach.Bottom)) continue;
         if (mode == PointerMode::Hover && p.Param1 != NONFILE) return i;
         if (mode == PointerMode::Press) {
             if (PressedState(p) == StateHover) mode = PointerMode::Hover;
@@ -75,7 +82,8 @@ int TrackPointer(SkinModel& model, Compositor& compositor, PointerState& state, 
     }
     // Window coordinates; a window placed near the end of the int range cannot hold the
     // pointer far enough from its corner for these to overflow.
-    const int part = FeedbackPartAt(window, x - window.Left, y - window.Top, mode);
+    const int part =
+        FeedbackPartAt(model, compositor.Extents(), w, x - window.Left, y - window.Top, mode);
     const bool found = part != NoPart;
     const int lastPart = state.LastHitPart;
     // From one button to another of the same window, both change with one drawing.
@@ -186,23 +194,9 @@ void SettleDragTags(const SkinModel& model, Bitmap& scene, DragState& drag, Prov
 
 bool UnsettledDragTag(const SkinModel& model, const DragState& drag, const Provenance& sources,
                       int x, int y, SourceTag& tag) {
-    if (!Holds(drag.UnsettledTags, x, y) || drag.DragWindow == NoWindow) return false;
-    const auto w = static_cast<std::size_t>(drag.DragWindow);
-    if (Holds(drag.DragRect, x, y) && HasBitmap(model, static_cast<unsigned>(w))) {
-        const Bitmap& b = *model.WindowBitmaps[w];
-        const int lx = x - drag.DragRect.Left;
-        const int ly = y - drag.DragRect.Top;
-        const bool keyed = b.Transparent && PixelToColor(b.At(lx, ly)) == b.TransparentColor;
-        if (!keyed) {
-            const SourcePlane* plane = sources.WindowTags(w);
-            const bool fits = plane && plane->Width() == b.Width() && plane->Height() == b.Height();
-            tag = (fits ? plane->At(lx, ly) : NoSource) | WindowTag(w);
-            return true;
-        }
-    }
-    const SourcePlane& background = drag.DragBackgroundTags;
-    tag = x < background.Width() && y < background.Height() ? background.At(x, y) : NoSource;
-    return true;
+    return UnsettledTagAt(
+        model, sources,
+        UnsettledTags{drag.UnsettledTags, drag.DragWindow, &drag.DragBackgroundTags}, x, y, tag);
 }
 
 void EndDrag(DragState& drag) {

@@ -5,6 +5,7 @@
 #include "definition/SkinModel.h"
 #include "platform/Bitmap.h"
 #include "scene/Compositor.h"
+#include "scene/PartExtents.h"
 #include "scene/Provenance.h"
 
 namespace quillon {
@@ -28,10 +29,12 @@ struct PointerState {
 // The front-most visible window whose rectangle holds (x, y), or NoWindow.
 int WindowAt(const SkinModel& model, int x, int y);
 
-// The part of `window` under window coordinates (x, y) that gives feedback in `mode`, or
-// NoPart. A part's first row and column do not count. A part with a hover picture only
-// answers a press too, and then shows that picture: mode becomes Hover.
-int FeedbackPartAt(const vWindow& window, int x, int y, PointerMode& mode);
+// The part of window `window` under window coordinates (x, y) that gives feedback in
+// `mode`, or NoPart; a picture part reaches as far as drawn shows. A part's first row and
+// column do not count. A part with a hover picture only answers a press too, and then shows
+// that picture: mode becomes Hover.
+int FeedbackPartAt(const SkinModel& model, const PartExtents& drawn, int window, int x, int y,
+                   PointerMode& mode);
 
 // What button `part` shows while pressed: its pressed picture, or its hover picture when
 // it has none.

@@ -75,7 +75,14 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::size_t Count() const { return static_cast<std::size_t>(width_) * height_; }
-    std::unique_ptr<Pixel[]> pixels_;
+    // Frees a buffer as it was got: large ones are mapped pages of their own.
+    struct FreePixels {
+        FreePixels() noexcept {}
+        explicit FreePixels(std::size_t bytes) noexcept : Bytes(bytes) {}
+        void operator()(Pixel* pixels) const;
+        std::size_t Bytes = 0;
+    };
+    std::unique_ptr<Pixel[], FreePixels> pixels_;
 };
 
 }  // namespace quillon

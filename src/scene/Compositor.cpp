@@ -7,6 +7,7 @@
 
 #include "platform/Draw.h"
 #include "scene/SceneMath.h"
+#include "scene/UnsettledTags.h"
 
 namespace quillon {
 
@@ -27,8 +28,18 @@ private:
 }  // namespace
 
 Compositor::Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, Provenance& sources,
+                       CompositorHost& host, TextRenderer& text, PartExtents& extents)
+    : model_(model),
+      scene_(scene),
+      layer_(layer),
+      sources_(sources),
+      host_(host),
+      text_(text),
+      extents_(extents) {}
+
+Compositor::Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, Provenance& sources,
                        CompositorHost& host, TextRenderer& text)
-    : model_(model), scene_(scene), layer_(layer), sources_(sources), host_(host), text_(text) {}
+    : Compositor(model, scene, layer, sources, host, text, ownExtents_) {}
 
 Bitmap* Compositor::WindowBitmap(std::size_t window) {
     if (window >= model_.WindowList.size() || window >= model_.WindowBitmaps.size()) {
@@ -97,6 +108,7 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
     // Feedback on one window draws that window over itself again and again; anything
     // else needs the scene's tags as they are.
     if (unsettled_ != -1 && (unsettled_ != window || rebuild)) SettleScene();
+    if (shown_.Window != window || rebuild) shown_ = {};
     SourcePlane* tags = sources_.WindowTags(index, *b);
     if (rebuild) StartAfresh(index, part, state, *b);
     if (!w.Visible) return;
@@ -104,14 +116,14 @@ void Compositor::DrawWindow(int window, int part, bool rebuild, PartState state)
     bool snapshotTaken = false;
     if (!DrawParts(window, part, state, *b, tags, snapshotTaken)) return;
     PutWindowOnScene(window, rebuild, snapshotTaken, *b);
-    if (part == AllParts) KeepExported(index, snapshotTaken, *b, tags);
     if (feedback) lit_ = asked;
     if (snapshotTaken) {
         // The snapshot is a copy of B with B's size and flags: exchanging the two buffers
-        // restores B, and the old buffer serves the next snapshot.
+        // restores B, and the old buffer holds the whole drawing.
         std::swap(*b, snapshot_);
         if (tags != nullptr) std::swap(*tags, sources_.Snapshot);
     }
+    if (part == AllParts) KeepExported(index, snapshotTaken, tags != nullptr);
 }
 
 void Compositor::StartAfresh(std::size_t index, int part, PartState& state, Bitmap& b) {
@@ -129,7 +141,7 @@ bool Compositor::DrawParts(int window, int part, PartState state, Bitmap& b, Sou
                            bool& snapshotTaken) {
     vWindow& w = model_.WindowList[static_cast<std::size_t>(window)];
     for (std::size_t i = 0; i < w.Parts.size(); ++i) {
-        Data& p = w.Parts[i];
+        const Data& p = w.Parts[i];
         const bool chosen = part >= 0 && i == static_cast<std::size_t>(part);
         if (p.Param2 == BUFFEREXPORT && (p.Param1 == NONFILE || chosen)) {
             snapshot_ = b;
@@ -154,7 +166,11 @@ bool Compositor::DrawParts(int window, int part, PartState state, Bitmap& b, Sou
         }
         tags_ = tags;
         partTag_ = PartTag(i, ownPicture ? slot : PictureSlot::Drawn);
+        drawnWindow_ = static_cast<std::size_t>(window);
+        drawnPart_ = i;
+        partArea_ = Rect{0, 0, w.Width, w.Height};
         DrawPart(w, p, b, picture);
+        if (shown_.Window == window) shown_.Drawn = Union(shown_.Drawn, partArea_);
     }
     tags_ = nullptr;
     return true;
@@ -167,7 +183,16 @@ void Compositor::PutWindowOnScene(int window, bool rebuild, bool snapshotTaken, 
         // Put on the scene later, in its place, by whoever asked.
         return;
     }
-    if (!rebuild && !snapshotTaken && sources_.SceneTags(scene_) != nullptr) {
+    if (!rebuild && !snapshotTaken && shown_.Window == window) {
+        // The scene shows the bitmap as it was last put there but for what was drawn
+        // since: the rest would write the pixels it holds.
+        PutUntagged(w, b, shown_.Drawn);
+        if (sources_.SceneTags(scene_) != nullptr) {
+            unsettled_ = window;
+        } else if (unsettled_ == window) {
+            unsettled_ = -1;
+        }
+    } else if (!rebuild && !snapshotTaken && sources_.SceneTags(scene_) != nullptr) {
         // The bitmap only gained pixels since it was last put on the scene, so the rule
         // of UnsettledTag holds however often this repeats.
         DrawBitmap(scene_, w.Left, w.Top, b);
@@ -177,19 +202,30 @@ void Compositor::PutWindowOnScene(int window, bool rebuild, bool snapshotTaken, 
         if (unsettled_ == window) unsettled_ = -1;
         PutOnScene(index, b);
     }
+    // With a snapshot, the scene shows more than the bitmap, which goes back to before it.
+    shown_ = snapshotTaken ? Shown{} : Shown{window, {}};
     Changed(WindowRect(w));
 }
 
-void Compositor::KeepExported(std::size_t index, bool snapshotTaken, const Bitmap& b,
-                              const SourcePlane* tags) {
+void Compositor::PutUntagged(const vWindow& w, const Bitmap& b, Rect area) {
+    area = Intersect(area, Rect{0, 0, b.Width(), b.Height()});
+    if (area.Empty()) return;
+    // Scene coordinates of the area's corner; the window rectangle saturates, so these fit.
+    DrawBitmapRect(scene_, nullptr, static_cast<int>(std::int64_t{w.Left} + area.Left),
+                   static_cast<int>(std::int64_t{w.Top} + area.Top), b, area, TagSource{});
+}
+
+void Compositor::KeepExported(std::size_t index, bool snapshotTaken, bool traced) {
     if (!snapshotTaken) {
         exported_.erase(index);
         return;
     }
+    // The whole drawing is in the snapshot's buffers now; the picture kept before serves
+    // the next snapshot.
     Exported& shown = exported_[index];
-    shown.Picture = b;
-    shown.Traced = tags != nullptr;
-    if (tags != nullptr) shown.Tags = *tags;
+    std::swap(shown.Picture, snapshot_);
+    shown.Traced = traced;
+    if (traced) std::swap(shown.Tags, sources_.Snapshot);
 }
 
 bool Compositor::FeedbackOnlyAdds(std::size_t window, int part, PartState state) {
@@ -244,29 +280,12 @@ void Compositor::SettleScene() {
 }
 
 bool Compositor::UnsettledTag(int x, int y, SourceTag& tag) const {
-    if (unsettled_ < 0) {
+    if (unsettled_ < 0 || static_cast<std::size_t>(unsettled_) >= model_.WindowList.size()) {
         return false;
     }
-    const auto index = static_cast<std::size_t>(unsettled_);
-    if (index >= model_.WindowList.size() || index >= model_.WindowBitmaps.size() ||
-        !model_.WindowBitmaps[index]) {
-        return false;
-    }
-    const vWindow& w = model_.WindowList[index];
-    const Bitmap& b = *model_.WindowBitmaps[index];
-    const std::int64_t lx = std::int64_t{x} - w.Left;
-    const std::int64_t ly = std::int64_t{y} - w.Top;
-    if (lx < 0 || ly < 0 || lx >= b.Width() || ly >= b.Height()) {
-        return false;
-    }
-    const int bx = static_cast<int>(lx), by = static_cast<int>(ly);
-    if (b.Transparent && PixelToColor(b.At(bx, by)) == b.TransparentColor) {
-        return false;
-    }
-    const SourcePlane* plane = sources_.WindowTags(index);
-    const bool fits = plane && plane->Width() == b.Width() && plane->Height() == b.Height();
-    tag = (fits ? plane->At(bx, by) : NoSource) | WindowTag(index);
-    return true;
+    const vWindow& w = model_.WindowList[static_cast<std::size_t>(unsettled_)];
+    return UnsettledTagAt(model_, sources_, UnsettledTags{WindowRect(w), unsettled_, nullptr}, x, y,
+                          tag);
 }
 
 void Compositor::RecomposeArea(Rect area) {
@@ -276,6 +295,7 @@ void Compositor::RecomposeArea(Rect area) {
     }
     SettleScene();
     lit_ = {};
+    shown_ = {};
     SourcePlane* sceneTags = sources_.SceneTags(scene_);
     if (model_.Backdrop) {
         CopyRect(scene_, sceneTags, area.Left, area.Top, *model_.Backdrop, area, TagSource{});

@@ -7,6 +7,7 @@
 #include "definition/SkinModel.h"
 #include "platform/AnsiString.h"
 #include "platform/Bitmap.h"
+#include "scene/PartExtents.h"
 #include "scene/Provenance.h"
 #include "scene/TextRenderer.h"
 
@@ -43,9 +44,15 @@ constexpr int AllParts = -2;
 class Compositor {
 public:
     // scene: the bitmap the front end shows; layer: the layer of modes 1 to 3, which keeps its
-    // size and content between calls; sources: where every drawn pixel came from.
+    // size and content between calls; sources: where every drawn pixel came from; extents:
+    // where it writes how far each picture part reaches, kept by the compositor itself
+    // when not given.
+    Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, Provenance& sources,
+               CompositorHost& host, TextRenderer& text, PartExtents& extents);
     Compositor(SkinModel& model, Bitmap& scene, Bitmap& layer, Provenance& sources,
                CompositorHost& host, TextRenderer& text);
+    // How far each part reached when last drawn.
+    const PartExtents& Extents() const { return extents_; }
 
     void DrawWindow(int window, int part, bool rebuild, PartState state);
     void RedrawAllWindows();
@@ -63,6 +70,8 @@ public:
     void ForgetWindows() {
         exported_.clear();
         lit_ = {};
+        shown_ = {};
+        extents_.Clear();
     }
 
     // Feedback draws the window on the scene without its tags, for speed: until anything
@@ -80,7 +89,10 @@ public:
                lit_.State == state;
     }
     // Something other than the compositor changed the scene or what it is drawn from.
-    void ForgetFeedback() { lit_ = {}; }
+    void ForgetFeedback() {
+        lit_ = {};
+        shown_ = {};
+    }
 
 private:
     // The window's bitmap, or null when the index names no window with a bitmap.
@@ -89,13 +101,15 @@ private:
     void RepairScene(std::size_t window);
     // The steps of DrawWindow: a rebuilt window's bitmap cleared (state All becomes
     // Normal); its parts drawn, false when one has a mode no one knows; the window put on
-    // the scene unless offScene_; the picture a snapshot point showed kept for the scene.
+    // the scene unless offScene_; the whole drawing of a window with a snapshot point kept
+    // for the scene.
     void StartAfresh(std::size_t index, int part, PartState& state, Bitmap& b);
     bool DrawParts(int window, int part, PartState state, Bitmap& b, SourcePlane* tags,
                    bool& snapshotTaken);
     void PutWindowOnScene(int window, bool rebuild, bool snapshotTaken, const Bitmap& b);
-    void KeepExported(std::size_t index, bool snapshotTaken, const Bitmap& b,
-                      const SourcePlane* tags);
+    // Puts area (window coordinates) of the window's bitmap on the scene, without its tags.
+    void PutUntagged(const vWindow& w, const Bitmap& b, Rect area);
+    void KeepExported(std::size_t index, bool snapshotTaken, bool traced);
     // Whether drawing part `part` of the window in `state` can only add pixels that show:
     // then the window put on the scene once after two feedback steps shows what putting it
     // there after each would. A window with a snapshot point puts more than its bitmap.
@@ -103,9 +117,12 @@ private:
     // Reports the part of area that lies on the scene.
     void Changed(Rect area);
     // Draws one part into the window bitmap; picture is the picture index chosen for it.
-    void DrawPart(const vWindow& w, Data& p, Bitmap& b, int picture);
-    void DrawPicture(Data& p, Bitmap& b, int picture);
-    void DrawLayered(const vWindow& w, Data& p, Bitmap& b, int picture);
+    void DrawPart(const vWindow& w, const Data& p, Bitmap& b, int picture);
+    void DrawPicture(const Data& p, Bitmap& b, int picture);
+    void DrawLayered(const vWindow& w, const Data& p, Bitmap& b, int picture);
+    // Notes how far the part being drawn reaches with `picture` at its corner; null for a
+    // picture with no pixels, which covers nothing.
+    void RecordExtent(const Data& p, const Bitmap* picture);
     void FillPart(const Data& p, Bitmap& b);
     void DrawTextPart(const vWindow& w, const Data& p, Bitmap& b);
     // Null when the index names no entry of SkinFiles.
@@ -123,6 +140,20 @@ private:
     // The plane of the window being drawn (null when untraced) and the tag of its part.
     SourcePlane* tags_ = nullptr;
     SourceTag partTag_ = NoSource;
+    // The window and part being drawn, and the area of the window's bitmap that drawing
+    // the part may have changed.
+    std::size_t drawnWindow_ = 0;
+    std::size_t drawnPart_ = 0;
+    Rect partArea_;
+    // The window whose bitmap the scene shows as it was last put there, nothing having
+    // drawn on the scene since, and the area of that bitmap drawn since (window
+    // coordinates): put there again, only that area can change the scene. No window once
+    // anything else draws.
+    struct Shown {
+        int Window = -1;
+        Rect Drawn;
+    };
+    Shown shown_;
     // The window last drawn on the scene without its tags, or -1.
     int unsettled_ = -1;
     // While RebuildWindow runs: the window is drawn into its bitmap only.
@@ -136,6 +167,9 @@ private:
     Feedback lit_;
     CompositorHost& host_;
     TextRenderer& text_;
+    // Used when no one else keeps the extents.
+    PartExtents ownExtents_;
+    PartExtents& extents_;
     // Kept between calls so that feedback on every mouse move reuses its buffer.
     Bitmap snapshot_;
     // A window with a snapshot point keeps in its bitmap what lies before that point, while

@@ -20,18 +20,14 @@ constexpr Color TextColorOfChip(Pixel x) {
 
 bool HasPixels(const SkinFile& entry) { return entry.Bitmap && !entry.Bitmap->Empty(); }
 
-// Records the extent of the picture drawn for an image part.
-void RecordExtent(Data& p, const Bitmap& picture) {
-    p.Right = SaturatingAdd(p.X, picture.Width());
-    p.Bottom = SaturatingAdd(p.Y, picture.Height());
-}
-
-void RecordEmptyExtent(Data& p) {
-    p.Right = p.X;
-    p.Bottom = p.Y;
-}
-
 }  // namespace
+
+void Compositor::RecordExtent(const Data& p, const Bitmap* picture) {
+    const PartExtent reach = picture ? PartExtent{SaturatingAdd(p.X, picture->Width()),
+                                                  SaturatingAdd(p.Y, picture->Height())}
+                                     : PartExtent{p.X, p.Y};
+    extents_.Record(drawnWindow_, drawnPart_, reach);
+}
 
 const SkinFile* Compositor::Picture(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= model_.SkinFiles.size()) {
@@ -52,7 +48,7 @@ Pixel Compositor::ChipPixel(int x, int y) const {
     return b.At(x, y);
 }
 
-void Compositor::DrawPart(const vWindow& w, Data& p, Bitmap& b, int picture) {
+void Compositor::DrawPart(const vWindow& w, const Data& p, Bitmap& b, int picture) {
     if (IsLayerMode(p.Mode)) {
         DrawLayered(w, p, b, picture);
     } else if (IsPictureMode(p.Mode)) {
@@ -65,22 +61,25 @@ void Compositor::DrawPart(const vWindow& w, Data& p, Bitmap& b, int picture) {
     // A negative mode names no way of drawing: the part is left out.
 }
 
-void Compositor::DrawPicture(Data& p, Bitmap& b, int picture) {
+void Compositor::DrawPicture(const Data& p, Bitmap& b, int picture) {
     const SkinFile* entry = Picture(picture);
+    partArea_ = {};
     if (entry == nullptr) {
         return;
     }
     if (!HasPixels(*entry)) {
         // A picture that failed to load is an empty one: the part covers nothing, so the
         // pointer finds nothing there either.
-        RecordEmptyExtent(p);
+        RecordExtent(p, nullptr);
         return;
     }
-    RecordExtent(p, *entry->Bitmap);
+    RecordExtent(p, entry->Bitmap.get());
+    partArea_ = Rect{p.X, p.Y, SaturatingAdd(p.X, entry->Bitmap->Width()),
+                     SaturatingAdd(p.Y, entry->Bitmap->Height())};
     DrawBitmap(b, tags_, p.X, p.Y, *entry->Bitmap, TagSource{nullptr, partTag_});
 }
 
-void Compositor::DrawLayered(const vWindow& w, Data& p, Bitmap& b, int picture) {
+void Compositor::DrawLayered(const vWindow& w, const Data& p, Bitmap& b, int picture) {
     const SkinFile* entry = Picture(picture);
     if (entry == nullptr) {
         return;
@@ -100,10 +99,10 @@ void Compositor::DrawLayered(const vWindow& w, Data& p, Bitmap& b, int picture) 
     // A picture whose file did not load still starts or flushes the layer, so that one
     // missing file does not take the whole layered group with it.
     if (!HasPixels(*entry)) {
-        RecordEmptyExtent(p);
+        RecordExtent(p, nullptr);
     } else {
         const Bitmap& pic = *entry->Bitmap;
-        RecordExtent(p, pic);
+        RecordExtent(p, &pic);
         CopyRect(layer_, layerTags, p.X, p.Y, pic, Rect{0, 0, pic.Width(), pic.Height()},
                  TagSource{nullptr, partTag_});
     }

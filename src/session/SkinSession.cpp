@@ -33,8 +33,8 @@ namespace quillon {
 
 SkinSession::SkinSession(SessionPaths paths, TextRenderer& text)
     : paths_(std::move(paths)),
-      compositor_(std::make_unique<Compositor>(model_, scene_, layer_, sources_,
-                                               static_cast<CompositorHost&>(*this), text)),
+      compositor_(std::make_unique<Compositor>(
+          model_, scene_, layer_, sources_, static_cast<CompositorHost&>(*this), text, extents_)),
       events_(&quietEvents_) {}
 
 SkinSession::~SkinSession() = default;
@@ -43,6 +43,8 @@ template <typename Lines>
 DefinitionReadResult SkinSession::ReadDefinitionsNow(const Lines& lines) {
     pointer_ = {};
     EndDrag(drag_);
+    // The windows are read afresh, whatever the reading comes to: none has been drawn.
+    extents_.Clear();
     DefinitionReadResult result = ReadDefinitionLines(lines, model_, showMenu_);
     if (result.Result != DefinitionReadResult::Outcome::Ok) return result;
     // Window bitmaps take their pixels from the same budget as the pictures.

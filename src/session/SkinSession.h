@@ -19,6 +19,7 @@
 #include "platform/Bitmap.h"
 #include "platform/PictureName.h"
 #include "scene/Compositor.h"
+#include "scene/PartExtents.h"
 #include "scene/Provenance.h"
 #include "session/ButtonStates.h"
 #include "session/Finding.h"
@@ -149,6 +150,8 @@ public:
 
     const SessionPaths& Paths() const { return paths_; }
     const SkinModel& Model() const { return model_; }
+    // How far each picture part reached when last drawn, which the pointer goes by.
+    const PartExtents& Extents() const { return extents_; }
     // The definition file's own name, as messages and source lines name it.
     std::string DefinitionsName() const;
     // The window caption the definition file's first line gives, read now; nothing when
@@ -394,6 +397,7 @@ private:
     Bitmap scene_;
     Bitmap layer_;
     Provenance sources_;
+    PartExtents extents_;
     // The backdrop picture's file and size, for the inspector; none for the plain backdrop.
     std::string backdropFile_;
     int backdropTileWidth_ = 0;

@@ -27,6 +27,49 @@ Rect Offset(Rect r, int dx, int dy) {
                 SaturatingAdd(r.Bottom, dy)};
 }
 
+// What the definitions and the loaded files say of a scene pixel a window drew: its window,
+// and the part and picture pixel when a part drew it.
+void DescribeWindowPixel(const SkinModel& model, const SceneTagParts& tag, int x, int y,
+                         PixelSource& source) {
+    const auto windowIndex = static_cast<std::size_t>(tag.Window);
+    if (windowIndex >= model.WindowList.size()) return;
+    const vWindow& w = model.WindowList[windowIndex];
+    source.Window = tag.Window;
+    source.WindowName = Cp932ToUtf8(w.Name);
+    const auto partIndex = static_cast<std::size_t>(tag.Part);
+    if (tag.Part < 0 || partIndex >= w.Parts.size()) return;
+    const Data& p = w.Parts[partIndex];
+    source.Part = tag.Part;
+    source.Line = partIndex < w.PartLines.size() ? w.PartLines[partIndex] : 0;
+    source.Mode = p.Mode;
+    const Rect window = WindowRect(w);
+    if (tag.Slot == PictureSlot::Drawn) {
+        if (IsTextMode(p.Mode)) {
+            source.What = PixelSource::Kind::Text;
+        } else {
+            source.What = PixelSource::Kind::Fill;
+            source.PartRect =
+                Intersect(Offset({p.X, p.Y, p.Right, p.Bottom}, w.Left, w.Top), window);
+        }
+        return;
+    }
+    const int picture = PictureOfSlot(p, tag.Slot);
+    if (picture < 0 || static_cast<std::size_t>(picture) >= model.SkinFiles.size()) {
+        return;
+    }
+    const SkinFile& file = model.SkinFiles[static_cast<std::size_t>(picture)];
+    source.What = PixelSource::Kind::Picture;
+    source.File = file.Path;
+    // Every picture of a part is drawn with its corner at the part's place.
+    source.PictureX = x - w.Left - p.X;
+    source.PictureY = y - w.Top - p.Y;
+    if (file.Bitmap) {
+        const Rect drawn{p.X, p.Y, SaturatingAdd(p.X, file.Bitmap->Width()),
+                         SaturatingAdd(p.Y, file.Bitmap->Height())};
+        source.PartRect = Intersect(Offset(drawn, w.Left, w.Top), window);
+    }
+}
+
 }  // namespace
 
 PixelSource SkinSession::SourceAt(int x, int y) const {
@@ -52,43 +95,7 @@ PixelSource SkinSession::SourceAt(int x, int y) const {
         source.PictureY = backdropTileHeight_ > 0 ? y % backdropTileHeight_ : y;
         return source;
     }
-    const auto windowIndex = static_cast<std::size_t>(tag.Window);
-    if (windowIndex >= model_.WindowList.size()) return source;
-    const vWindow& w = model_.WindowList[windowIndex];
-    source.Window = tag.Window;
-    source.WindowName = Cp932ToUtf8(w.Name);
-    const auto partIndex = static_cast<std::size_t>(tag.Part);
-    if (tag.Part < 0 || partIndex >= w.Parts.size()) return source;
-    const Data& p = w.Parts[partIndex];
-    source.Part = tag.Part;
-    source.Line = partIndex < w.PartLines.size() ? w.PartLines[partIndex] : 0;
-    source.Mode = p.Mode;
-    const Rect window = WindowRect(w);
-    if (tag.Slot == PictureSlot::Drawn) {
-        if (IsTextMode(p.Mode)) {
-            source.What = PixelSource::Kind::Text;
-        } else {
-            source.What = PixelSource::Kind::Fill;
-            source.PartRect =
-                Intersect(Offset({p.X, p.Y, p.Right, p.Bottom}, w.Left, w.Top), window);
-        }
-        return source;
-    }
-    const int picture = PictureOfSlot(p, tag.Slot);
-    if (picture < 0 || static_cast<std::size_t>(picture) >= model_.SkinFiles.size()) {
-        return source;
-    }
-    const SkinFile& file = model_.SkinFiles[static_cast<std::size_t>(picture)];
-    source.What = PixelSource::Kind::Picture;
-    source.File = file.Path;
-    // Every picture of a part is drawn with its corner at the part's place.
-    source.PictureX = x - w.Left - p.X;
-    source.PictureY = y - w.Top - p.Y;
-    if (file.Bitmap) {
-        const Rect drawn{p.X, p.Y, SaturatingAdd(p.X, file.Bitmap->Width()),
-                         SaturatingAdd(p.Y, file.Bitmap->Height())};
-        source.PartRect = Intersect(Offset(drawn, w.Left, w.Top), window);
-    }
+    DescribeWindowPixel(model_, tag, x, y, source);
     return source;
 }
 

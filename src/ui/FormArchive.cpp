@@ -68,14 +68,14 @@ void TQuillonForm::OpenArchive1Click() {
 
 void TQuillonForm::CompareArchive1Click() {
     if (!session_->Model().SkinLoaded) return;
-    std::string start = comparedArchiveDir_;
+    std::string start = compare_.LastArchiveDir;
     if (start.empty()) {
         start = RememberedArchiveDir.empty() ? std::string(RememberedDir1) : RememberedArchiveDir;
     }
     const std::optional<std::string> chosen =
         DialogSeam().OpenFile(TitleOf(texts_[MoreText::CompareArchive]), ArchiveFilter(), start);
     if (!chosen) return;
-    comparedArchiveDir_ = FolderOfFile(*chosen);
+    compare_.LastArchiveDir = FolderOfFile(*chosen);
     CompareWith(*chosen);
 }
 

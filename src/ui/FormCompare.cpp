@@ -34,12 +34,12 @@ void TQuillonForm::CreateCompareItems() {
 }
 
 const SkinSession& TQuillonForm::ShownSession() const {
-    return comparison_ ? comparison_->ShownSide() : *session_;
+    return compare_.Shown ? compare_.Shown->ShownSide() : *session_;
 }
 
 void TQuillonForm::Compare1Click() {
     if (!session_->Model().SkinLoaded) return;
-    std::string preselect = comparedFolder_;
+    std::string preselect = compare_.LastFolder;
     if (preselect.empty()) {
         // Other versions of a skin usually lie beside it.
         std::string skin = session_->Model().SkinDir;
@@ -49,16 +49,16 @@ void TQuillonForm::Compare1Click() {
     const std::optional<std::string> chosen =
         DialogSeam().BrowseFolder(texts_[MoreText::CompareFolderTitle], preselect);
     if (!chosen) return;
-    comparedFolder_ = *chosen;
+    compare_.LastFolder = *chosen;
     CompareWith(*chosen);
 }
 
 void TQuillonForm::CompareWith(const std::string& place) {
     if (!OpenComparison(place)) return;
     // Another comparison starts on the skin shown, as the first one did.
-    comparison_->ShowOld(false);
+    compare_.Shown->ShowOld(false);
     ShowCompared();
-    if (comparison_->Same()) {
+    if (compare_.Shown->Same()) {
         FollowNotice notice;
         notice.What = FollowNotice::Kind::NoDifferences;
         ShowNotice(notice);
@@ -80,12 +80,12 @@ bool TQuillonForm::OpenComparison(const std::string& folder) {
         return false;
     }
     // A comparison shown before ends here; what it showed is kept.
-    if (comparison_) {
-        comparison->ShowOld(comparison_->OldShown());
-        comparison->ShowMarks(comparison_->MarksShown());
+    if (compare_.Shown) {
+        comparison->ShowOld(compare_.Shown->OldShown());
+        comparison->ShowMarks(compare_.Shown->MarksShown());
     }
     ImageBack->Show(&session_->Scene());
-    comparison_ = std::move(comparison);
+    compare_.Shown = std::move(comparison);
     for (QAction* item : {Flip1, Marks1, StopCompare1}) item->setEnabled(true);
     ShowCompared();
     return true;
@@ -101,15 +101,15 @@ void TQuillonForm::SayCompareProblem(const FolderLoadProblem& problem, const std
 }
 
 void TQuillonForm::Flip1Click() {
-    if (!comparison_) return;
+    if (!compare_.Shown) return;
     // The checkable item has flipped its mark before the click arrives.
-    comparison_->ShowOld(Flip1->isChecked());
+    compare_.Shown->ShowOld(Flip1->isChecked());
     ShowCompared();
 }
 
 void TQuillonForm::Marks1Click() {
-    if (!comparison_) return;
-    comparison_->ShowMarks(Marks1->isChecked());
+    if (!compare_.Shown) return;
+    compare_.Shown->ShowMarks(Marks1->isChecked());
     ShowCompared();
 }
 
@@ -120,28 +120,28 @@ void TQuillonForm::StopComparing() {
         item->setChecked(false);
         item->setEnabled(false);
     }
-    if (!comparison_) return;
+    if (!compare_.Shown) return;
     if (Notice().What == FollowNotice::Kind::NoDifferences) ShowNotice({});
     ImageBack->Show(&session_->Scene());
-    comparison_.reset();
+    compare_.Shown.reset();
     ImageBack->Changed();
     ShowCaption();
     if (ZoomForm) ZoomForm->RefreshFromScene();
 }
 
 void TQuillonForm::ShowCompared() {
-    if (!comparison_) return;
-    Flip1->setChecked(comparison_->OldShown());
-    Marks1->setChecked(comparison_->MarksShown());
-    ImageBack->Show(&comparison_->Shown());
+    if (!compare_.Shown) return;
+    Flip1->setChecked(compare_.Shown->OldShown());
+    Marks1->setChecked(compare_.Shown->MarksShown());
+    ImageBack->Show(&compare_.Shown->Shown());
     ImageBack->Changed();
     ShowCaption();
     if (ZoomForm) ZoomForm->RefreshFromScene();
 }
 
 void TQuillonForm::ReopenOldSide() {
-    if (!comparison_) return;
-    const std::string folder = comparison_->OldFolder();
+    if (!compare_.Shown) return;
+    const std::string folder = compare_.Shown->OldFolder();
     if (!OpenComparison(folder)) StopComparing();
 }
 
@@ -151,13 +151,13 @@ void TQuillonForm::ShowCaption() {
         return;
     }
     QString caption = PathToQString(ShownSession().SkinFolderName());
-    if (comparison_) {
+    if (compare_.Shown) {
         // Which side is shown, before the folder's name, where it catches the eye.
         const AnsiString side =
-            texts_[comparison_->OldShown() ? MoreText::OldSide : MoreText::NewSide];
+            texts_[compare_.Shown->OldShown() ? MoreText::OldSide : MoreText::NewSide];
         QString state = ToQString(texts_[MoreText::SideShown]);
         state.replace(QStringLiteral("%1"), ToQString(side));
-        if (comparison_->MarksShown()) {
+        if (compare_.Shown->MarksShown()) {
             state = ToQString(texts_[MoreText::TitleJoin])
                         .replace(QStringLiteral("%1"), state)
                         .replace(QStringLiteral("%2"), ToQString(texts_[MoreText::ChangesMarked]));
@@ -173,8 +173,8 @@ std::string TQuillonForm::ZoomSourceLine(int x, int y, const PixelSource& source
             at, texts_, [&](const std::string& file) { return side.ShownFile(file); },
             side.DefinitionsName());
     };
-    if (!comparison_) return line(*session_, source);
-    const SkinSession& old = comparison_->Old();
+    if (!compare_.Shown) return line(*session_, source);
+    const SkinSession& old = compare_.Shown->Old();
     const SkinSession& now = *session_;
     return Cp932ToUtf8(texts_[MoreText::OldSide]) + ": " + line(old, old.SourceAt(x, y)) + "\n" +
            Cp932ToUtf8(texts_[MoreText::NewSide]) + ": " + line(now, now.SourceAt(x, y));

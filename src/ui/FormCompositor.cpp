@@ -20,34 +20,35 @@ constexpr int kQuietProgressMilliseconds = 500;
 // Either side of a comparison tells its changes here.
 void TQuillonForm::SceneChanged(const Rect& area) {
     ImageBack->Changed(area);
-    if (comparison_) comparison_->ScenesChanged();
+    if (compare_.Shown) compare_.Shown->ScenesChanged();
 }
 
 void TQuillonForm::ProgressStart(int maximum) {
-    delete redrawBar_;
-    redrawBar_ = nullptr;
-    progressMaximum_ = maximum;
-    progressDone_ = 0;
-    progressClock_.start();
+    delete progress_.Bar;
+    progress_.Bar = nullptr;
+    progress_.Maximum = maximum;
+    progress_.Done = 0;
+    progress_.Clock.start();
     // A live reload is usually over before a bar could be seen; it would only flash.
-    if (!liveReloading_) redrawBar_ = CreateProgressBar(maximum);
+    if (!follow_.Reloading) progress_.Bar = CreateProgressBar(maximum);
 }
 
 void TQuillonForm::ProgressStep() {
-    ++progressDone_;
-    if (!redrawBar_ && liveReloading_ && progressClock_.elapsed() > kQuietProgressMilliseconds) {
-        redrawBar_ = CreateProgressBar(progressMaximum_);
-        redrawBar_->setValue(progressDone_ - 1);
+    ++progress_.Done;
+    if (!progress_.Bar && follow_.Reloading &&
+        progress_.Clock.elapsed() > kQuietProgressMilliseconds) {
+        progress_.Bar = CreateProgressBar(progress_.Maximum);
+        progress_.Bar->setValue(progress_.Done - 1);
     }
-    StepProgressBar(redrawBar_);
+    StepProgressBar(progress_.Bar);
 }
 
 void TQuillonForm::ProgressEnd() {
-    delete redrawBar_;
-    redrawBar_ = nullptr;
+    delete progress_.Bar;
+    progress_.Bar = nullptr;
     // A whole new scene (another set): the zoom window shows it at once. A live reload ends
     // its progress more than once on its way and refreshes the zoom window when it is over.
-    if (ZoomForm && !liveReloading_) ZoomForm->RefreshFromScene();
+    if (ZoomForm && !follow_.Reloading) ZoomForm->RefreshFromScene();
 }
 
 }  // namespace quillon

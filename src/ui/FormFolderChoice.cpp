@@ -81,13 +81,13 @@ void TQuillonForm::DropPaths(const QStringList& paths) {
 bool TQuillonForm::AcceptDrag(QDropEvent* event) {
     const DropChoice choice = ChooseDroppedSkin(DroppedPaths(event->mimeData()));
     if (choice.Refused != DropRefusal::None) {
-        if (!noticeBeforeDrag_) noticeBeforeDrag_ = notice_;
+        if (!strip_.BeforeDrag) strip_.BeforeDrag = strip_.Notice;
         ShowNotice(RefusalNotice(choice));
         return false;
     }
-    if (noticeBeforeDrag_) {
-        ShowNotice(*noticeBeforeDrag_);
-        noticeBeforeDrag_.reset();
+    if (strip_.BeforeDrag) {
+        ShowNotice(*strip_.BeforeDrag);
+        strip_.BeforeDrag.reset();
     }
     // A copy, whatever the source proposed: a source told "move" may delete its folder.
     event->setDropAction(Qt::CopyAction);
@@ -105,7 +105,7 @@ void TQuillonForm::dragEnterEvent(QDragEnterEvent* event) {
 
 void TQuillonForm::dragMoveEvent(QDragMoveEvent* event) {
     // The answer of the enter stands; every step proposes again.
-    if (noticeBeforeDrag_) {
+    if (strip_.BeforeDrag) {
         event->ignore();
         return;
     }
@@ -115,19 +115,19 @@ void TQuillonForm::dragMoveEvent(QDragMoveEvent* event) {
 
 void TQuillonForm::dragLeaveEvent(QDragLeaveEvent* event) {
     event->accept();
-    if (!noticeBeforeDrag_) return;
+    if (!strip_.BeforeDrag) return;
     // Let go over the window, a refused drag leaves its word; one that only passed over
     // gives the strip back.
     const bool releasedHere = rect().contains(mapFromGlobal(QCursor::pos()));
-    if (!releasedHere) ShowNotice(*noticeBeforeDrag_);
-    noticeBeforeDrag_.reset();
+    if (!releasedHere) ShowNotice(*strip_.BeforeDrag);
+    strip_.BeforeDrag.reset();
 }
 
 void TQuillonForm::dropEvent(QDropEvent* event) {
-    noticeBeforeDrag_.reset();
+    strip_.BeforeDrag.reset();
     if (!AcceptDrag(event)) {
         // The word stays: this drop was let go here.
-        noticeBeforeDrag_.reset();
+        strip_.BeforeDrag.reset();
         event->ignore();
         return;
     }

@@ -88,20 +88,21 @@ QString FindingsText(const Messages& texts, const FollowNotice& notice,
 }  // namespace
 
 void TQuillonForm::CreateFollower() {
-    watcher_ = new SkinWatcher(this);
-    reloadTimer_ = new QTimer(this);
-    reloadTimer_->setSingleShot(true);
+    follow_.Watcher = new SkinWatcher(this);
+    follow_.ReloadTimer = new QTimer(this);
+    follow_.ReloadTimer->setSingleShot(true);
     connect(
-        watcher_, &SkinWatcher::Changed, this,
+        follow_.Watcher, &SkinWatcher::Changed, this,
         [this](const QStringList& paths, bool everything) { SkinFilesChanged(paths, everything); });
-    connect(watcher_, &SkinWatcher::WatchesRanOut, this, [this] {
-        if (notice_.What == FollowNotice::Kind::None) {
+    connect(follow_.Watcher, &SkinWatcher::WatchesRanOut, this, [this] {
+        if (strip_.Notice.What == FollowNotice::Kind::None) {
             FollowNotice notice;
             notice.What = FollowNotice::Kind::WatchesRanOut;
             ShowNotice(notice);
         }
     });
-    connect(reloadTimer_, &QTimer::timeout, this, [this] { Guard([this] { LiveReload(); }); });
+    connect(follow_.ReloadTimer, &QTimer::timeout, this,
+            [this] { Guard([this] { LiveReload(); }); });
 
     ReloadStrip = new QWidget(client_);
     ReloadStrip->setObjectName(QStringLiteral("ReloadStrip"));
@@ -131,43 +132,43 @@ void TQuillonForm::CreateFollower() {
 void TQuillonForm::Follow1Click() {
     // The checkable item has flipped its mark before the click arrives.
     if (!Follow1->isChecked()) {
-        reloadTimer_->stop();
+        follow_.ReloadTimer->stop();
         return;
     }
-    if (changedWhileOff_) {
+    if (follow_.ChangedWhileOff) {
         // What changed while nobody followed is not known file by file.
-        changedWhileOff_ = false;
-        changedEverything_ = true;
-        reloadTimer_->start(0);
+        follow_.ChangedWhileOff = false;
+        follow_.ChangedEverything = true;
+        follow_.ReloadTimer->start(0);
     }
 }
 
 void TQuillonForm::WatchSkin() {
-    if (!following_) {
-        watcher_->Clear();
+    if (!follow_.Following) {
+        follow_.Watcher->Clear();
         return;
     }
-    watcher_->Watch(session_->WatchedFolders());
+    follow_.Watcher->Watch(session_->WatchedFolders());
 }
 
 void TQuillonForm::SkinFilesChanged(const QStringList& paths, bool everything) {
-    if (!following_) return;
-    for (const QString& path : paths) changedPaths_.insert(PathFromQString(path));
-    changedEverything_ = changedEverything_ || everything;
+    if (!follow_.Following) return;
+    for (const QString& path : paths) follow_.ChangedPaths.insert(PathFromQString(path));
+    follow_.ChangedEverything = follow_.ChangedEverything || everything;
     if (!Follow1->isChecked()) {
-        changedWhileOff_ = true;
+        follow_.ChangedWhileOff = true;
         return;
     }
     // Every change of a burst starts the wait again.
-    retrying_ = false;
-    reloadTimer_->start(kQuietMilliseconds);
+    follow_.Retrying = false;
+    follow_.ReloadTimer->start(kQuietMilliseconds);
 }
 
 void TQuillonForm::ShowNotice(FollowNotice notice) {
-    notice_ = std::move(notice);
-    const bool shown = notice_.What != FollowNotice::Kind::None;
+    strip_.Notice = std::move(notice);
+    const bool shown = strip_.Notice.What != FollowNotice::Kind::None;
     if (shown) {
-        const QString text = NoticeText(notice_);
+        const QString text = NoticeText(strip_.Notice);
         ReloadMessage->setText(text);
         ReloadMessage->setToolTip(text);
     }
@@ -226,25 +227,26 @@ QString TQuillonForm::NoticeText(const FollowNotice& notice) const {
 }
 
 void TQuillonForm::LiveReload() {
-    if (!following_) return;
+    if (!follow_.Following) return;
     if (handlerDepth_ > 1 || session_->Busy()) {
         // Inside another handler's dialog: its operation is not over. Right after it.
-        reloadPending_ = true;
+        follow_.Pending = true;
         return;
     }
     if (!Follow1->isChecked()) return;
     ++LiveReloads;
-    const std::vector<std::string> changed(changedPaths_.begin(), changedPaths_.end());
-    const bool everything = changedEverything_;
-    changedPaths_.clear();
-    changedEverything_ = false;
+    const std::vector<std::string> changed(follow_.ChangedPaths.begin(),
+                                           follow_.ChangedPaths.end());
+    const bool everything = follow_.ChangedEverything;
+    follow_.ChangedPaths.clear();
+    follow_.ChangedEverything = false;
     if (SaidFolderGone()) return;
     const ReloadResult result = ReloadFollowed(everything ? nullptr : &changed);
     if (result.Result != ReloadResult::Outcome::Reloaded) {
         SayReloadFailed(result, changed, everything);
         return;
     }
-    retrying_ = false;
+    follow_.Retrying = false;
     ShowReloaded(result);
 }
 
@@ -265,11 +267,11 @@ bool TQuillonForm::SaidFolderGone() {
 ReloadResult TQuillonForm::ReloadFollowed(const std::vector<std::string>* changed) {
     ReloadResult result;
     {
-        liveReloading_ = true;
+        follow_.Reloading = true;
         struct Reset {
             bool& flag;
             ~Reset() { flag = false; }
-        } reset{liveReloading_};
+        } reset{follow_.Reloading};
         // An archive is read again into its private folder first; the files written afresh
         // are the ones changed.
         std::vector<std::string> synced;
@@ -290,7 +292,7 @@ ReloadResult TQuillonForm::ReloadFollowed(const std::vector<std::string>* change
         // The archive's bytes stay as they are until it changes again: a retry must still
         // know which of its files failed.
         if (session_->Archive() && result.Result != ReloadResult::Outcome::Reloaded)
-            changedPaths_.insert(synced.begin(), synced.end());
+            follow_.ChangedPaths.insert(synced.begin(), synced.end());
     }
     // A folder put back or replaced is watched where it stands now.
     WatchSkin();
@@ -311,15 +313,15 @@ void TQuillonForm::SayReloadFailed(const ReloadResult& result,
             ShowStandingProblem();
             return;
         case ReloadResult::Outcome::PictureFailed:
-            if (!retrying_) {
+            if (!follow_.Retrying) {
                 // The same files once more, a little later.
-                retrying_ = true;
-                changedPaths_.insert(changed.begin(), changed.end());
-                changedEverything_ = changedEverything_ || everything;
-                reloadTimer_->start(kRetryMilliseconds);
+                follow_.Retrying = true;
+                follow_.ChangedPaths.insert(changed.begin(), changed.end());
+                follow_.ChangedEverything = follow_.ChangedEverything || everything;
+                follow_.ReloadTimer->start(kRetryMilliseconds);
                 return;
             }
-            retrying_ = false;
+            follow_.Retrying = false;
             notice.What = FollowNotice::Kind::PictureUnreadable;
             notice.Detail = result.Detail;
             notice.First = result.Failed;

@@ -59,8 +59,8 @@ void TQuillonForm::CopyLine1Click() {
         return;
     }
     // The keys leave the pointer where it was: its last place on the scene.
-    if (!lastPointer_) return;
-    const int x = lastPointer_->x(), y = lastPointer_->y();
+    if (!pointer_.Last) return;
+    const int x = pointer_.Last->x(), y = pointer_.Last->y();
     QGuiApplication::clipboard()->setText(
         QString::fromStdString(ZoomSourceLine(x, y, ZoomSource(x, y))));
 }

@@ -23,7 +23,7 @@ AnsiString ItemCaption(const QAction* item) {
 }  // namespace
 
 void TQuillonForm::ReadLanguageFile() {
-    const std::string path = program_.Languages();
+    const std::string path = program_.Files.Languages();
     if (!QFileInfo::exists(PathToQString(path))) {
         LanguageName = DesignedLanguage;
         return;
@@ -90,7 +90,7 @@ void TQuillonForm::NLangSetClick(QAction* item) {
     ShowEmptyHint();
     RefreshCheckReport();
     // The strip under the scene says what it says in the new language.
-    if (ReloadStrip && notice_.What != FollowNotice::Kind::None) ShowNotice(notice_);
+    if (ReloadStrip && strip_.Notice.What != FollowNotice::Kind::None) ShowNotice(strip_.Notice);
     Z1->setText(caption(LanguageEntry::ZoomItem));
     R1->setText(caption(LanguageEntry::ReloadItem));
     Show1->setTitle(caption(LanguageEntry::ViewMenu));
@@ -100,7 +100,7 @@ void TQuillonForm::NLangSetClick(QAction* item) {
     for (int i = 0; i < LayoutSetCount; ++i) {
         sets[i]->setText(text(EntryNumber(LanguageEntry::FirstSetItem, i)));
     }
-    if (!Constructing && ZoomForm) ZoomForm->ApplyLanguage(text);
+    if (!constructing_ && ZoomForm) ZoomForm->ApplyLanguage(text);
 }
 
 void TQuillonForm::Z1Click() {

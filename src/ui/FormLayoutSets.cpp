@@ -13,7 +13,7 @@ void TQuillonForm::NSetClick(QAction* item) {
     const int s = Tag(item);
     session_->ApplySet(s);
     // The backdrop and the mascot mark change through here too.
-    if (comparison_) comparison_->Follow();
+    if (compare_.Shown) compare_.Shown->Follow();
     MarkShownWindows();
     // An empty scene is no sign of a set that was never saved: the strip says so.
     const std::vector<vWindow>& windows = Model().WindowList;
@@ -81,7 +81,7 @@ void TQuillonForm::S2Click() {
 void TQuillonForm::NShowWindowClick(QAction* item) {
     // The click has already flipped the item's check mark.
     session_->ShowWindow(Tag(item), item->isChecked());
-    if (comparison_) comparison_->ShowWindow(Tag(item), item->isChecked());
+    if (compare_.Shown) compare_.Shown->ShowWindow(Tag(item), item->isChecked());
 }
 
 }  // namespace quillon

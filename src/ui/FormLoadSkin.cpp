@@ -44,9 +44,9 @@ void TQuillonForm::LoadSkin() {
     // From now on the files of this skin are followed, also after a failed load: the
     // author may be about to mend what failed. Watched before any question is asked, so
     // that a change made while one is open is seen.
-    following_ = true;
-    changedPaths_.clear();
-    changedEverything_ = false;
+    follow_.Following = true;
+    follow_.ChangedPaths.clear();
+    follow_.ChangedEverything = false;
     // What is wrong now, as a check of the files would say it, whatever the load kept.
     ShowStandingProblem();
     WatchSkin();

@@ -35,26 +35,7 @@ void TQuillonForm::CreateMenus() {
     N1 = File1->addSeparator();
     Exit1 = AddItem(File1, "終了(&Q)", QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    O1 = MainMenu1->addMenu(Designed("オプション(&O)"));
-    O1->setObjectName(QStringLiteral("O1"));
-    H1 = AddItem(O1, "背景(&H)...", QKeySequence(Qt::CTRL | Qt::Key_H));
-    N256C1 = AddItem(O1, "ファイルチェック(&C)", QKeySequence(Qt::CTRL | Qt::Key_C));
-    N256C1->setCheckable(true);
-    M2 = AddItem(O1, "ﾑﾅｯｸたん(&M)", QKeySequence(Qt::CTRL | Qt::Key_M));
-    M2->setCheckable(true);
-    H2 = AddItem(O1, "表示文字(&D)", QKeySequence(Qt::CTRL | Qt::Key_D));
-    Follow1 = AddItem(O1, "変更に追従(&F)", QKeySequence());
-    Follow1->setCheckable(true);
-    Follow1->setChecked(true);
-    EditPicture1 = AddItem(O1, "ポインタの下の画像を編集(&E)", QKeySequence());
-    Report1 = AddItem(O1, "チェック結果(&R)...", QKeySequence());
-    // The zoom window's Copy, from the main window too; Ctrl+C is the file check.
-    CopyLine1 = new QAction(this);
-    CopyLine1->setObjectName(QStringLiteral("CopyLine1"));
-    CopyLine1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    addAction(CopyLine1);
-    H1->setEnabled(false);
-    M2->setEnabled(false);
+    CreateOptionItems();
 
     // Zoom and reload are commands on the menu bar itself.
     Z1 = MainMenu1->addAction(Designed("スーン（・∀・）(&Z)"));
@@ -87,6 +68,29 @@ void TQuillonForm::CreateMenus() {
         {Z1, "Z1"},           {R1, "R1"},
         {Report1, "Report1"}};
     for (const auto& [item, name] : names) item->setObjectName(QString::fromLatin1(name));
+}
+
+void TQuillonForm::CreateOptionItems() {
+    O1 = MainMenu1->addMenu(Designed("オプション(&O)"));
+    O1->setObjectName(QStringLiteral("O1"));
+    H1 = AddItem(O1, "背景(&H)...", QKeySequence(Qt::CTRL | Qt::Key_H));
+    N256C1 = AddItem(O1, "ファイルチェック(&C)", QKeySequence(Qt::CTRL | Qt::Key_C));
+    N256C1->setCheckable(true);
+    M2 = AddItem(O1, "ﾑﾅｯｸたん(&M)", QKeySequence(Qt::CTRL | Qt::Key_M));
+    M2->setCheckable(true);
+    H2 = AddItem(O1, "表示文字(&D)", QKeySequence(Qt::CTRL | Qt::Key_D));
+    Follow1 = AddItem(O1, "変更に追従(&F)", QKeySequence());
+    Follow1->setCheckable(true);
+    Follow1->setChecked(true);
+    EditPicture1 = AddItem(O1, "ポインタの下の画像を編集(&E)", QKeySequence());
+    Report1 = AddItem(O1, "チェック結果(&R)...", QKeySequence());
+    // The zoom window's Copy, from the main window too; Ctrl+C is the file check.
+    CopyLine1 = new QAction(this);
+    CopyLine1->setObjectName(QStringLiteral("CopyLine1"));
+    CopyLine1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    addAction(CopyLine1);
+    H1->setEnabled(false);
+    M2->setEnabled(false);
 }
 
 void TQuillonForm::CreateSetItems() {

@@ -6,35 +6,36 @@
 namespace quillon {
 
 void TQuillonForm::NotePointer(int x, int y) {
-    if (!pointerClock_.isValid()) pointerClock_.start();
-    const qint64 now = pointerClock_.elapsed();
-    if (lastPointer_ && now - lastPointerMove_ >= RestMilliseconds) restPointer_ = lastPointer_;
-    lastPointer_ = QPoint(x, y);
-    lastPointerMove_ = now;
-    pointerOnScene_ = true;
+    if (!pointer_.Clock.isValid()) pointer_.Clock.start();
+    const qint64 now = pointer_.Clock.elapsed();
+    if (pointer_.Last && now - pointer_.LastMove >= RestMilliseconds)
+        pointer_.Resting = pointer_.Last;
+    pointer_.Last = QPoint(x, y);
+    pointer_.LastMove = now;
+    pointer_.OnScene = true;
 }
 
 void TQuillonForm::PointerLeft() {
     // A menu opening over the scene counts too: the pointer is on no button any more.
-    if (comparison_) {
-        comparison_->PointerLeft();
+    if (compare_.Shown) {
+        compare_.Shown->PointerLeft();
     } else {
         session_->PointerLeft();
     }
     if (ZoomForm && ZoomForm->isVisible()) ZoomForm->RefreshFromScene();
-    if (lastPointer_ && pointerOnScene_ &&
-        pointerClock_.elapsed() - lastPointerMove_ >= RestMilliseconds) {
-        restPointer_ = lastPointer_;
+    if (pointer_.Last && pointer_.OnScene &&
+        pointer_.Clock.elapsed() - pointer_.LastMove >= RestMilliseconds) {
+        pointer_.Resting = pointer_.Last;
     }
-    pointerOnScene_ = false;
+    pointer_.OnScene = false;
 }
 
 QPoint TQuillonForm::RestingPointer() const {
-    if (lastPointer_ && pointerOnScene_ &&
-        pointerClock_.elapsed() - lastPointerMove_ >= RestMilliseconds) {
-        return *lastPointer_;
+    if (pointer_.Last && pointer_.OnScene &&
+        pointer_.Clock.elapsed() - pointer_.LastMove >= RestMilliseconds) {
+        return *pointer_.Last;
     }
-    return restPointer_.value_or(lastPointer_.value_or(QPoint(0, 0)));
+    return pointer_.Resting.value_or(pointer_.Last.value_or(QPoint(0, 0)));
 }
 
 void TQuillonForm::MagnifyAt(int x, int y) {
@@ -43,7 +44,7 @@ void TQuillonForm::MagnifyAt(int x, int y) {
 }
 
 QPoint TQuillonForm::ZoomCentre() const {
-    if (lastPointer_) return *lastPointer_;
+    if (pointer_.Last) return *pointer_.Last;
     return QPoint(Scene().Width() / 2, Scene().Height() / 2);
 }
 
@@ -56,8 +57,8 @@ void TQuillonForm::ImageBackMouseDown(Qt::MouseButton button, Qt::KeyboardModifi
     }
     // Both sides of a comparison answer the pointer alike: a window dragged on one is
     // dragged on the other.
-    if (comparison_) {
-        comparison_->PointerDown(x, y, button == Qt::RightButton);
+    if (compare_.Shown) {
+        compare_.Shown->PointerDown(x, y, button == Qt::RightButton);
     } else {
         session_->PointerDown(x, y, button == Qt::RightButton);
     }
@@ -67,8 +68,8 @@ void TQuillonForm::ImageBackMouseDown(Qt::MouseButton button, Qt::KeyboardModifi
 void TQuillonForm::ImageBackMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, int x,
                                       int y) {
     const bool held = (buttons & Qt::LeftButton) != 0;
-    if (comparison_) {
-        comparison_->PointerMove(x, y, held);
+    if (compare_.Shown) {
+        compare_.Shown->PointerMove(x, y, held);
     } else {
         session_->PointerMove(x, y, held);
     }
@@ -76,8 +77,8 @@ void TQuillonForm::ImageBackMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModi
 }
 
 void TQuillonForm::ImageBackMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-    if (comparison_) {
-        comparison_->PointerUp(x, y, button == Qt::RightButton);
+    if (compare_.Shown) {
+        compare_.Shown->PointerUp(x, y, button == Qt::RightButton);
     } else {
         session_->PointerUp(x, y, button == Qt::RightButton);
     }

@@ -62,9 +62,10 @@ AnsiString TQuillonForm::PictureFilter(const Messages& texts) {
 
 int TQuillonForm::Tag(const QAction* item) { return item ? item->data().toInt() : 0; }
 
-TQuillonForm::TQuillonForm(FormEnvironment environment) : program_(environment.ExecutablePath) {
+TQuillonForm::TQuillonForm(FormEnvironment environment)
+    : program_{ProgramFiles(environment.ExecutablePath), {}, {}} {
     // The form from its design, over a skin session of its own.
-    settingsPath_ = program_.Settings();
+    program_.SettingsPath = program_.Files.Settings();
     dialogs_ = environment.DialogSeam ? environment.DialogSeam
                                       : std::make_shared<QtDialogs>(this, &texts_.ApplicationTitle);
     if (auto* app = dynamic_cast<TApplication*>(QCoreApplication::instance())) {
@@ -74,7 +75,8 @@ TQuillonForm::TQuillonForm(FormEnvironment environment) : program_(environment.E
     // draws them, on every screen. A scaled desktop scales the whole scene instead.
     textRenderer_ = std::make_unique<MonoTextRenderer>(FontLibrary::System());
     session_ = std::make_unique<SkinSession>(
-        SessionPaths{program_.Folder, program_.Definitions(), settingsPath_}, *textRenderer_);
+        SessionPaths{program_.Files.Folder, program_.Files.Definitions(), program_.SettingsPath},
+        *textRenderer_);
     session_->SetEvents(this);
     CreateComponents();
     CreateMenus();
@@ -82,7 +84,7 @@ TQuillonForm::TQuillonForm(FormEnvironment environment) : program_(environment.E
 
     // Until the window is made, a change of language reaches no zoom window; the session
     // reads no definition before the first load.
-    Constructing = true;
+    constructing_ = true;
 
     // The caption the definition file gives.
     ReadCaption();
@@ -98,10 +100,10 @@ TQuillonForm::TQuillonForm(FormEnvironment environment) : program_(environment.E
     ApplyStoredLanguage();
 
     // Made: a settings file that could not be read is said in the language now chosen.
-    Constructing = false;
-    if (!settingsUnreadable_.empty()) {
+    constructing_ = false;
+    if (!program_.SettingsUnreadable.empty()) {
         dialogs_->ShowMessage(texts_[MoreText::SettingsUnreadable] + "\n" +
-                              Utf8ToCp932(settingsUnreadable_));
+                              Utf8ToCp932(program_.SettingsUnreadable));
     }
 
     // The empty scene's hint, the controls' places, the watch on the skin's files, and the
@@ -119,7 +121,7 @@ TQuillonForm::~TQuillonForm() {
         app->SetExceptionDialogs(nullptr);
     }
     ImageBack->Show(nullptr);
-    comparison_.reset();
+    compare_.Shown.reset();
     session_->SetEvents(nullptr);
 }
 
@@ -140,10 +142,10 @@ void TQuillonForm::AfterHandler() {
     });
     --handlerDepth_;
     // The marks follow what the handler changed of either scene, once, now that it is over.
-    if (comparison_ && comparison_->MarksStale()) ShowCompared();
-    if (reloadPending_) {
-        reloadPending_ = false;
-        reloadTimer_->start(0);
+    if (compare_.Shown && compare_.Shown->MarksStale()) ShowCompared();
+    if (follow_.Pending) {
+        follow_.Pending = false;
+        follow_.ReloadTimer->start(0);
     }
 }
 
@@ -173,6 +175,14 @@ void TQuillonForm::CreateComponents() {
     ImageBack->setGeometry(0, 0, 848, 564);
     ImageBack->setMouseTracking(true);
 
+    CreateLabels();
+
+    OpenPictureDialog1.Filter = PictureFilter(texts_);
+    OpenPictureDialog1.Title = texts_[MoreText::BackdropTitle];
+    SetClientSize(kDesignClientWidth, kDesignClientHeight);
+}
+
+void TQuillonForm::CreateLabels() {
     auto makeLabel = [this](const char* name, int height) {
         auto* label = new QLabel(client_);
         label->setObjectName(QString::fromLatin1(name));
@@ -207,10 +217,6 @@ void TQuillonForm::CreateComponents() {
     QPalette onScene = EmptyHint->palette();
     onScene.setColor(QPalette::WindowText, Qt::white);
     EmptyHint->setPalette(onScene);
-
-    OpenPictureDialog1.Filter = PictureFilter(texts_);
-    OpenPictureDialog1.Title = texts_[MoreText::BackdropTitle];
-    SetClientSize(kDesignClientWidth, kDesignClientHeight);
 }
 
 void TQuillonForm::ReadCaption() {
@@ -220,10 +226,10 @@ void TQuillonForm::ReadCaption() {
 
 void TQuillonForm::ReadMainSection() {
     // Temporary files of saves that were killed: no other running program owns them.
-    RemoveLeftoverTemporaries(settingsPath_);
-    ProfileFile ini(settingsPath_);
+    RemoveLeftoverTemporaries(program_.SettingsPath);
+    ProfileFile ini(program_.SettingsPath);
     // A file that exists but cannot be read is never replaced: it may hold the user's sets.
-    settingsUnreadable_ = ini.ReadFailed() ? ini.ReadFailure() : std::string();
+    program_.SettingsUnreadable = ini.ReadFailed() ? ini.ReadFailure() : std::string();
     const int top = ini.ReadInteger("Main", "Top", 20);
     const int left = ini.ReadInteger("Main", "Left", 20);
     const int width = ini.ReadInteger("Main", "Width", DefaultSceneWidth);
@@ -357,7 +363,7 @@ void TQuillonForm::closeEvent(QCloseEvent* event) {
 
 void TQuillonForm::FormClose() {
     StopComparing();
-    if (!settingsUnreadable_.empty()) {
+    if (!program_.SettingsUnreadable.empty()) {
         // Said at the start; writing would only replace the file that could not be read.
         session_->Unload();
         return;
@@ -365,7 +371,7 @@ void TQuillonForm::FormClose() {
     const bool zoomShown = ZoomForm && ZoomForm->EverShown();
     try {
         // One replace of the file: a failure keeps every key of the old file.
-        ProfileFile(settingsPath_).Update([&](ProfileFile& ini) {
+        ProfileFile(program_.SettingsPath).Update([&](ProfileFile& ini) {
             // A zoom window never shown keeps the place and size it would have come up at,
             // as read, however odd.
             int zoomTop = ini.ReadInteger("Main", "ZTop", 30);

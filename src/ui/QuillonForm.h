@@ -2,12 +2,8 @@
 // The main window: the scene, the two corner labels and the menus. It shows a skin
 // session; its handlers turn Qt events into session calls and show what they give. The
 // methods are defined in Form*.cpp files, one per subsystem.
-#include <QActionGroup>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,8 +17,7 @@
 #include "session/ProgramFiles.h"
 #include "session/SkinNotice.h"
 #include "session/SkinSession.h"
-#include "ui/ColumnMenu.h"
-#include "ui/ImageControl.h"
+#include "ui/FormComponents.h"
 #include "ui/ZoomHost.h"
 
 class QProgressBar;
@@ -40,14 +35,6 @@ class SkinWatcher;
 // What the line under the scene says.
 using FollowNotice = SkinNotice;
 
-// The picture-open dialog component: its title, its filter and the file last chosen.
-struct TOpenPictureDialog {
-    AnsiString Title;
-    AnsiString Filter;
-    std::string FileName;
-    bool Execute(Dialogs& dialogs);
-};
-
 // Where the form finds its companion files and how it asks the user.
 struct FormEnvironment {
     // The executable's path; setting.txt, language.txt and the settings file live beside it.
@@ -56,7 +43,12 @@ struct FormEnvironment {
     std::shared_ptr<Dialogs> DialogSeam;
 };
 
-class TQuillonForm : public QMainWindow, public ZoomHost, private SessionEvents {
+class TQuillonForm : public QMainWindow,
+                     public FormControls,
+                     public FormMenus,
+                     public FormShell,
+                     public ZoomHost,
+                     private SessionEvents {
     Q_OBJECT
 public:
     explicit TQuillonForm(FormEnvironment environment = {});
@@ -68,7 +60,7 @@ public:
     // ZoomHost
     const Bitmap& ZoomScene() const override { return ImageBack->Shown(); }
     QPoint ZoomCentre() const override;
-    const std::string& SettingsPath() const override { return settingsPath_; }
+    const std::string& SettingsPath() const override { return program_.SettingsPath; }
     quillon::Dialogs& DialogSeam() override { return *dialogs_; }
     PixelSource ZoomSource(int x, int y) const override { return ShownSession().SourceAt(x, y); }
     std::string ZoomSourceLine(int x, int y, const PixelSource& source) const override;
@@ -84,64 +76,6 @@ public:
     const SkinSession& ShownSession() const;
     // The texts of message boxes in the interface language.
     const Messages& Texts() const { return texts_; }
-
-    // Designed components. The client area (the scene, its labels and the strip under it)
-    // scrolls in SceneScroll when the window is smaller than it.
-    QScrollArea* SceneScroll = nullptr;
-    TImage* ImageBack = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    TOpenPictureDialog OpenPictureDialog1;
-    QMenuBar* MainMenu1 = nullptr;
-    QMenu* File1 = nullptr;
-    QAction* Open1 = nullptr;
-    QAction* W1 = nullptr;
-    QAction* OpenArchive1 = nullptr;
-    QAction* CompareBar1 = nullptr;
-    QAction* Compare1 = nullptr;
-    QAction* CompareArchive1 = nullptr;
-    QAction* Flip1 = nullptr;
-    QAction* Marks1 = nullptr;
-    QAction* StopCompare1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QMenu* O1 = nullptr;
-    QAction* H1 = nullptr;
-    QAction* N256C1 = nullptr;
-    QAction* M2 = nullptr;
-    QAction* H2 = nullptr;
-    QAction* Follow1 = nullptr;
-    QAction* EditPicture1 = nullptr;
-    QAction* Report1 = nullptr;
-    QAction* Z1 = nullptr;
-    QAction* R1 = nullptr;
-    QMenu* Show1 = nullptr;
-    QMenu* S1 = nullptr;
-    QAction* S2 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* N4 = nullptr;
-    QAction* N5 = nullptr;
-    QAction* N6 = nullptr;
-    QAction* N7 = nullptr;
-    QAction* N8 = nullptr;
-    QAction* N9 = nullptr;
-    QAction* N10 = nullptr;
-    QAction* N11 = nullptr;
-    QAction* N12 = nullptr;
-    QAction* N13 = nullptr;
-    QAction* N14 = nullptr;
-    QActionGroup* SetGroup = nullptr;
-    QActionGroup* LanguageGroup = nullptr;
-
-    // Members of the shell.
-    AnsiString RememberedDir1;  // file-system paths, stored as they are
-    AnsiString RememberedDir2;
-    AnsiString RememberedArchiveDir;  // where File > Open archive last found one
-    AnsiString BaseCaption;
-    AnsiString LanguageName;
-    quillon::LanguageTable LanguageTable;
-    bool Constructing = true;
-    TZoomForm* ZoomForm = nullptr;
 
     // Handlers of the shell.
     void Exit1Click();
@@ -167,18 +101,15 @@ public:
     void LoadSkin();
     // The commands that need a loaded skin, once one has loaded.
     void EnableSkinCommands();
-    // The View menu's items, laid out in columns.
-    std::unique_ptr<ColumnMenu> ShowItems;
 
     // The skin file check: each finding of a load as the check reports it. Asked once the
     // load's reading is over, in the order of the check, until the user stops the check
     // (No) or this load's questions (closing one). False when no more are to be asked.
     bool ReportFinding(const Finding& finding);
     void AskAboutFindings();
-    // The check report: every finding of the last load in a table, beside the scene.
+    // The check report (CheckReport).
     void Report1Click();
     void RefreshCheckReport();
-    TCheckReport* CheckReport = nullptr;
 
     // A progress bar at the designed place, shown while a load or a full redraw runs.
     QProgressBar* CreateProgressBar(int maximum);
@@ -198,15 +129,11 @@ public:
     void SayReloadFailed(const ReloadResult& result, const std::vector<std::string>& changed,
                          bool everything);
     void ShowReloaded(const ReloadResult& result);
-    // The strip under the scene that tells what a reload could not do, and its close button.
-    QWidget* ReloadStrip = nullptr;
-    QLabel* ReloadMessage = nullptr;
-    QToolButton* ReloadDismiss = nullptr;
     // Reloads begun by changes of the files (for the tests and the curious).
     int LiveReloads = 0;
     // What the strip says now.
-    const FollowNotice& Notice() const { return notice_; }
-    SkinWatcher* Watcher() const { return watcher_; }
+    const FollowNotice& Notice() const { return strip_.Notice; }
+    SkinWatcher* Watcher() const { return follow_.Watcher; }
 
     // Scene and layout.
     void H1Click();
@@ -229,7 +156,6 @@ public:
     void NameEditedPicture();
     // Ctrl+Shift+C: copies the zoom window's line about the pixel under the pointer, as
     // its own Ctrl+Shift+C does, with or without the zoom window.
-    QAction* CopyLine1 = nullptr;
     void CopyLine1Click();
     // Where the pointer last rested on the scene: the place it stayed a while before it
     // moved on or left, so that its way to a menu does not count; or its last place.
@@ -237,8 +163,7 @@ public:
     // How long the pointer stays in one place to rest there.
     static constexpr int RestMilliseconds = 300;
 
-    // Over the scene while no skin folder has been chosen: how to open one.
-    QLabel* EmptyHint = nullptr;
+    // The hint over the scene while no skin folder has been chosen (EmptyHint).
     void ShowEmptyHint();
 
     // Comparing the skin with an older version of it: the old folder chosen in the folder
@@ -257,7 +182,7 @@ public:
     void Marks1Click();
     void StopCompare1Click();
     // The comparison shown, or null.
-    SkinComparison* Comparison() const { return comparison_.get(); }
+    SkinComparison* Comparison() const { return compare_.Shown.get(); }
 
     // The item's Tag.
     static int Tag(const QAction* item);
@@ -273,8 +198,12 @@ protected:
 
 private:
     void CreateComponents();
+    // The two corner labels and the hint over the empty scene.
+    void CreateLabels();
     void CreateMenus();
     void CreateSetItems();
+    // The Options menu.
+    void CreateOptionItems();
     void ConnectHandlers();
     void ReadCaption();
     // At each load and reload: the caption as the definitions' first line now reads, kept
@@ -347,48 +276,83 @@ private:
     Messages texts_ = Messages::Designed();
     std::unique_ptr<TextRenderer> textRenderer_;
     std::unique_ptr<SkinSession> session_;
-    // Made after the session it compares with, and gone before it.
-    std::unique_ptr<SkinComparison> comparison_;
-    // The old folder last compared, offered first by the next comparison.
-    std::string comparedFolder_;
-    std::string comparedArchiveDir_;
-    QProgressBar* redrawBar_ = nullptr;
-    // A live reload shows its progress only when it takes long.
-    QElapsedTimer progressClock_;
-    int progressMaximum_ = 0;
-    int progressDone_ = 0;
-    SkinWatcher* watcher_ = nullptr;
-    QTimer* reloadTimer_ = nullptr;
-    // A skin has loaded since the folder was chosen: there is something to follow.
-    bool following_ = false;
-    // A picture that failed to decode gets one more try before it is reported.
-    bool retrying_ = false;
-    bool liveReloading_ = false;
+    // The form is being made: nothing it does yet reaches the zoom window.
+    bool constructing_ = true;
+
+    // Comparing with an older version of the skin.
+    struct CompareState {
+        // Made after the session it compares with, and gone before it.
+        std::unique_ptr<SkinComparison> Shown;
+        // The old folder last compared, offered first by the next comparison.
+        std::string LastFolder;
+        // The folder the last archive compared with was found in.
+        std::string LastArchiveDir;
+    };
+    CompareState compare_;
+
+    // The progress bar of a load or a full redraw.
+    struct ProgressShown {
+        QProgressBar* Bar = nullptr;
+        // A live reload shows its progress only when it takes long.
+        QElapsedTimer Clock;
+        int Maximum = 0;
+        int Done = 0;
+    };
+    ProgressShown progress_;
+
+    // Following the skin's files.
+    struct FollowState {
+        SkinWatcher* Watcher = nullptr;
+        QTimer* ReloadTimer = nullptr;
+        // A skin has loaded since the folder was chosen: there is something to follow.
+        bool Following = false;
+        // A picture that failed to decode gets one more try before it is reported.
+        bool Retrying = false;
+        bool Reloading = false;
+        // A reload came due while a handler ran; it runs right after.
+        bool Pending = false;
+        // What changed since the last reload; everything when the names cannot tell.
+        std::set<std::string> ChangedPaths;
+        bool ChangedEverything = false;
+        // Changes seen while Follow changes was off, caught up with when it is on again.
+        bool ChangedWhileOff = false;
+    };
+    FollowState follow_;
     // Handlers running now, one inside the other while a modal dialog runs its loop.
     int handlerDepth_ = 0;
-    // A reload came due while a handler ran; it runs right after.
-    bool reloadPending_ = false;
-    // What changed since the last reload; everything when the names cannot tell.
-    std::set<std::string> changedPaths_;
-    bool changedEverything_ = false;
-    // Changes seen while Follow changes was off, caught up with when it is on again.
-    bool changedWhileOff_ = false;
-    FollowNotice notice_;
-    std::optional<FollowNotice> noticeBeforeDrag_;
+
+    // What the strip under the scene says, and what it said before a drag over the window
+    // began to say why the drag would be refused.
+    struct StripState {
+        FollowNotice Notice;
+        std::optional<FollowNotice> BeforeDrag;
+    };
+    StripState strip_;
+
+    // The program's companion files: where they are, the settings file's path, and why it
+    // could not be read (empty when it could, or does not exist).
+    struct ProgramPlaces {
+        ProgramFiles Files;
+        std::string SettingsPath;
+        std::string SettingsUnreadable;
+    };
+    ProgramPlaces program_;
+
     // The scene's size as designed or stored; the client grows by the strip under it.
     QSize sceneSize_;
-    // Why the settings file could not be read; empty when it could (or does not exist).
-    std::string settingsUnreadable_;
-    ProgramFiles program_;
-    std::string settingsPath_;
     QWidget* client_ = nullptr;
     bool closed_ = false;
-    // The last pointer position on the scene, if the pointer has been there.
-    std::optional<QPoint> lastPointer_;
-    std::optional<QPoint> restPointer_;
-    bool pointerOnScene_ = false;
-    QElapsedTimer pointerClock_;
-    qint64 lastPointerMove_ = 0;
+
+    // The pointer on the scene.
+    struct PointerTrail {
+        // The last position on the scene, if the pointer has been there.
+        std::optional<QPoint> Last;
+        std::optional<QPoint> Resting;
+        bool OnScene = false;
+        QElapsedTimer Clock;
+        qint64 LastMove = 0;
+    };
+    PointerTrail pointer_;
 };
 
 }  // namespace quillon

@@ -69,8 +69,8 @@ TEST_F(BadInputTest, PartsNamingNothingDrawNothing) {
 TEST_F(BadInputTest, ExtentOfAFarPictureSaturates) {
     const int w = AddWindow(0, 0, 8, 8, {ImagePart(Blue3, INT_MAX - 1, INT_MIN)});
     Comp.DrawWindow(w, AllParts, true, StateNormal);
-    EXPECT_EQ(Model.WindowList[w].Parts[0].Right, INT_MAX);
-    EXPECT_EQ(Model.WindowList[w].Parts[0].Bottom, INT_MIN + 3);
+    EXPECT_EQ(Reach(w, 0).Right, INT_MAX);
+    EXPECT_EQ(Reach(w, 0).Bottom, INT_MIN + 3);
 }
 
 TEST_F(BadInputTest, FeedbackPicturesNamingNothingDrawNothing) {

@@ -96,6 +96,12 @@ protected:
     Provenance Sources;
     Compositor Comp{Model, Scene, Layer, Sources, Host, Text};
 
+    // How far part `part` of window w reached when last drawn.
+    PartExtent Reach(int w, std::size_t part) const {
+        return Comp.Extents().Of(static_cast<std::size_t>(w), part,
+                                 Model.WindowList.at(static_cast<std::size_t>(w)).Parts.at(part));
+    }
+
     CompositorTest() {
         Model.Backdrop = std::make_unique<Bitmap>(SceneWidth, SceneHeight, BackdropPixel);
     }

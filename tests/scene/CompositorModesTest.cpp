@@ -135,8 +135,8 @@ TEST_F(ModesTest, EachModeDrawsItsPixels) {
                       p.Expected == Fuchsia ? BackdropPixel : p.Expected);
         }
         for (const Extent& e : c.Extents) {
-            EXPECT_EQ(Model.WindowList[w].Parts[e.Part].Right, e.Right);
-            EXPECT_EQ(Model.WindowList[w].Parts[e.Part].Bottom, e.Bottom);
+            EXPECT_EQ(Reach(w, e.Part).Right, e.Right);
+            EXPECT_EQ(Reach(w, e.Part).Bottom, e.Bottom);
         }
     }
 }
@@ -265,12 +265,12 @@ TEST_F(ModesTest, PictureThatDidNotLoadCoversNothingButKeepsTheLayerSteps) {
                                 {plain, ImagePart(missing, 0, 0, 1), ImagePart(Red4, 5, 5, 2),
                                  ImagePart(missing, 2, 2, 3)});
         Comp.DrawWindow(w, AllParts, true, StateAll);
-        EXPECT_EQ(Model.WindowList[w].Parts[0].Right, 1);
-        EXPECT_EQ(Model.WindowList[w].Parts[0].Bottom, 1);
+        EXPECT_EQ(Reach(w, 0).Right, 1);
+        EXPECT_EQ(Reach(w, 0).Bottom, 1);
         EXPECT_EQ(WindowAt(w, 1, 1), Fuchsia);  // nothing from the old layer
         EXPECT_EQ(WindowAt(w, 5, 5), Red);      // flushed by the last part
-        EXPECT_EQ(Model.WindowList[w].Parts[3].Right, 2);
-        EXPECT_EQ(Model.WindowList[w].Parts[3].Bottom, 2);
+        EXPECT_EQ(Reach(w, 3).Right, 2);
+        EXPECT_EQ(Reach(w, 3).Bottom, 2);
     }
 }
 

@@ -160,22 +160,22 @@ TEST_F(BehaviourTest, HoverDrawsOverTheNormalPictureAndOnlyThatPart) {
     EXPECT_EQ(WindowAt(w, 3, 3), Green);  // over the normal picture's clFuchsia pixel
     EXPECT_EQ(WindowAt(w, 4, 4), Green);
     EXPECT_EQ(WindowAt(w, 5, 5), Red);
-    EXPECT_EQ(Model.WindowList[w].Parts[0].Right, 5);
-    EXPECT_EQ(Model.WindowList[w].Parts[0].Bottom, 5);
+    EXPECT_EQ(Reach(w, 0).Right, 5);
+    EXPECT_EQ(Reach(w, 0).Bottom, 5);
     EXPECT_EQ(WindowAt(w, 8, 8), ChipPixel(0));
     EXPECT_EQ(Scene.At(4 + 4, 4 + 4), Green);
     EXPECT_EQ(Host.ChangedRects, (std::vector<Rect>{{4, 4, 16, 16}}));
 
     Comp.DrawWindow(w, 0, false, StatePressed);
     EXPECT_EQ(WindowAt(w, 2, 2), Blue);
-    EXPECT_EQ(Model.WindowList[w].Parts[0].Right, 4);
+    EXPECT_EQ(Reach(w, 0).Right, 4);
 
     // Taken back: the normal picture over both, its clFuchsia pixel keeping what lies below.
     Comp.DrawWindow(w, 0, false, StateNormal);
     EXPECT_EQ(WindowAt(w, 2, 2), Red);
     EXPECT_EQ(WindowAt(w, 4, 4), Red);
     EXPECT_EQ(WindowAt(w, 3, 3), Blue);
-    EXPECT_EQ(Model.WindowList[w].Parts[0].Right, 6);
+    EXPECT_EQ(Reach(w, 0).Right, 6);
     EXPECT_EQ(WindowAt(w, 8, 8), ChipPixel(0));
 }
 
@@ -228,7 +228,7 @@ TEST_F(BehaviourTest, PressingASnapshotPartShowsItsHoverPicture) {
         EXPECT_EQ(Scene.At(4, 0), Green);
         EXPECT_EQ(Scene.At(6, 0), Red);
         EXPECT_EQ(Scene.At(0, 6), ChipPixel(1));  // after the snapshot: drawn again
-        EXPECT_EQ(Model.WindowList[w].Parts[1].Right, 6);
+        EXPECT_EQ(Reach(w, 1).Right, 6);
         EXPECT_EQ(WindowAt(w, 4, 0), Red);  // the bitmap is put back
     }
 }

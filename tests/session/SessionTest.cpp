@@ -111,7 +111,8 @@ TEST_F(SessionTest, HitTestingTable) {
         EXPECT_EQ(w, c.window);
         if (w == NoWindow) continue;
         PointerMode mode = c.mode;
-        EXPECT_EQ(FeedbackPartAt(Window(w), c.x - Window(w).Left, c.y - Window(w).Top, mode),
+        EXPECT_EQ(FeedbackPartAt(session.Model(), session.Extents(), w, c.x - Window(w).Left,
+                                 c.y - Window(w).Top, mode),
                   c.part);
         EXPECT_EQ(mode, c.shown);
     }
@@ -123,10 +124,11 @@ TEST_F(SessionTest, APartWhosePictureFailedCoversNothing) {
     WriteFile(Skin() + "/btn.bmp", "BM damaged");
     Load();
     const Data& button = Window(0).Parts[1];
-    EXPECT_EQ(button.Right, button.X);
-    EXPECT_EQ(button.Bottom, button.Y);
+    const PartExtent reach = session.Extents().Of(0, 1, button);
+    EXPECT_EQ(reach.Right, button.X);
+    EXPECT_EQ(reach.Bottom, button.Y);
     PointerMode mode = PointerMode::Hover;
-    EXPECT_EQ(FeedbackPartAt(Window(0), 15, 15, mode), NoPart);
+    EXPECT_EQ(FeedbackPartAt(session.Model(), session.Extents(), 0, 15, 15, mode), NoPart);
     session.PointerMove(25, 25, false);
     EXPECT_EQ(At(25, 25), kBlue);
 }
