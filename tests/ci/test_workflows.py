@@ -216,7 +216,7 @@ class Workflows(unittest.TestCase):
         suites = list(report)
         self.assertEqual(len(suites), 1)
         self.assertEqual(suites[0].name, "skin")
-        self.assertEqual(suites[0].tests, 5 + 10)  # five pictures, ten kinds
+        self.assertEqual(suites[0].tests, 5 + 11)  # five pictures, eleven kinds
         self.assertEqual(suites[0].failures, 1)
         failed = [case.name for case in suites[0] if any(isinstance(r, Failure) for r in case.result)]
         self.assertEqual(failed, ["design-source"])

@@ -128,7 +128,7 @@ TEST_F(CheckFormats, JunitParsesWithTheRightCounts) {
     const Result clean =
         Check("--format junit >report.xml; /usr/bin/python3 " + reader + " report.xml");
     const int pictures = 46;  // the sample's file lines, the colour chip's among them
-    const int kinds = 10;
+    const int kinds = 11;
     EXPECT_EQ(clean.out, "suite skin " + std::to_string(pictures + kinds) + " 0 0\n") << clean.err;
     Spoil();
     WriteFile(dir / "skin/quillon-check.ini", "[Kinds]\nclipped=off\n");
