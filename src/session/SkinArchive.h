@@ -83,8 +83,20 @@ private:
         std::uint64_t Size = 0;
         bool Hole = false;  // an empty file of the member's size
     };
+    struct Contents;
+    struct Wanted;
     bool MakeParents(const std::string& relative);
     bool Place(const std::string& path, const std::string& bytes, std::uint64_t size);
+    // Sorts out the unsafe members; the rest by their paths in the private folder.
+    Contents SortMembers(const ArchiveDirectory& dir);
+    ArchiveProblem ChooseRoot(const SkinModel& definitions, Contents& contents);
+    Wanted ChooseWanted(const SkinModel& definitions, Contents& contents, bool allNames) const;
+    void PlaceByName(const Contents& contents, const Wanted& wanted,
+                     std::vector<std::string>* changed);
+    ArchiveProblem PlaceRead(const ArchiveSource& source, Wanted& wanted,
+                             std::vector<std::string>* changed);
+    // Removes the files placed that are not to be kept.
+    void RemoveGone(const std::set<std::string>& keep, std::vector<std::string>* changed);
 
     std::string path_;
     std::string folder_;
