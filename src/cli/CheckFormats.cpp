@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -211,7 +212,9 @@ struct JunitCase {
     bool Skipped = false;
 };
 
-void WriteJunit(const CheckResult& r, const Messages& texts, std::ostream& out) {
+// A case for each picture, and one for each kind of finding not about one picture; each
+// finding goes to its picture's case (one made for a picture not declared) or its kind's.
+std::vector<JunitCase> JunitCases(const CheckResult& r) {
     std::vector<JunitCase> cases;
     std::map<std::string, std::size_t> pictureCase;
     for (const std::string& picture : r.Pictures) {
@@ -242,47 +245,56 @@ void WriteJunit(const CheckResult& r, const Messages& texts, std::ostream& out) 
         }
         (f.Level == Severity::Warning ? cases[at].Warnings : cases[at].Errors).push_back(&f);
     }
+    return cases;
+}
+
+std::string JunitLine(const CheckedFinding& f, const Messages& texts) {
+    std::string text = MessageOf(f, texts);
+    if (!f.LineFile.empty()) text += " at " + FileLine(f.LineFile, f.LineNumber);
+    if (!f.OldLineFile.empty()) {
+        text += " (before: " + FileLine(f.OldLineFile, f.OldLineNumber) + ")";
+    }
+    return text;
+}
+
+void WriteJunitCase(const JunitCase& c, const Messages& texts, std::ostream& out) {
+    out << "    <testcase classname=\"" << Xml(c.Class) << "\" name=\"" << Xml(c.Name) << "\"";
+    if (c.Errors.empty() && c.Warnings.empty() && !c.Skipped) {
+        out << "/>\n";
+        return;
+    }
+    out << ">\n";
+    if (c.Skipped) out << "      <skipped message=\"off in the check's configuration\"/>\n";
+    if (!c.Errors.empty()) {
+        out << "      <failure type=\"" << FindingKindName(c.Errors.front()->What.Problem)
+            << "\" message=\"" << Xml(MessageOf(*c.Errors.front(), texts))
+            << (c.Errors.size() > 1 ? " (+" + std::to_string(c.Errors.size() - 1) + ")" : "")
+            << "\">";
+        for (const CheckedFinding* f : c.Errors) out << Xml(JunitLine(*f, texts)) << "\n";
+        out << "</failure>\n";
+    }
+    if (!c.Warnings.empty()) {
+        out << "      <system-out>";
+        for (const CheckedFinding* f : c.Warnings)
+            out << "warning: " << Xml(JunitLine(*f, texts)) << "\n";
+        out << "</system-out>\n";
+    }
+    out << "    </testcase>\n";
+}
+
+void WriteJunit(const CheckResult& r, const Messages& texts, std::ostream& out) {
+    const std::vector<JunitCase> cases = JunitCases(r);
     std::size_t failures = 0, skipped = 0;
     for (const JunitCase& c : cases) {
         failures += !c.Errors.empty();
         skipped += c.Skipped;
     }
-    const auto line = [&](const CheckedFinding& f) {
-        std::string text = MessageOf(f, texts);
-        if (!f.LineFile.empty()) text += " at " + FileLine(f.LineFile, f.LineNumber);
-        if (!f.OldLineFile.empty()) {
-            text += " (before: " + FileLine(f.OldLineFile, f.OldLineNumber) + ")";
-        }
-        return text;
-    };
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<testsuites name=\"quillon --check\" tests=\"" << cases.size() << "\" failures=\""
         << failures << "\" errors=\"0\" skipped=\"" << skipped << "\">\n"
         << "  <testsuite name=\"" << Xml(r.Skin) << "\" tests=\"" << cases.size()
         << "\" failures=\"" << failures << "\" errors=\"0\" skipped=\"" << skipped << "\">\n";
-    for (const JunitCase& c : cases) {
-        out << "    <testcase classname=\"" << Xml(c.Class) << "\" name=\"" << Xml(c.Name) << "\"";
-        if (c.Errors.empty() && c.Warnings.empty() && !c.Skipped) {
-            out << "/>\n";
-            continue;
-        }
-        out << ">\n";
-        if (c.Skipped) out << "      <skipped message=\"off in the check's configuration\"/>\n";
-        if (!c.Errors.empty()) {
-            out << "      <failure type=\"" << FindingKindName(c.Errors.front()->What.Problem)
-                << "\" message=\"" << Xml(MessageOf(*c.Errors.front(), texts))
-                << (c.Errors.size() > 1 ? " (+" + std::to_string(c.Errors.size() - 1) + ")" : "")
-                << "\">";
-            for (const CheckedFinding* f : c.Errors) out << Xml(line(*f)) << "\n";
-            out << "</failure>\n";
-        }
-        if (!c.Warnings.empty()) {
-            out << "      <system-out>";
-            for (const CheckedFinding* f : c.Warnings) out << "warning: " << Xml(line(*f)) << "\n";
-            out << "</system-out>\n";
-        }
-        out << "    </testcase>\n";
-    }
+    for (const JunitCase& c : cases) WriteJunitCase(c, texts, out);
     out << "  </testsuite>\n</testsuites>\n";
 }
 
@@ -376,67 +388,89 @@ std::string FromWorkingFolder(const std::string& path) {
     return p.starts_with(cwd) && p.size() > cwd.size() ? p.substr(cwd.size()) : p;
 }
 
+namespace {
+
+// The declared pictures' files as the load found them.
+struct DeclaredFiles {
+    std::vector<DeclaredPath> Declared;
+    std::vector<int> Lines;
+    std::vector<std::string> Files;
+
+    explicit DeclaredFiles(const SkinModel& model)
+        : Declared(DeclaredPaths(model)), Lines(DeclaredFileLines(model)) {
+        CaseInsensitiveLookup lookup;
+        for (const DeclaredPath& d : Declared) Files.push_back(DeclaredFile(d, lookup));
+    }
+
+    // The declared file a finding is about: by its line, else by its name.
+    std::string Of(const Finding& f) const {
+        for (std::size_t i = 0; i < Declared.size(); ++i) {
+            if (Declared[i].File && Declared[i].File->Name == f.File.Name && i < Lines.size() &&
+                Lines[i] == f.Line) {
+                return Files[i];
+            }
+        }
+        for (std::size_t i = 0; i < Declared.size(); ++i) {
+            if (Declared[i].File && Declared[i].File->Name == f.File.Name) return Files[i];
+        }
+        return {};
+    }
+};
+
+// A finding as the check reports it; none where it is off or about a file left out.
+std::optional<CheckedFinding> CheckedOf(const Finding& f, const CheckConfig& config,
+                                        const DeclaredFiles& declared, const std::string& skinDir,
+                                        const std::string& definitionFile) {
+    CheckedFinding c;
+    c.What = f;
+    c.Level = config.Of(f.Problem);
+    if (c.Level == Severity::Off) return std::nullopt;
+    // A file found in the folder is named by its path; a window line names no file.
+    const bool byPath = f.Problem == Finding::Kind::Stray || f.Problem == Finding::Kind::Unused ||
+                        IsShippingKind(f.Problem) || f.Problem == Finding::Kind::Configuration ||
+                        f.Problem == Finding::Kind::UnsafeMember;
+    if (byPath) {
+        c.File = FindingShownPath(f);
+    } else if (f.Problem != Finding::Kind::ShortLine) {
+        c.File = declared.Of(f);
+    }
+    // The configuration is the project's, never a finding of the skin.
+    if (!config.Path.empty() && f.Problem != Finding::Kind::Configuration &&
+        SameFile(c.File, config.Path)) {
+        return std::nullopt;
+    }
+    if (f.Problem != Finding::Kind::Configuration) c.InSkin = Inside(c.File, skinDir);
+    if (!c.InSkin.empty() && config.Ignores(c.InSkin)) return std::nullopt;
+    if (!c.File.empty()) c.File = FromWorkingFolder(c.File);
+    if (f.Line > 0) {
+        c.LineFile = f.Problem == Finding::Kind::Configuration ? c.File : definitionFile;
+        c.LineNumber = f.Line;
+    }
+    return c;
+}
+
+}  // namespace
+
 CheckResult GatherCheck(const SkinSession& session, const CheckConfig& config) {
     const SkinModel& model = session.Model();
     CheckResult result;
     result.Skin = LastPathComponent(model.SkinDir);
     result.Definitions = session.DefinitionsName();
     const std::string definitionFile = FromWorkingFolder(session.Paths().Definitions);
-    CaseInsensitiveLookup lookup;
-    const std::vector<DeclaredPath> declared = DeclaredPaths(model);
-    const std::vector<int> lines = DeclaredFileLines(model);
-    std::vector<std::string> files;
-    for (const DeclaredPath& d : declared) {
-        files.push_back(DeclaredFile(d, lookup));
-        const std::string inside = Inside(files.back(), model.SkinDir);
-        result.Pictures.push_back(inside.empty() ? FromWorkingFolder(files.back()) : inside);
+    const DeclaredFiles declared(model);
+    for (const std::string& file : declared.Files) {
+        const std::string inside = Inside(file, model.SkinDir);
+        result.Pictures.push_back(inside.empty() ? FromWorkingFolder(file) : inside);
     }
-    // The declared file a finding is about: by its line, else by its name.
-    const auto fileOf = [&](const Finding& f) -> std::string {
-        for (std::size_t i = 0; i < declared.size(); ++i) {
-            if (declared[i].File && declared[i].File->Name == f.File.Name && i < lines.size() &&
-                lines[i] == f.Line) {
-                return files[i];
-            }
-        }
-        for (std::size_t i = 0; i < declared.size(); ++i) {
-            if (declared[i].File && declared[i].File->Name == f.File.Name) return files[i];
-        }
-        return {};
-    };
     for (const Finding::Kind kind : FindingKinds()) {
         if (config.Of(kind) == Severity::Off) result.OffKinds.push_back(kind);
     }
     std::vector<Finding> all = session.Findings();
     all.insert(all.end(), config.Problems.begin(), config.Problems.end());
     for (const Finding& f : all) {
-        CheckedFinding c;
-        c.What = f;
-        c.Level = config.Of(f.Problem);
-        if (c.Level == Severity::Off) continue;
-        // A file found in the folder is named by its path; a window line names no file.
-        const bool byPath = f.Problem == Finding::Kind::Stray ||
-                            f.Problem == Finding::Kind::Unused || IsShippingKind(f.Problem) ||
-                            f.Problem == Finding::Kind::Configuration ||
-                            f.Problem == Finding::Kind::UnsafeMember;
-        if (byPath) {
-            c.File = FindingShownPath(f);
-        } else if (f.Problem != Finding::Kind::ShortLine) {
-            c.File = fileOf(f);
-        }
-        // The configuration is the project's, never a finding of the skin.
-        if (!config.Path.empty() && f.Problem != Finding::Kind::Configuration &&
-            SameFile(c.File, config.Path)) {
-            continue;
-        }
-        if (f.Problem != Finding::Kind::Configuration) c.InSkin = Inside(c.File, model.SkinDir);
-        if (!c.InSkin.empty() && config.Ignores(c.InSkin)) continue;
-        if (!c.File.empty()) c.File = FromWorkingFolder(c.File);
-        if (f.Line > 0) {
-            c.LineFile = f.Problem == Finding::Kind::Configuration ? c.File : definitionFile;
-            c.LineNumber = f.Line;
-        }
-        result.Findings.push_back(std::move(c));
+        if (std::optional<CheckedFinding> c =
+                CheckedOf(f, config, declared, model.SkinDir, definitionFile))
+            result.Findings.push_back(std::move(*c));
     }
     return result;
 }
