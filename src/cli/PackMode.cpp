@@ -27,6 +27,62 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The wrapper, the stamp and the added files the command line asks for; the exit status
+// where they cannot be had.
+int PackOptionsOf(const CommandLine& command, ComposedSkin& skin, std::ostream& err,
+                  PackOptions& options) {
+    const Messages& texts = skin.Texts();
+    options.Wrapper = command.PackName;
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
+        options.Timestamp = ParseSourceDateEpoch(epoch);
+        if (!options.Timestamp) {
+            SayLine(err, "SOURCE_DATE_EPOCH must be the seconds since 1970 in digits, not \"" +
+                             std::string(epoch) + "\"");
+            return ExitUsage;
+        }
+    }
+    for (const std::string& path : command.Added) {
+        PackAddition added{BaseName(path), {}, {}};
+        try {
+            InputFile file(path, kMaxAddedBytes);
+            added.Bytes.resize(file.Size());
+            added.Bytes.resize(file.Read(added.Bytes.data(), added.Bytes.size()));
+        } catch (const FileReadError& e) {
+            skin.Say(texts[MoreText::PackUnreadable], path + " (" + e.what() + ")");
+            return ExitUnreadable;
+        }
+        if (struct stat st{}; ::stat(path.c_str(), &st) == 0) added.ModifiedSeconds = st.st_mtime;
+        options.Added.push_back(std::move(added));
+    }
+    return ExitOk;
+}
+
+// Says what went wrong or was left out, and writes the archive where it takes the place of
+// no file it holds.
+int SavePacked(const CommandLine& command, ComposedSkin& skin, const PackResult& packed) {
+    const Messages& texts = skin.Texts();
+    if (packed.Result != PackResult::Outcome::Packed) {
+        const PackProblemText said = DescribePackProblem(packed, texts);
+        skin.Say(said.Text, said.Place);
+        return packed.Result == PackResult::Outcome::NameUnfit ? ExitUsage : ExitUnreadable;
+    }
+    for (const std::string& path : packed.LeftOut) {
+        skin.Say(texts[MoreText::PackLeftOut], path);
+    }
+    // The archive must not take the place of a file it holds.
+    std::vector<std::string> held = packed.Sources;
+    held.insert(held.end(), command.Added.begin(), command.Added.end());
+    if (ReplacesAnyOf(command.Output, held)) {
+        skin.Say(texts[MoreText::PackOverSkin], command.Output);
+        return ExitUsage;
+    }
+    if (std::string why; !ReplaceFileContents(command.Output, packed.Bytes, &why)) {
+        skin.Say(texts[MoreText::PackUnwritable], command.Output + " (" + why + ")");
+        return ExitUnreadable;
+    }
+    return ExitOk;
+}
+
 }  // namespace
 
 int RunPack(const CommandLine& command, const std::string& executablePath, std::ostream& out,
@@ -50,50 +106,9 @@ int RunPack(const CommandLine& command, const std::string& executablePath, std::
     }
 
     PackOptions options;
-    options.Wrapper = command.PackName;
-    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
-        options.Timestamp = ParseSourceDateEpoch(epoch);
-        if (!options.Timestamp) {
-            SayLine(err, "SOURCE_DATE_EPOCH must be the seconds since 1970 in digits, not \"" +
-                             std::string(epoch) + "\"");
-            return ExitUsage;
-        }
-    }
-    for (const std::string& path : command.Added) {
-        PackAddition added{BaseName(path), {}, {}};
-        try {
-            InputFile file(path, kMaxAddedBytes);
-            added.Bytes.resize(file.Size());
-            added.Bytes.resize(file.Read(added.Bytes.data(), added.Bytes.size()));
-        } catch (const FileReadError& e) {
-            skin.Say(texts[MoreText::PackUnreadable], path + " (" + e.what() + ")");
-            return ExitUnreadable;
-        }
-        if (struct stat st{}; ::stat(path.c_str(), &st) == 0) added.ModifiedSeconds = st.st_mtime;
-        options.Added.push_back(std::move(added));
-    }
-
-    const PackResult packed = PackSkin(session, options);
-    if (packed.Result != PackResult::Outcome::Packed) {
-        const PackProblemText said = DescribePackProblem(packed, texts);
-        skin.Say(said.Text, said.Place);
-        return packed.Result == PackResult::Outcome::NameUnfit ? ExitUsage : ExitUnreadable;
-    }
-    for (const std::string& path : packed.LeftOut) {
-        skin.Say(texts[MoreText::PackLeftOut], path);
-    }
-    // The archive must not take the place of a file it holds.
-    std::vector<std::string> held = packed.Sources;
-    held.insert(held.end(), command.Added.begin(), command.Added.end());
-    if (ReplacesAnyOf(command.Output, held)) {
-        skin.Say(texts[MoreText::PackOverSkin], command.Output);
-        return ExitUsage;
-    }
-    if (std::string why; !ReplaceFileContents(command.Output, packed.Bytes, &why)) {
-        skin.Say(texts[MoreText::PackUnwritable], command.Output + " (" + why + ")");
-        return ExitUnreadable;
-    }
-    return ExitOk;
+    if (const int status = PackOptionsOf(command, skin, err, options); status != ExitOk)
+        return status;
+    return SavePacked(command, skin, PackSkin(session, options));
 }
 
 }  // namespace quillon

@@ -151,24 +151,30 @@ bool FitsArchiveName(const std::string& name) {
     return !name.ends_with('.') && !name.ends_with(' ');
 }
 
-PackResult PackSkin(const SkinSession& session, const PackOptions& options) {
-    const std::string& skinDir = session.Model().SkinDir;
-    const std::string wrapper =
-        AsUtf8(options.Wrapper.empty() ? session.SkinFolderName() : options.Wrapper);
-    if (!FitsArchiveName(wrapper)) return Failed(PackResult::Outcome::NameUnfit, wrapper);
+namespace {
 
-    PackResult result;
-    std::vector<Entry> entries;
-    std::int64_t newest = 0;
-    // Windows and the loader find a name whatever the case of its letters: two members
-    // that differ only so would be one file there.
-    std::map<std::string, std::string> folded;
-    auto claim = [&](const std::string& name) {
-        const auto [it, fresh] = folded.try_emplace(AsciiLowered(name), name);
-        if (fresh) return true;
-        result = Failed(PackResult::Outcome::NameClash, name);
-        return false;
-    };
+// Windows and the loader find a name whatever the case of its letters: two members that
+// differ only so would be one file there.
+class FoldedNames {
+public:
+    bool Claim(const std::string& name) { return folded_.insert(AsciiLowered(name)).second; }
+    bool Holds(const std::string& name) const { return folded_.contains(AsciiLowered(name)); }
+
+private:
+    std::set<std::string> folded_;
+};
+
+struct Gathered {
+    std::vector<Entry> Entries;
+    std::int64_t Newest = 0;  // the latest stamp of a member, in seconds
+    FoldedNames Names;
+};
+
+// The files the load read, under the wrapper; false, with result saying why, where one
+// cannot be packed. A file outside the skin's folder is left out and named.
+bool GatherRead(const SkinSession& session, const std::string& wrapper, Gathered& gathered,
+                PackResult& result) {
+    const std::string& skinDir = session.Model().SkinDir;
     for (const UsedFile& used : session.FilesUsed()) {
         if (!used.ContentRead) continue;
         const std::string relative = InsideSkin(skinDir, used.Path);
@@ -178,35 +184,47 @@ PackResult PackSkin(const SkinSession& session, const PackOptions& options) {
         }
         auto [utf8, cp932] = Spelled(relative);
         Entry entry{wrapper + "/" + utf8, Utf8ToCp932(wrapper) + "/" + cp932, {}};
-        if (!claim(entry.Name)) return result;
+        if (!gathered.Names.Claim(entry.Name)) {
+            result = Failed(PackResult::Outcome::NameClash, entry.Name);
+            return false;
+        }
         std::int64_t modified = 0;
-        if (!ReadSkinFile(used.Path, entry.Bytes, modified, result)) return result;
-        newest = std::max(newest, modified);
+        if (!ReadSkinFile(used.Path, entry.Bytes, modified, result)) return false;
+        gathered.Newest = std::max(gathered.Newest, modified);
         result.Sources.push_back(used.Path);
-        entries.push_back(std::move(entry));
+        gathered.Entries.push_back(std::move(entry));
     }
-    if (entries.empty()) return Failed(PackResult::Outcome::NothingLoaded, skinDir);
+    return true;
+}
+
+// The files the author adds beside the skin's; the failure where one cannot be added.
+std::optional<PackResult> GatherAdded(const PackOptions& options, const std::string& wrapper,
+                                      Gathered& gathered) {
     for (const PackAddition& added : options.Added) {
         const std::string name = AsUtf8(added.Name);
         if (!FitsArchiveName(name)) return Failed(PackResult::Outcome::NameUnfit, name);
         Entry entry{wrapper + "/" + name, {}, added.Bytes};
-        if (!claim(entry.Name)) return result;
-        newest = std::max(newest, added.ModifiedSeconds.value_or(0));
-        entries.push_back(std::move(entry));
+        if (!gathered.Names.Claim(entry.Name))
+            return Failed(PackResult::Outcome::NameClash, entry.Name);
+        gathered.Newest = std::max(gathered.Newest, added.ModifiedSeconds.value_or(0));
+        gathered.Entries.push_back(std::move(entry));
     }
-    AddFolders(entries);
-    // A folder of the skin named as an added file (or the other way round) is one name
-    // on every file system.
-    for (const Entry& entry : entries) {
+    return std::nullopt;
+}
+
+// A folder of the skin named as an added file (or the other way round) is one name on
+// every file system: that name, if any.
+std::optional<std::string> FolderNamedAsFile(const Gathered& gathered) {
+    for (const Entry& entry : gathered.Entries) {
         if (!entry.Name.ends_with('/')) continue;
         const std::string file = entry.Name.substr(0, entry.Name.size() - 1);
-        if (folded.contains(AsciiLowered(file)))
-            return Failed(PackResult::Outcome::NameClash, file);
+        if (gathered.Names.Holds(file)) return file;
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.Name < b.Name; });
+    return std::nullopt;
+}
 
-    result.Timestamp = options.Timestamp.value_or(newest);
+PackResult Zipped(const std::vector<Entry>& entries, const std::string& wrapper,
+                  PackResult result) {
     std::vector<ZipMember> members;
     members.reserve(entries.size());
     for (const Entry& entry : entries) {
@@ -217,6 +235,29 @@ PackResult PackSkin(const SkinSession& session, const PackOptions& options) {
     if (!bytes) return Failed(PackResult::Outcome::TooLarge, wrapper);
     result.Bytes = std::move(*bytes);
     return result;
+}
+
+}  // namespace
+
+PackResult PackSkin(const SkinSession& session, const PackOptions& options) {
+    const std::string wrapper =
+        AsUtf8(options.Wrapper.empty() ? session.SkinFolderName() : options.Wrapper);
+    if (!FitsArchiveName(wrapper)) return Failed(PackResult::Outcome::NameUnfit, wrapper);
+
+    PackResult result;
+    Gathered gathered;
+    if (!GatherRead(session, wrapper, gathered, result)) return result;
+    if (gathered.Entries.empty())
+        return Failed(PackResult::Outcome::NothingLoaded, session.Model().SkinDir);
+    if (std::optional<PackResult> failed = GatherAdded(options, wrapper, gathered)) return *failed;
+    AddFolders(gathered.Entries);
+    if (const std::optional<std::string> file = FolderNamedAsFile(gathered))
+        return Failed(PackResult::Outcome::NameClash, *file);
+    std::sort(gathered.Entries.begin(), gathered.Entries.end(),
+              [](const Entry& a, const Entry& b) { return a.Name < b.Name; });
+
+    result.Timestamp = options.Timestamp.value_or(gathered.Newest);
+    return Zipped(gathered.Entries, wrapper, std::move(result));
 }
 
 PackProblemText DescribePackProblem(const PackResult& result, const Messages& texts) {
