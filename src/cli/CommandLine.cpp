@@ -253,6 +253,23 @@ std::string_view OutputWord(const ModeRow& mode) {
     return mode.Output.empty() ? OutputOption().Value : mode.Output;
 }
 
+// Each option given, with the spelling it was given in.
+using GivenOptions = std::vector<std::pair<const OptionRow*, std::string>>;
+
+// Every option given must go with the mode, and come with the option it needs.
+void CheckOptionsGiven(const GivenOptions& given, Mode mode) {
+    for (const auto& [option, spelling] : given) {
+        if (!(option->Modes & ModeBit(mode))) {
+            throw UsageError{spelling + " goes with " + ModeList(option->Modes, "or")};
+        }
+        const bool needed = option->Needs.empty() ||
+                            std::any_of(given.begin(), given.end(), [&](const auto& other) {
+                                return other.first->Option == option->Needs;
+                            });
+        if (!needed) throw UsageError{spelling + " needs " + std::string(option->Needs)};
+    }
+}
+
 }  // namespace
 
 std::span<const ModeRow> ModeTable() { return kModes; }
@@ -263,8 +280,7 @@ const char* const VersionText = "quillon 0.1.0\n";
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine command;
     std::vector<std::string> positional;
-    // Each option given, with the spelling it was given in.
-    std::vector<std::pair<const OptionRow*, std::string>> given;
+    GivenOptions given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         auto value = [&]() -> const std::string& {
@@ -306,16 +322,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         throw UsageError{"\"" + positional.front() + "\" is one argument too many: " +
                          std::string(mode.Option) + " takes " + std::string(mode.Operands)};
     }
-    for (const auto& [option, spelling] : given) {
-        if (!(option->Modes & ModeBit(command.RunMode))) {
-            throw UsageError{spelling + " goes with " + ModeList(option->Modes, "or")};
-        }
-        const bool needed = option->Needs.empty() ||
-                            std::any_of(given.begin(), given.end(), [&](const auto& other) {
-                                return other.first->Option == option->Needs;
-                            });
-        if (!needed) throw UsageError{spelling + " needs " + std::string(option->Needs)};
-    }
+    CheckOptionsGiven(given, command.RunMode);
     if (mode.NeedsOutput && command.Output.empty()) {
         throw UsageError{std::string(mode.Option) + " needs -o " + std::string(OutputWord(mode))};
     }
