@@ -84,6 +84,9 @@ constexpr std::size_t kSignalSlots = 16;
 std::array<std::array<char, PATH_MAX>, kSignalSlots> gSignalPaths{};
 std::array<volatile std::sig_atomic_t, kSignalSlots> gSignalUsed{};
 
+#ifndef __EMSCRIPTEN__
+// The page has no signals, nor the calls below.
+
 // Removes a tree with calls a signal handler may make: no allocation, no stdio.
 void RemoveTreeNow(int parent, const char* name, int depth) {
     const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -127,6 +130,8 @@ extern "C" void RemovePrivateFoldersAndDie(int signal) {
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
+
+#endif
 
 // Once: a signal that would end the program removes the private folders first. A handler
 // the program set itself is left alone.
