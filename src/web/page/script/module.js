@@ -1,4 +1,4 @@
-// The module (src/web/WebSession.cpp) behind the few calls the page makes: the only part of
+// The module (src/web/WebCalls.cpp) behind the few calls the page makes: the only part of
 // the page that knows how the module is made, its heap and its file system. Calls that can
 // fail give back '' or what the module says went wrong.
 const Core = (() => {

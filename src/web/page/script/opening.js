@@ -32,69 +32,10 @@ const Opening = (() => {
     exported: false,    // the skin shown is the one quillon --web gave the page, with its fonts
     // What the page left out of the skin's folder: files the skin does not read, files too
     // deep or beyond the count, and names it cannot hold.
-    left: nothingLeft(),
+    left: Folders.nothingLeft(),
   };
 
-  function nothingLeft() {
-    return { unread: 0, deep: 0, many: 0, unheld: [] };
-  }
-
   const limits = () => Core.facts().limits;
-
-  // A relative path that stays inside the skin folder, or null. Only "/" separates: a "\\"
-  // is part of a name, as on the desktop.
-  function cleanPath(path) {
-    const parts = path.split('/').filter((p) => p !== '' && p !== '.');
-    if (parts.length === 0 || parts.includes('..')) return null;
-    return parts.join('/');
-  }
-
-  // The paths of a folder that the page takes, within its limits: files too deep or beyond
-  // the count, and names no path can hold, are left out and counted in left.
-  function admit(entries, left) {
-    const admitted = [];
-    const seen = new Set();
-    for (const entry of entries) {
-      const clean = cleanPath(entry.path);
-      if (!clean || seen.has(clean)) {
-        left.unheld.push(entry.path);
-      } else if (clean.split('/').length - 1 > limits().depth) {
-        left.deep++;
-      } else if (admitted.length >= limits().files) {
-        left.many++;
-      } else {
-        seen.add(clean);
-        entry.path = clean;
-        admitted.push(entry);
-      }
-    }
-    return admitted;
-  }
-
-  // A given entry's file, unread (a dropped file's entry gives it once asked).
-  async function fileOf(entry) {
-    if (!entry.blob && entry.entry) {
-      entry.blob = await new Promise((resolve, reject) => entry.entry.file(resolve, reject));
-    } else if (!entry.blob && entry.handle) {
-      entry.blob = await entry.handle.getFile();
-    }
-    return entry.blob;
-  }
-
-  // The bytes of a given entry that the page reads: none for a file the core refuses unread.
-  async function sizeOf(entry) {
-    const size = entry.bytes ? entry.bytes.length : (await fileOf(entry)).size;
-    return size > limits().fileBytes ? 0 : size;
-  }
-
-  // A given file as the page holds it: its bytes, or its size alone when the core would
-  // refuse it unread.
-  async function take(entry) {
-    if (entry.bytes) return { bytes: new Uint8Array(entry.bytes) };
-    const file = await fileOf(entry);
-    if (file.size > limits().fileBytes) return { size: file.size };
-    return { bytes: new Uint8Array(await file.arrayBuffer()), modified: file.lastModified };
-  }
 
   // The skin is more than the page holds: said with the limit, before anything is read, and
   // no skin stays shown that the user did not mean.
@@ -119,7 +60,7 @@ const Opening = (() => {
 
   async function openEntriesNow(name, entries, left) {
     const own = Core.facts().files;
-    const admitted = admit(entries, left);
+    const admitted = Folders.admit(entries, left);
     const paths = admitted.map((entry) => entry.path);
     const root = ownFilesIn(paths);
     const files = new Map();
@@ -128,7 +69,7 @@ const Opening = (() => {
       if (index < 0 || given.has(index)) return;
       given.add(index);
       const entry = admitted[index];
-      files.set(entry.path, sizeOnly ? { size: 0 } : await take(entry));
+      files.set(entry.path, sizeOnly ? { size: 0 } : await Folders.take(entry));
     };
     await give(paths.indexOf(root.definitions), false);
     await give(paths.indexOf(root.languages), false);
@@ -144,7 +85,7 @@ const Opening = (() => {
     let total = 0;
     for (const [, file] of files) total += file.bytes ? file.bytes.length : 0;
     for (const index of new Set(reads.read)) {
-      if (!given.has(index)) total += await sizeOf(admitted[index]);
+      if (!given.has(index)) total += await Folders.sizeOf(admitted[index]);
     }
     if (total > limits().skinBytes) return sayTooLarge();
     await Promise.all(reads.read.map((index) => give(index, false)));
@@ -184,7 +125,7 @@ const Opening = (() => {
     setLoaded(false);
     state.files = null;
     Panels.setSkinName('');
-    Panels.showLeftOut(nothingLeft());
+    Panels.showLeftOut(Folders.nothingLeft());
     Scene.blank();
     Panels.fillWindows(true);
     Panels.fillFindings(true);
@@ -400,7 +341,7 @@ const Opening = (() => {
       // The archive's name as the module's messages show it: a file name, nothing above.
       const base = String(name).split('/').pop();
       state.name = base && base !== '.' && base !== '..' ? base : 'skin.zip';
-      state.left = nothingLeft();
+      state.left = Folders.nothingLeft();
       // Another skin of the same archive keeps the list of its skins.
       const skins = state.archive && state.archive.bytes === bytes ? state.archive.skins : [];
       state.archive = { name: state.name, bytes, folder: folder || '', skins };
@@ -408,16 +349,6 @@ const Opening = (() => {
     };
     opening = opening.then(open, open).catch(openFailed);
     return opening;
-  }
-
-  // A picked file's path in the skin folder. The picker names it "folder/sub/file" with
-  // every "\\" of its name turned into "/"; the file's own name keeps them.
-  function pickedPath(file) {
-    const relative = file.webkitRelativePath;
-    const name = file.name.replace(/\\/g, '/');
-    if (!relative.endsWith('/' + name)) return relative.split('/').slice(1).join('/');
-    const folders = relative.slice(0, relative.length - name.length).split('/').slice(1);
-    return folders.join('/') + file.name;
   }
 
   // A folder of the user's: no definitions or languages come with it but its own.
@@ -429,70 +360,15 @@ const Opening = (() => {
 
   // The folder picker names every file "folder/sub/file": the folder is the skin.
   async function openPicked(fileList) {
-    const list = Array.from(fileList);
-    if (list.length === 0) return;
-    const top = list[0].webkitRelativePath.split('/')[0];
-    return openFolder(top, list.map((file) => ({ path: pickedPath(file), blob: file })), nothingLeft());
-  }
-
-  function readEntries(reader) {
-    return new Promise((resolve, reject) => reader.readEntries(resolve, reject));
-  }
-
-  // The files under a dropped folder, by name: no deeper than the page goes and no more
-  // than it takes (what lies beyond is counted in left, not walked).
-  async function walk(directory, prefix, depth, out, left) {
-    const reader = directory.createReader();
-    for (;;) {
-      const batch = await readEntries(reader);
-      if (batch.length === 0) return;
-      for (const entry of batch) {
-        if (out.length >= limits().files) {
-          left.many++;
-        } else if (entry.isDirectory) {
-          if (depth < limits().depth) await walk(entry, prefix + entry.name + '/', depth + 1, out, left);
-          else left.deep++;
-        } else if (entry.isFile) {
-          out.push({ path: prefix + entry.name, entry });
-        }
-      }
-      if (out.length >= limits().files) return;
-    }
-  }
-
-  // The files under a dropped folder through the browser's file system handles, which a
-  // page from file:// can read where its entries fail.
-  async function walkHandle(directory, prefix, depth, out, left) {
-    for await (const handle of directory.values()) {
-      if (out.length >= limits().files) {
-        left.many++;
-      } else if (handle.kind === 'directory') {
-        if (depth < limits().depth) await walkHandle(handle, prefix + handle.name + '/', depth + 1, out, left);
-        else left.deep++;
-      } else {
-        out.push({ path: prefix + handle.name, handle });
-      }
-    }
-  }
-
-  // What each dropped thing is, told from the drop alone (nothing read yet): a folder, a
-  // settings file, a backdrop picture, or something else. A folder's ways in are taken now,
-  // while the drop lasts.
-  function dropKind(item) {
-    if (item.kind !== 'file') return { kind: 'other' };
-    const entry = item.webkitGetAsEntry && item.webkitGetAsEntry();
-    if (entry && entry.isDirectory) {
-      const handle = item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : null;
-      return { kind: 'folder', entry, handle };
-    }
-    const file = item.getAsFile();
-    return { kind: (file && Core.droppedKind(file.name)) || 'other', file };
+    const folder = Folders.picked(fileList);
+    if (!folder) return;
+    return openFolder(folder.name, folder.entries, Folders.nothingLeft());
   }
 
   // Every drop is answered: one skin folder or archive opens, settings files and backdrops
   // are taken, and anything else is said to be no skin.
   async function openDropped(items) {
-    const dropped = Array.from(items, dropKind);
+    const dropped = Array.from(items, Folders.dropKind);
     const folders = dropped.filter((d) => d.kind === 'folder');
     const said = (name, fallback) => {
       Panels.clearMessages('drop');
@@ -521,33 +397,22 @@ const Opening = (() => {
     return true;
   }
 
-  async function openDroppedFolder({ entry, handle }) {
-    let found = [];
-    let left = nothingLeft();
-    try {
-      await walk(entry, '', 0, found, left);
-    } catch (e) {
-      // A page from file:// cannot read a dropped folder's entries: its handle may do.
-      found = [];
-      left = nothingLeft();
-      const folder = handle && await handle;
-      try {
-        if (!folder) throw e;
-        await walkHandle(folder, '', 0, found, left);
-      } catch (again) {
-        Panels.clearMessages('drop');
-        Panels.say(() => Panels.fill(Panels.text('DroppedFolderUnreadable',
-          'This browser cannot read a folder dropped on a page opened from a file: choose it with %1'),
-        '\u201c' + Panels.text('OpenItem', 'Open...') + '\u201d'), 'drop');
-        return false;
-      }
+  async function openDroppedFolder(dropped) {
+    const read = await Folders.readDropped(dropped);
+    if (!read) {
+      Panels.clearMessages('drop');
+      Panels.say(() => Panels.fill(Panels.text('DroppedFolderUnreadable',
+        'This browser cannot read a folder dropped on a page opened from a file: choose it with %1'),
+      '\u201c' + Panels.text('OpenItem', 'Open...') + '\u201d'), 'drop');
+      return false;
     }
+    const { found, left } = read;
     if (found.length === 0 && left.deep === 0 && left.many === 0) {
       Panels.clearMessages('drop');
       Panels.say(() => Panels.text('DropNotAFolder', 'Only a skin folder can be dropped here'), 'drop');
       return false;
     }
-    return openFolder(entry.name, found, left);
+    return openFolder(dropped.entry.name, found, left);
   }
 
   // A file's bytes, read when asked for.
@@ -561,7 +426,7 @@ const Opening = (() => {
   }
 
   async function openBackdrop(file) {
-    state.backdrop = { name: cleanPath(file.name) || 'backdrop.jpg', bytes: new Uint8Array(await file.arrayBuffer()) };
+    state.backdrop = { name: Folders.cleanPath(file.name) || 'backdrop.jpg', bytes: new Uint8Array(await file.arrayBuffer()) };
     if (state.files) return load();
     return true;
   }
@@ -611,12 +476,12 @@ const Opening = (() => {
       ? { name: exported.backdrop.name, bytes: await take(exported.backdrop.data) } : null;
     state.language = m.language || Core.facts().languages.default;
     // The export carried what the skin reads: all of it is given, within the page's limits.
-    const left = nothingLeft();
+    const left = Folders.nothingLeft();
     const files = new Map();
-    const carried = admit(Object.entries(exported.files).map(([path, data]) => ({ path, data })), left);
+    const carried = Folders.admit(Object.entries(exported.files).map(([path, data]) => ({ path, data })), left);
     const bytes = await Promise.all(carried.map((entry) => take(entry.data)));
     carried.forEach((entry, i) => files.set(entry.path, { bytes: bytes[i] }));
-    for (const entry of admit(Object.entries(exported.sizes || {}).map(([path, size]) => ({ path, size })), left)) {
+    for (const entry of Folders.admit(Object.entries(exported.sizes || {}).map(([path, size]) => ({ path, size })), left)) {
       files.set(entry.path, { size: entry.size });
     }
     // The glyphs of the skin's text parts came with it: no whole font is read.
@@ -668,7 +533,7 @@ const Opening = (() => {
       state.definitions = definitions;
       state.languages = null;
       state.exported = false;
-      return openEntries(name, entries, nothingLeft());
+      return openEntries(name, entries, Folders.nothingLeft());
     },
     // What the last open left out, and the paths of the files given to the module.
     leftOut: () => ({ ...state.left, given: state.files ? Array.from(state.files.keys()) : [] }),
