@@ -72,14 +72,19 @@ class Answers(pagetest.PageTest):
         with open(os.path.join(things, 'picture.png'), 'wb') as f:
             f.write(b'\x89PNG\r\n\x1a\n')
         os.mkdir(os.path.join(things, 'empty'))
-        cases = [('a zip', ['skin.zip'], NOT_A_FOLDER), ('a picture', ['owl.bmp'], NOT_A_FOLDER),
-                 ('a lone setting.txt', ['setting.txt'], NOT_A_FOLDER),
-                 ('a PNG', ['picture.png'], NOT_A_FOLDER), ('an empty folder', ['empty'], NOT_A_FOLDER),
-                 ('two folders', ['empty', SAMPLE], 'Drop one skin folder at a time')]
+        # A file is opened as a skin archive, and one that is none is said as the command
+        # line says it; an archive opens.
+        no_skin = 'The skin folder is not a folder\n'
+        cases = [('a picture', ['owl.bmp'], [no_skin + 'owl.bmp']),
+                 ('a lone setting.txt', ['setting.txt'], [no_skin + 'setting.txt']),
+                 ('a PNG', ['picture.png'], [no_skin + 'picture.png']),
+                 ('an empty folder', ['empty'], [NOT_A_FOLDER]),
+                 ('two folders', ['empty', SAMPLE], ['Drop one skin folder at a time']),
+                 ('a zip', ['skin.zip'], [])]
         self.open_page(WEB)
         for name, paths, said in cases:
             with self.subTest(case=name):
-                self.assertEqual(self.drop(*[os.path.join(things, p) for p in paths]), [said])
+                self.assertEqual(self.drop(*[os.path.join(things, p) for p in paths]), said)
 
     def test_a_folder_dropped_on_a_page_from_a_file_opens(self):
         self.open_page(WEB)

@@ -181,13 +181,14 @@ class Devices(pagetest.PageTest):
             HTMLInputElement.prototype.click = function () { window.picked.push(this.id); };
             document.activeElement.blur();''')
         focused = []
-        for _ in range(3):
+        for _ in range(4):
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
             focused.append(self.driver.execute_script('return document.activeElement.id'))
             ActionChains(self.driver).send_keys(Keys.ENTER).perform()
-        self.assertEqual(focused, ['open-folder-button', 'open-settings-button', 'open-backdrop-button'])
+        self.assertEqual(focused, ['open-folder-button', 'open-archive-button', 'open-settings-button',
+                                   'open-backdrop-button'])
         self.assertEqual(self.driver.execute_script('return window.picked'),
-                         ['open-folder', 'open-settings', 'open-backdrop'])
+                         ['open-folder', 'open-archive', 'open-settings', 'open-backdrop'])
 
     def test_every_control_has_a_name_of_its_own(self):
         self.open_page(self.export_once('names', '--mascot'))

@@ -370,8 +370,9 @@ const Opening = (() => {
   async function openDropped(items) {
     const dropped = Array.from(items, Folders.dropKind);
     const folders = dropped.filter((d) => d.kind === 'folder');
+    // The answer to a refused drop replaces what the last drop or open said.
     const said = (name, fallback) => {
-      Panels.clearMessages('drop');
+      Panels.clearMessages();
       Panels.say(() => Panels.text(name, fallback), 'drop');
       return false;
     };
@@ -400,7 +401,7 @@ const Opening = (() => {
   async function openDroppedFolder(dropped) {
     const read = await Folders.readDropped(dropped);
     if (!read) {
-      Panels.clearMessages('drop');
+      Panels.clearMessages();
       Panels.say(() => Panels.fill(Panels.text('DroppedFolderUnreadable',
         'This browser cannot read a folder dropped on a page opened from a file: choose it with %1'),
       '\u201c' + Panels.text('OpenItem', 'Open...') + '\u201d'), 'drop');
@@ -408,7 +409,7 @@ const Opening = (() => {
     }
     const { found, left } = read;
     if (found.length === 0 && left.deep === 0 && left.many === 0) {
-      Panels.clearMessages('drop');
+      Panels.clearMessages();
       Panels.say(() => Panels.text('DropNotAFolder', 'Only a skin folder can be dropped here'), 'drop');
       return false;
     }
