@@ -77,8 +77,9 @@ for f in index.html page.js quillon.js skin.js manifest.json scene.png; do
 done
 [ "$(head -c 4 "$WORK/page/scene.png" | tail -c 3)" = PNG ] ||
   { echo "--web wrote no PNG scene" >&2; exit 1; }
-# Each export gives the page's scripts a fresh nonce.
-grep -Eq '<script( nonce="[A-Za-z0-9+/=_-]+")? src="skin.js"></script>' "$WORK/page/index.html" ||
+# The page reads its skin once the poster shows; each export gives its scripts a fresh nonce.
+grep -q '<template id="exported-skin" data-src="skin.js"></template>' "$WORK/page/index.html" &&
+  grep -Eq '<script nonce="[A-Za-z0-9+/=_-]+" src="page.js"' "$WORK/page/index.html" ||
   { echo "the exported page does not load its skin" >&2; exit 1; }
 echo "exported the sample skin: $(find "$WORK/page" -type f | wc -l) files"
 # Even root, who can write there, keeps the settings out of the package's folder.
