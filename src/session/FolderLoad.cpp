@@ -33,12 +33,33 @@ FolderLoadProblem LoadSkinFolder(SkinSession& session, const std::string& folder
     return LoadSessionFolder(session);
 }
 
-ArchiveProblem SyncSessionArchive(SkinSession& session, std::vector<std::string>& changed) {
+ReloadResult ReloadSkinInPlace(SkinSession& session, int checkedSet,
+                               const std::vector<std::string>* changed,
+                               std::vector<std::string>& retry) {
     SkinArchive* archive = session.Archive();
-    if (!archive) return {};
-    ArchiveProblem problem = archive->Sync(session.Model(), !session.SceneOnly(), &changed);
-    if (problem.What == ArchiveProblem::Kind::None) session.SetSkinFolder(archive->SkinRoot());
-    return problem;
+    if (!archive) return session.ReloadInPlace(checkedSet, changed);
+    // The archive is read again into its private folder first; the files written afresh
+    // are the ones changed.
+    std::vector<std::string> synced;
+    const ArchiveProblem problem = archive->Sync(session.Model(), !session.SceneOnly(), &synced);
+    if (problem.What != ArchiveProblem::Kind::None) {
+        ReloadResult result;
+        result.Result = ReloadResult::Outcome::PictureFailed;
+        result.Detail = archive->Given();
+        return result;
+    }
+    session.SetSkinFolder(archive->SkinRoot());
+    if (changed) {
+        // What an earlier reload could not read is read again with what changed.
+        synced.insert(synced.end(), changed->begin(), changed->end());
+        changed = &synced;
+    }
+    ReloadResult result = session.ReloadInPlace(checkedSet, changed);
+    // The archive's bytes stay as they are until it changes again: a retry must still know
+    // which of its files failed.
+    if (result.Result != ReloadResult::Outcome::Reloaded)
+        retry.insert(retry.end(), synced.begin(), synced.end());
+    return result;
 }
 
 FolderLoadProblem LoadSessionFolder(SkinSession& session) {

@@ -8,6 +8,7 @@
 #include "definition/Messages.h"
 #include "platform/AnsiString.h"
 #include "session/SkinArchive.h"
+#include "session/SkinSession.h"
 
 namespace quillon {
 
@@ -38,9 +39,12 @@ FolderLoadProblem LoadSkinFolder(SkinSession& session, const std::string& folder
 // loads a folder it was given even when its pictures cannot be read, and follows it.
 // An archive is unpacked first (the definitions are read for it to find the skin).
 FolderLoadProblem LoadSessionFolder(SkinSession& session);
-// The session's archive read again into its private folder before a reload: changed gets
-// the files whose bytes changed. Nothing to do for a folder.
-ArchiveProblem SyncSessionArchive(SkinSession& session, std::vector<std::string>& changed);
+// Reads a changed skin again in place (SkinSession::ReloadInPlace); an archive is first read
+// again into its private folder, and the files whose bytes changed join changed. A failed
+// reload of an archive adds to retry the files the next try must look at again.
+ReloadResult ReloadSkinInPlace(SkinSession& session, int checkedSet,
+                               const std::vector<std::string>* changed,
+                               std::vector<std::string>& retry);
 // Whether a place names a skin archive (ARCHIVE or ARCHIVE::FOLDER).
 bool IsSkinArchivePlace(const std::string& place);
 

@@ -272,27 +272,9 @@ ReloadResult TQuillonForm::ReloadFollowed(const std::vector<std::string>* change
             bool& flag;
             ~Reset() { flag = false; }
         } reset{follow_.Reloading};
-        // An archive is read again into its private folder first; the files written afresh
-        // are the ones changed.
-        std::vector<std::string> synced;
-        if (session_->Archive()) {
-            const ArchiveProblem problem = SyncSessionArchive(*session_, synced);
-            if (problem.What != ArchiveProblem::Kind::None) {
-                result.Result = ReloadResult::Outcome::PictureFailed;
-                result.Detail = session_->Archive()->Given();
-                return result;
-            }
-            if (changed) {
-                // What an earlier reload could not read is read again with what changed.
-                synced.insert(synced.end(), changed->begin(), changed->end());
-                changed = &synced;
-            }
-        }
-        result = session_->ReloadInPlace(CheckedSet(), changed);
-        // The archive's bytes stay as they are until it changes again: a retry must still
-        // know which of its files failed.
-        if (session_->Archive() && result.Result != ReloadResult::Outcome::Reloaded)
-            follow_.ChangedPaths.insert(synced.begin(), synced.end());
+        std::vector<std::string> retry;
+        result = ReloadSkinInPlace(*session_, CheckedSet(), changed, retry);
+        follow_.ChangedPaths.insert(retry.begin(), retry.end());
     }
     // A folder put back or replaced is watched where it stands now.
     WatchSkin();
