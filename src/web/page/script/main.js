@@ -60,7 +60,7 @@ function wireControls() {
     window.quillon.lastDrop = null;
     window.quillon.lastOpen = null;
     // Whether the drop opened or applied something, and how long it took, for the tests.
-    Opening.openDropped(event.dataTransfer.items).then((done) => {
+    Drops.open(event.dataTransfer.items).then((done) => {
       window.quillon.lastDrop = !!done;
       window.quillon.lastOpen = { ms: performance.now() - start, drawn: done };
     });
