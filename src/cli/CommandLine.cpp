@@ -49,6 +49,18 @@ void ParsePoint(const std::string& text, CommandLine& command) {
 using Operands = std::vector<std::string>;
 
 void TakeFolder(CommandLine& c, const Operands& o) { c.SkinFolder = o[0]; }
+void TakeSkins(CommandLine& c, const Operands& o) { c.Skins.push_back(o[0]); }
+
+void ParseShard(const std::string& text, CommandLine& command) {
+    const std::size_t slash = text.find('/');
+    const int k = slash == std::string::npos ? -1 : StrToIntDef(text.substr(0, slash), -1);
+    const int n = slash == std::string::npos ? -1 : StrToIntDef(text.substr(slash + 1), -1);
+    if (n < 1 || n > 100000 || k < 1 || k > n) {
+        throw UsageError{"--shard takes K/N with 1 <= K <= N <= 100000, not \"" + text + "\""};
+    }
+    command.Shard = k;
+    command.Shards = n;
+}
 void TakeNothing(CommandLine&, const Operands&) {}
 
 // In the order --help describes them.
@@ -102,6 +114,15 @@ const ModeRow kModes[] = {
      "for the same files (every member has one time: SOURCE_DATE_EPOCH, else the newest "
      "file's); with findings it lists them and writes nothing (1), unless --force",
      TakeFolder},
+    {Mode::Gallery, "--gallery", "", "SKINS...", "SITE", true,
+     "makes a static site of many skins (-o): each skin folder or archive given, or each one "
+     "inside a folder given that is no skin itself, gets its page, a thumbnail, a card and its "
+     "findings under skin/HASH/, HASH naming what the skin reads; index.html finds them by "
+     "name and facets, index.json lists them. A second run into the same site redoes only the "
+     "skins that changed; a skin that fails is listed as failed (1)",
+     TakeSkins},
+    {Mode::GalleryMerge, "--gallery-merge", "", "PARTS...", "SITE", true,
+     "joins the sites that --gallery --shard built into one site (-o)", TakeSkins},
     {Mode::Help, "--help", "-h", "", "", false, "prints this text", TakeNothing},
     {Mode::Version, "--version", "", "", "", false, "prints the program's version", TakeNothing},
 };
@@ -109,10 +130,10 @@ const ModeRow kModes[] = {
 const OptionRow kOptions[] = {
     {"-o", "--output", "FILE.png",
      ModeBit(Mode::Render) | ModeBit(Mode::Sheet) | ModeBit(Mode::Diff) | ModeBit(Mode::Web) |
-         ModeBit(Mode::Pack),
+         ModeBit(Mode::Pack) | ModeBit(Mode::Gallery) | ModeBit(Mode::GalleryMerge),
      "",
      "the picture to write, replaced only by a complete picture; with --web, the page's "
-     "folder; with --pack, the archive",
+     "folder; with --pack, the archive; with --gallery and --gallery-merge, the site",
      [](CommandLine& c, const std::string& v) { c.Output = v; }},
     {"--set", "", "usual|noodles|1..9", kComposing, "",
      "the layout set: usual (default), noodles, or a saved set 1 to 9",
@@ -125,13 +146,13 @@ const OptionRow kOptions[] = {
      [](CommandLine& c, const std::string& v) { c.Backdrop = v; }},
     {"--size", "", "WIDTHxHEIGHT", kComposing, "", "the scene's size in pixels (default 848x564)",
      [](CommandLine& c, const std::string& v) { ParseSize(v, c); }},
-    {"--definitions", "", "FILE", kHeadless, "",
+    {"--definitions", "", "FILE", kHeadless | ModeBit(Mode::Gallery), "",
      "another definition file than setting.txt beside the program",
      [](CommandLine& c, const std::string& v) { c.Definitions = v; }},
     {"--settings", "", "FILE", kComposing | ModeBit(Mode::Sheet), "",
      "the settings file to take saved layout sets from",
      [](CommandLine& c, const std::string& v) { c.Settings = v; }},
-    {"--language", "", "NAME", kHeadless, "",
+    {"--language", "", "NAME", kHeadless | ModeBit(Mode::Gallery), "",
      "the language of messages: a section of language.txt (default English)",
      [](CommandLine& c, const std::string& v) { c.Language = v; }},
     {"--json", "", "", ModeBit(Mode::Check) | ModeBit(Mode::Inspect) | ModeBit(Mode::Diff), "",
@@ -183,6 +204,16 @@ const OptionRow kOptions[] = {
      "pictures to add, pictures no longer read, expected sizes, windows' sizes and places, "
      "parts added or removed, each with both lines",
      [](CommandLine& c, const std::string& v) { c.Since = v; }},
+    {"--jobs", "-j", "N", ModeBit(Mode::Gallery), "",
+     "the skins made at once (default: one a processor)",
+     [](CommandLine& c, const std::string& v) {
+         c.Jobs = StrToIntDef(v, 0);
+         if (c.Jobs < 1 || c.Jobs > 256)
+             throw UsageError{"--jobs takes 1 to 256, not \"" + v + "\""};
+     }},
+    {"--shard", "", "K/N", ModeBit(Mode::Gallery), "",
+     "builds only the skins whose HASH falls in shard K of N, for --gallery-merge to join",
+     [](CommandLine& c, const std::string& v) { ParseShard(v, c); }},
 };
 
 // The forms each mode's report takes; --json is another way to say json.
@@ -244,7 +275,7 @@ std::size_t WordCount(std::string_view text) {
 }
 
 // The modes that read a skin: one of them a command line.
-constexpr ModeSet kExclusive = kHeadless;
+constexpr ModeSet kExclusive = kHeadless | ModeBit(Mode::Gallery) | ModeBit(Mode::GalleryMerge);
 
 const OptionRow& OutputOption() { return *Find(std::span<const OptionRow>(kOptions), "-o"); }
 
@@ -318,6 +349,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (command.RunMode == Mode::Window) {
         if (positional.size() > 1) throw UsageError{"only one skin folder can be given"};
         if (!positional.empty()) command.SkinFolder = positional.front();
+    } else if (command.RunMode == Mode::Gallery || command.RunMode == Mode::GalleryMerge) {
+        // Any number of skins or parts.
+        command.Skins.insert(command.Skins.end(), positional.begin(), positional.end());
     } else if (!positional.empty()) {
         throw UsageError{"\"" + positional.front() + "\" is one argument too many: " +
                          std::string(mode.Option) + " takes " + std::string(mode.Operands)};

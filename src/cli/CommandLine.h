@@ -20,7 +20,20 @@ constexpr int ExitUnreadable = 2;
 constexpr int ExitUsage = 64;
 
 struct CommandLine {
-    enum class Mode { Window, Render, Inspect, Check, Help, Version, Sheet, Diff, Web, Pack };
+    enum class Mode {
+        Window,
+        Render,
+        Inspect,
+        Check,
+        Help,
+        Version,
+        Sheet,
+        Diff,
+        Web,
+        Pack,
+        Gallery,
+        GalleryMerge
+    };
     Mode RunMode = Mode::Window;
     std::string SkinFolder;   // the window's optional folder, or the folder to render/check
     std::string Output;       // --render, --sheet, --diff: the PNG to write; --web: the folder
@@ -52,6 +65,12 @@ struct CommandLine {
     std::string CheckConfig;
     bool FailOnWarning = false;
     std::string Since;
+    // --gallery: the skins, folders of skins and archives; --gallery-merge: the sites of
+    // its shards. The workers (0: one a processor), and the shard built: Shard of Shards,
+    // from 1.
+    std::vector<std::string> Skins;
+    int Jobs = 0;
+    int Shard = 1, Shards = 1;
 };
 
 // A set of modes, one bit a mode.

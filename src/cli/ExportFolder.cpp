@@ -208,9 +208,9 @@ bool FreshFolder::Copy(const std::string& relative, const std::string& from, std
     }
 }
 
-bool FreshFolder::PutInPlace(std::string& why) {
+bool FreshFolder::PutInPlace(std::string& why, bool sync) {
     if (Stopped(why)) return false;
-    if (::syncfs(fd_) != 0 || ::fchmod(fd_, 0755) != 0 || ::fsync(fd_) != 0) {
+    if ((sync && ::syncfs(fd_) != 0) || ::fchmod(fd_, 0755) != 0 || (sync && ::fsync(fd_) != 0)) {
         why = Reason(errno);
         return false;
     }
@@ -244,7 +244,7 @@ bool FreshFolder::PutInPlace(std::string& why) {
         return false;
     }
     // What lies under the fresh name now is the earlier export; the destructor removes it.
-    ::fsync(parent);
+    if (sync) ::fsync(parent);
     return true;
 }
 

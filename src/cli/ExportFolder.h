@@ -76,8 +76,9 @@ public:
     // A copy of a file of the page, read in pieces through the program's one reader.
     bool Copy(const std::string& relative, const std::string& from, std::string& why);
     // Everything on the disk first, then the folder in the target's place in one step: the
-    // earlier export (or an empty folder) is swapped out and removed whole.
-    bool PutInPlace(std::string& why);
+    // earlier export (or an empty folder) is swapped out and removed whole. Without sync,
+    // the caller puts many folders on the disk at once, later.
+    bool PutInPlace(std::string& why, bool sync = true);
 
 private:
     static bool Stopped(std::string& why);

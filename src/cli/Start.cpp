@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/DiffMode.h"
+#include "cli/Gallery.h"
 #include "cli/HeadlessModes.h"
 #include "cli/PackMode.h"
 #include "cli/WebExport.h"
@@ -20,6 +21,11 @@ int RunHeadless(const CommandLine& command) {
     const std::string program = ExecutablePath();
     if (command.RunMode == CommandLine::Mode::Check) {
         return RunCheck(command, program, std::cout, std::cerr);
+    }
+    if (command.RunMode == CommandLine::Mode::Gallery)
+        return RunGallery(command, program, std::cerr);
+    if (command.RunMode == CommandLine::Mode::GalleryMerge) {
+        return RunGalleryMerge(command, program, std::cerr);
     }
     if (command.RunMode == CommandLine::Mode::Pack) {
         return RunPack(command, program, std::cout, std::cerr);

@@ -349,6 +349,17 @@ bool WriteSkinScript(FreshFolder& fresh, const std::vector<Carried>& carried,
     return scriptWritten;
 }
 
+// A page of a site whose page files lie once in assets: its own references to them, and
+// the folder its scripts read the module and the fonts from.
+void ShareAssets(std::string& index, const std::string& assets) {
+    for (const std::string reference : {"href=\"page.css\"", "src=\"page.js\""}) {
+        if (const std::size_t at = index.find(reference); at != std::string::npos)
+            index.insert(at + reference.find('"') + 1, assets);
+    }
+    if (const std::size_t at = index.find("<html"); at != std::string::npos)
+        index.insert(at + 5, " data-assets=\"" + assets + "\"");
+}
+
 // The page's controls start as the export shows the skin, so that what the user changes
 // before the page has read its scripts is told apart and kept: the set chosen, the mascot.
 void StartControls(std::string& index, const CommandLine& command) {
@@ -369,8 +380,8 @@ void StartControls(std::string& index, const CommandLine& command) {
 bool WritePage(FreshFolder& fresh, const SkinSession& session, const std::string& pageDir,
                std::string index, const std::vector<std::string>& fonts,
                const std::vector<Carried>& carried, const Manifest& manifest,
-               const Companions& companions, const std::string& skinFonts, std::string& failed,
-               std::string& why) {
+               const Companions& companions, const std::string& skinFonts,
+               const std::string& assets, std::string& failed, std::string& why) {
     failed = "scene.png";
     if (!WritePng(session.Scene(), fresh.Path() + "/scene.png", why)) return false;
     RenewPageNonce(index);
@@ -386,14 +397,17 @@ bool WritePage(FreshFolder& fresh, const SkinSession& session, const std::string
                           std::to_string(session.Scene().Height()) + "\" alt=\"\">");
     }
 
+    if (!assets.empty()) ShareAssets(index, assets);
     failed = "index.html";
     if (!fresh.Write("index.html", index, why)) return false;
     for (const char* name : kPageFiles) {
+        if (!assets.empty()) break;
         failed = name;
         if (std::string_view(name) != "index.html" && !fresh.Copy(name, pageDir + name, why))
             return false;
     }
     for (const std::string& name : fonts) {
+        if (!assets.empty()) break;
         failed = std::string(kFontFolder) + "/" + name;
         if (!fresh.Copy(failed, pageDir + failed, why)) return false;
     }
@@ -420,7 +434,7 @@ bool LockTarget(Target& target, const std::string& output, ComposedSkin& compose
 }  // namespace
 
 int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTextRenderer& text,
-           std::ostream& err) {
+           std::ostream& err, const WebExportShared* shared) {
     // The skin is checked and drawn as --render does it; its scene goes with the page. Every
     // message is said in the command's language, so its texts come first.
     CommandLine render = command;
@@ -448,6 +462,7 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
         Say(composed, problem);
         return ExitUnreadable;
     }
+    if (shared && shared->Composed && !shared->Composed(composed, carriedSet.Files)) return ExitOk;
     Companions companions;
     if (!ReadCompanions(command, program, companions, composed)) return ExitUnreadable;
     const Manifest manifest = MakeManifest(command, carriedSet.Files, companions, skinFonts);
@@ -468,12 +483,12 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
         return ExitUnreadable;
     }
     if (!WritePage(fresh, composed.Session(), pageDir, index, fonts, carriedSet.Files, manifest,
-                   companions, skinFonts, failed, why)) {
+                   companions, skinFonts, shared ? shared->Assets : std::string(), failed, why)) {
         // Named by the file's place in the finished page.
         Say(composed, MoreText::WebFileUnwritable, target.Path + "/" + failed + " (" + why + ")");
         return ExitUnreadable;
     }
-    if (!fresh.PutInPlace(why)) {
+    if (!fresh.PutInPlace(why, !shared || shared->Sync)) {
         Say(composed, MoreText::WebFileUnwritable, target.Path + " (" + why + ")");
         return ExitUnreadable;
     }

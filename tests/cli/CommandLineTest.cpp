@@ -374,6 +374,8 @@ std::vector<std::string> WithOption(const ModeRow& mode, const OptionRow& option
                        : name == "--columns"    ? "2"
                        : name == "--format"     ? "json"
                        : name == "--fail-level" ? "warning"
+                       : name == "--jobs"       ? "2"
+                       : name == "--shard"      ? "1/2"
                                                 : "x");
     }
     return args;
@@ -387,7 +389,7 @@ TEST(CommandLine, ChecksMessagesAndUsageAgreeOnEveryOption) {
     for (const ModeRow& mode : ModeTable()) {
         if (!mode.Operands.empty() && !mode.Option.empty()) modes.push_back(&mode);
     }
-    ASSERT_EQ(modes.size(), 7u);
+    ASSERT_EQ(modes.size(), 9u);
     const std::string& usage = UsageText();
     for (const OptionRow& option : OptionTable()) {
         std::vector<std::string> takers, refusers;
@@ -494,7 +496,7 @@ TEST(CommandLine, ManualPageSynopsisFollowsTheTable) {
         }
         EXPECT_EQ(std::set<std::string>(found.begin() + 1, found.end()), expected) << block;
     }
-    EXPECT_EQ(blocks, 7);
+    EXPECT_EQ(blocks, 9);
 }
 
 }  // namespace

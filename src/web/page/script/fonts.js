@@ -46,14 +46,14 @@ const Fonts = (() => {
   // skin needs them. The bare fonts tell which ones those are, having the same character
   // maps; they are read once, and only for a skin that did not bring its glyphs along.
   async function whole() {
-    if (!window.QuillonBareFonts) await loadScripts(['fonts.js']);
+    if (!window.QuillonBareFonts) await loadScripts([Core.assets + 'fonts.js']);
     // An export's fonts map only its own characters: the bare ones take their place.
     const bare = Object.entries(window.QuillonBareFonts || {})
       .filter(([name]) => !held.has(name) || held.get(name) === 'part');
     await give(Object.fromEntries(bare), 'bare', true);
     use();
     const wanted = Core.fontsUsed().filter((name) => held.get(name) !== 'whole');
-    await loadScripts(wanted.map((name) => 'fonts/' + name + '.js'));
+    await loadScripts(wanted.map((name) => Core.assets + 'fonts/' + name + '.js'));
     const all = window.QuillonFonts || {};
     const read = wanted.filter((name) => name in all).map((name) => [name, all[name]]);
     await give(Object.fromEntries(read), 'whole', true);

@@ -111,9 +111,11 @@ const Core = (() => {
     });
     return Promise.race([made, failure]).then(bind);
   }
-  const MODULE_SCRIPT = 'quillon.js';
-  const MODULE_GLUE = 'quillon-glue.js';
-  const MODULE_CODE = 'quillon.wasm.zlib';
+  // A page of a site of many skins reads the module from the site's one copy of it.
+  const ASSETS = document.documentElement.dataset.assets || '';
+  const MODULE_SCRIPT = ASSETS + 'quillon.js';
+  const MODULE_GLUE = ASSETS + 'quillon-glue.js';
+  const MODULE_CODE = ASSETS + 'quillon.wasm.zlib';
 
   const failure = (outcome) => (outcome === 0 ? '' : c.message());
   // n ints the module left at address at.
@@ -179,6 +181,7 @@ const Core = (() => {
     start,
     loadScript,
     moduleScript: MODULE_SCRIPT,
+    assets: ASSETS,
     facts: () => facts,
     // Bytes from base64, decoded as quillon.js decodes the module's code.
     decode: (text) => window.QuillonBase64(text),
