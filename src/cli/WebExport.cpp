@@ -28,6 +28,7 @@
 #include "cli/ExportSaid.h"
 #include "cli/HeadlessModes.h"
 #include "cli/PageNonce.h"
+#include "cli/PageShare.h"
 #include "definition/Messages.h"
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
@@ -42,6 +43,7 @@
 #include "session/PageLimits.h"
 #include "session/ProgramFiles.h"
 #include "session/SettingsLocation.h"
+#include "session/SkinCard.h"
 #include "session/SkinSession.h"
 #include "text/FontSubset.h"
 #include "text/MonoTextRenderer.h"
@@ -369,10 +371,18 @@ void StartControls(std::string& index, const CommandLine& command) {
 bool WritePage(FreshFolder& fresh, const SkinSession& session, const std::string& pageDir,
                std::string index, const std::vector<std::string>& fonts,
                const std::vector<Carried>& carried, const Manifest& manifest,
-               const Companions& companions, const std::string& skinFonts, std::string& failed,
-               std::string& why) {
+               const Companions& companions, const std::string& skinFonts, const SharedPage& shared,
+               MonoTextRenderer& text, std::string& failed, std::string& why) {
     failed = "scene.png";
     if (!WritePng(session.Scene(), fresh.Path() + "/scene.png", why)) return false;
+    failed = SharedCardFile;
+    const Bitmap card = MakeSkinCard(session.Scene(), shared.Name, shared.Caption, text);
+    if (!WritePng(card, fresh.Path() + "/" + failed, why)) return false;
+    failed = SharedEmbedFile;
+    if (!fresh.Write(failed,
+                     EmbedSnippet(shared, session.Scene().Width(), session.Scene().Height()), why))
+        return false;
+    MarkSharedPage(index, shared, card.Width(), card.Height());
     RenewPageNonce(index);
     // The page reads skin.js itself, after the picture of the scene, as a slow link gives
     // one thing at a time.
@@ -467,8 +477,16 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
         Say(composed, MoreText::WebFolderUncreatable, target.Parent + " (" + why + ")");
         return ExitUnreadable;
     }
+    SharedPage shared;
+    shared.Name = SharedSkinName(composed.Session(), command.PackName);
+    shared.Caption = SharedCaption(composed.Session());
+    // Filled in UTF-8, so that a name keeps the characters CP932 lacks.
+    shared.Description = FillPlaceholders(
+        Cp932ToUtf8(composed.Texts()[MoreText::WebDescription]),
+        shared.Caption.empty() ? shared.Name : shared.Name + " (" + shared.Caption + ")");
+    shared.BaseUrl = command.BaseUrl;
     if (!WritePage(fresh, composed.Session(), pageDir, index, fonts, carriedSet.Files, manifest,
-                   companions, skinFonts, failed, why)) {
+                   companions, skinFonts, shared, text, failed, why)) {
         // Named by the file's place in the finished page.
         Say(composed, MoreText::WebFileUnwritable, target.Path + "/" + failed + " (" + why + ")");
         return ExitUnreadable;

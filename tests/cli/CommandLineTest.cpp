@@ -374,6 +374,7 @@ std::vector<std::string> WithOption(const ModeRow& mode, const OptionRow& option
                        : name == "--columns"    ? "2"
                        : name == "--format"     ? "json"
                        : name == "--fail-level" ? "warning"
+                       : name == "--base-url"   ? "https://example.org/"
                                                 : "x");
     }
     return args;
