@@ -46,6 +46,24 @@ void ParsePoint(const std::string& text, CommandLine& command) {
     command.InspectY = y;
 }
 
+// An http or https address of a folder, which the page's tags and snippet quote as they
+// stand: nothing in it may end a quoted attribute, and it ends in "/".
+std::string BaseUrl(const std::string& text) {
+    const bool web = text.starts_with("https://") || text.starts_with("http://");
+    const std::size_t host = text.find("//") + 2;
+    const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) <= ' ' || c == 0x7F ||
+               std::string_view("\"'<>`\\?#").find(c) != std::string_view::npos;
+    });
+    if (!web || !plain || host >= text.size() || text[host] == '/') {
+        throw UsageError{
+            "--base-url takes an http:// or https:// address without ?, #, blanks or "
+            "quotes, not \"" +
+            text + "\""};
+    }
+    return text.ends_with('/') ? text : text + "/";
+}
+
 using Operands = std::vector<std::string>;
 
 void TakeFolder(CommandLine& c, const Operands& o) { c.SkinFolder = o[0]; }
@@ -173,9 +191,14 @@ const OptionRow kOptions[] = {
     {"--side-by-side", "", "", ModeBit(Mode::Diff), "-o",
      "old scene, new scene and marks next to each other",
      [](CommandLine& c, const std::string&) { c.SideBySide = true; }},
-    {"--name", "", "NAME", ModeBit(Mode::Pack), "",
-     "the archive's folder (default: the skin folder's name)",
+    {"--name", "", "NAME", ModeBit(Mode::Pack) | ModeBit(Mode::Web), "",
+     "the archive's folder, or the skin's name on the page and its card (default: the skin "
+     "folder's or archive's name)",
      [](CommandLine& c, const std::string& v) { c.PackName = v; }},
+    {"--base-url", "", "URL", ModeBit(Mode::Web), "",
+     "where the page's folder will be served, for the card's absolute address and the embed "
+     "snippet",
+     [](CommandLine& c, const std::string& v) { c.BaseUrl = BaseUrl(v); }},
     {"--add", "", "FILE", ModeBit(Mode::Pack), "",
      "a file put into the archive's folder beside the skin's, as a readme or a preview "
      "picture; may be given again",

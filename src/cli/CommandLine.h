@@ -52,9 +52,11 @@ struct CommandLine {
     std::string OldFolder;
     std::string OldDefinitions, NewDefinitions;
     bool SideBySide = false;
-    // --pack: the wrapper folder's name, the files added beside the skin's, and packing
-    // despite findings.
+    // --pack: the wrapper folder's name (--web: the skin's name), the files added beside
+    // the skin's, and packing despite findings.
     std::string PackName;
+    // --web: the address the page's folder is served at, ending in "/"; empty when not given.
+    std::string BaseUrl;
     std::vector<std::string> Added;
     bool Force = false;
     // --check and --diff: the form of the report ("text" when empty; --json is "json").

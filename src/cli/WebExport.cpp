@@ -28,6 +28,7 @@
 #include "cli/ExportSaid.h"
 #include "cli/HeadlessModes.h"
 #include "cli/PageNonce.h"
+#include "cli/PageShare.h"
 #include "definition/Messages.h"
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
@@ -42,6 +43,7 @@
 #include "session/PageLimits.h"
 #include "session/ProgramFiles.h"
 #include "session/SettingsLocation.h"
+#include "session/SkinCard.h"
 #include "session/SkinSession.h"
 #include "text/FontSubset.h"
 #include "text/MonoTextRenderer.h"
@@ -380,10 +382,19 @@ void StartControls(std::string& index, const CommandLine& command) {
 bool WritePage(FreshFolder& fresh, const SkinSession& session, const std::string& pageDir,
                std::string index, const std::vector<std::string>& fonts,
                const std::vector<Carried>& carried, const Manifest& manifest,
-               const Companions& companions, const std::string& skinFonts,
-               const std::string& assets, std::string& failed, std::string& why) {
+               const Companions& companions, const std::string& skinFonts, const SharedPage& shared,
+               const std::string& assets, MonoTextRenderer& text, std::string& failed,
+               std::string& why) {
     failed = "scene.png";
     if (!WritePng(session.Scene(), fresh.Path() + "/scene.png", why)) return false;
+    failed = SharedCardFile;
+    const Bitmap card = MakeSkinCard(session.Scene(), shared.Name, shared.Caption, text);
+    if (!WritePng(card, fresh.Path() + "/" + failed, why)) return false;
+    failed = SharedEmbedFile;
+    if (!fresh.Write(failed,
+                     EmbedSnippet(shared, session.Scene().Width(), session.Scene().Height()), why))
+        return false;
+    MarkSharedPage(index, shared, card.Width(), card.Height());
     RenewPageNonce(index);
     // The page reads skin.js itself, after the picture of the scene, as a slow link gives
     // one thing at a time.
@@ -434,7 +445,7 @@ bool LockTarget(Target& target, const std::string& output, ComposedSkin& compose
 }  // namespace
 
 int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTextRenderer& text,
-           std::ostream& err, const WebExportShared* shared) {
+           std::ostream& err, const WebExportShared* site) {
     // The skin is checked and drawn as --render does it; its scene goes with the page. Every
     // message is said in the command's language, so its texts come first.
     CommandLine render = command;
@@ -462,7 +473,7 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
         Say(composed, problem);
         return ExitUnreadable;
     }
-    if (shared && shared->Composed && !shared->Composed(composed, carriedSet.Files)) return ExitOk;
+    if (site && site->Composed && !site->Composed(composed, carriedSet.Files)) return ExitOk;
     Companions companions;
     if (!ReadCompanions(command, program, companions, composed)) return ExitUnreadable;
     const Manifest manifest = MakeManifest(command, carriedSet.Files, companions, skinFonts);
@@ -482,13 +493,22 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
         Say(composed, MoreText::WebFolderUncreatable, target.Parent + " (" + why + ")");
         return ExitUnreadable;
     }
+    SharedPage shared;
+    shared.Name = SharedSkinName(composed.Session(), command.PackName);
+    shared.Caption = SharedCaption(composed.Session());
+    // Filled in UTF-8, so that a name keeps the characters CP932 lacks.
+    shared.Description = FillPlaceholders(
+        Cp932ToUtf8(composed.Texts()[MoreText::WebDescription]),
+        shared.Caption.empty() ? shared.Name : shared.Name + " (" + shared.Caption + ")");
+    shared.BaseUrl = command.BaseUrl;
     if (!WritePage(fresh, composed.Session(), pageDir, index, fonts, carriedSet.Files, manifest,
-                   companions, skinFonts, shared ? shared->Assets : std::string(), failed, why)) {
+                   companions, skinFonts, shared, site ? site->Assets : std::string(), text, failed,
+                   why)) {
         // Named by the file's place in the finished page.
         Say(composed, MoreText::WebFileUnwritable, target.Path + "/" + failed + " (" + why + ")");
         return ExitUnreadable;
     }
-    if (!fresh.PutInPlace(why, !shared || shared->Sync)) {
+    if (!fresh.PutInPlace(why, !site || site->Sync)) {
         Say(composed, MoreText::WebFileUnwritable, target.Path + " (" + why + ")");
         return ExitUnreadable;
     }

@@ -30,6 +30,6 @@ struct WebExportShared {
 // writes the page, the skin's files, a manifest and skin.js, which carries the skin to the
 // page with the glyphs of its text parts. Returns the exit status.
 int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTextRenderer& text,
-           std::ostream& err, const WebExportShared* shared = nullptr);
+           std::ostream& err, const WebExportShared* site = nullptr);
 
 }  // namespace quillon

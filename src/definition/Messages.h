@@ -212,6 +212,10 @@ enum class MoreText {
     CompareArchive,
     ArchiveFilterName,
     ChooseSkinInArchive,
+    // The exported page's description ("%1" the skin's name and caption), and the page's
+    // button that copies the address of what it shows.
+    WebDescription,
+    PageCopyLink,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

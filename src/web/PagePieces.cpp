@@ -55,6 +55,7 @@ constexpr PageText kPageTexts[] = {
     {"PageArchiveItem", EntryNumber(MoreText::PageArchiveItem)},
     {"PageDownloadPack", EntryNumber(MoreText::PageDownloadPack)},
     {"PageChooseSkin", EntryNumber(MoreText::PageChooseSkin)},
+    {"PageCopyLink", EntryNumber(MoreText::PageCopyLink)},
 };
 static_assert(EntryNumber(LanguageEntry::FirstSetItem) + LayoutSetCount <=
               EntryNumber(LanguageEntry::ZoomTitle));

@@ -376,6 +376,7 @@ std::vector<std::string> WithOption(const ModeRow& mode, const OptionRow& option
                        : name == "--fail-level" ? "warning"
                        : name == "--jobs"       ? "2"
                        : name == "--shard"      ? "1/2"
+                       : name == "--base-url"   ? "https://example.org/"
                                                 : "x");
     }
     return args;
