@@ -234,11 +234,16 @@ std::string ContentHash(const std::string& definitions,
 
 // The facets of a loaded skin: the windows it draws from its own pictures, its buttons,
 // whether it has a mascot, and its findings.
-void TakeFacets(SkinSession& session, Built& built) {
+void TakeFacets(SkinSession& session, const std::vector<page_export::Carried>& files,
+                Built& built) {
     const SkinModel& model = session.Model();
+    // A picture the skin lacks is drawn as a stand-in: only the files read count.
+    std::set<std::string> read;
+    for (const page_export::Carried& file : files) read.insert(file.Source);
     auto loaded = [&](int image) {
         return image >= 0 && static_cast<std::size_t>(image) < model.SkinFiles.size() &&
-               model.SkinFiles[static_cast<std::size_t>(image)].Bitmap;
+               model.SkinFiles[static_cast<std::size_t>(image)].Bitmap &&
+               read.contains(model.SkinFiles[static_cast<std::size_t>(image)].Path);
     };
     for (const vWindow& window : model.WindowList) {
         bool skinned = false;
@@ -547,7 +552,7 @@ Built BuildSkin(const GalleryRun& run, const Input& input, int task, MonoTextRen
     shared.Composed = [&](ComposedSkin& composed, const std::vector<page_export::Carried>& files) {
         built.Hash = ContentHash(run.DefinitionBytes, files);
         if (ShardOf(built.Hash, run.Command.Shards) != run.Command.Shard - 1) return false;
-        TakeFacets(composed.Session(), built);
+        TakeFacets(composed.Session(), files, built);
         const CheckResult check = GatherCheck(composed.Session(), CheckConfig{});
         built.Findings = static_cast<int>(check.Findings.size());
         std::error_code ec;
