@@ -537,7 +537,8 @@ Built BuildSkin(const GalleryRun& run, const Input& input, int task, MonoTextRen
     CommandLine web = run.Command;
     web.RunMode = CommandLine::Mode::Web;
     web.SkinFolder = input.Source;
-    web.Output = run.Site + "/.work/" + std::to_string(::getpid()) + "-" + std::to_string(task);
+    // A folder of each worker's own: an export waits for any other beside its target.
+    web.Output = run.Site + "/.work/" + std::to_string(::getpid()) + "/" + std::to_string(task);
     web.Mascot = true;
     web.Set = UsualSet;
     web.Width.reset();

@@ -129,8 +129,22 @@ const char* SetName(int set) {
 // of base64 texts by file name: the page's first scene waits for its fonts, and a skin
 // needs a few dozen of the thousands of glyphs. A font that cannot be cut goes whole.
 std::string SkinFonts(MonoTextRenderer& text, const SkinSession& session) {
+    // A run that exports many skins cuts the same fonts to the same glyphs again and again:
+    // the last few cuts are kept, by the font file's size and time and the glyphs.
+    static std::map<std::string, std::string> cuts;
     std::string out;
     for (const auto& [file, glyphs] : text.GlyphsOf(session.Model().StrFonts)) {
+        struct stat st {};
+        std::string key;
+        if (::stat(file.c_str(), &st) == 0) {
+            key = file + "\n" + std::to_string(st.st_size) + "\n" +
+                  std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+            for (const unsigned glyph : glyphs) key += "," + std::to_string(glyph);
+            if (const auto cut = cuts.find(key); cut != cuts.end()) {
+                out += (out.empty() ? "" : ",\n") + cut->second;
+                continue;
+            }
+        }
         std::string bytes;
         try {
             bytes = ReadFileBytes(file, kMaxFontBytes);
@@ -141,8 +155,12 @@ std::string SkinFonts(MonoTextRenderer& text, const SkinSession& session) {
         std::optional<std::string> kept = KeepGlyphs(bytes, glyphs);
         // Nor does the page need what its text renderer never reads.
         if (kept) kept = WithoutUnreadTables(*kept, glyphs);
-        out += (out.empty() ? "" : ",\n") + ScriptString(LastPathComponent(file)) + ": \"" +
-               Base64(ZlibDeflated(kept ? *kept : bytes)) + "\"";
+        const std::string entry = ScriptString(LastPathComponent(file)) + ": \"" +
+                                  Base64(ZlibDeflated(kept ? *kept : bytes)) + "\"";
+        out += (out.empty() ? "" : ",\n") + entry;
+        if (key.empty()) continue;
+        if (cuts.size() >= 16) cuts.clear();
+        cuts[key] = entry;
     }
     return "{" + out + "}";
 }
