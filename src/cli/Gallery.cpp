@@ -27,6 +27,7 @@
 
 #include "cli/CheckConfig.h"
 #include "cli/CheckFormats.h"
+#include "cli/ExportCarry.h"
 #include "cli/ExportSaid.h"
 #include "cli/GalleryHash.h"
 #include "cli/GalleryJson.h"
@@ -42,6 +43,7 @@
 #include "platform/Paths.h"
 #include "platform/TextEscape.h"
 #include "platform/Utf8.h"
+#include "scene/TextRenderer.h"
 #include "session/FolderLoad.h"
 #include "session/ProgramFiles.h"
 #include "session/SkinSession.h"
@@ -544,6 +546,23 @@ Built BuildSkin(const GalleryRun& run, const Input& input, int task, MonoTextRen
     web.Width.reset();
     web.Height.reset();
     web.Backdrop.clear();
+    if (run.Command.Shards > 1) {
+        // A shard reads every skin to find its hash; the others' it neither draws nor
+        // exports.
+        NoTextRenderer none;
+        std::ostringstream quiet;
+        ComposedSkin probe(web, run.Executable, none, quiet);
+        page_export::CarriedSet carried;
+        page_export::Said problem;
+        if (probe.Load() == ExitOk &&
+            page_export::CarriedFiles(probe.Session(), carried, problem)) {
+            const std::string hash = ContentHash(run.DefinitionBytes, carried.Files);
+            if (ShardOf(hash, run.Command.Shards) != run.Command.Shard - 1) {
+                built.Hash = hash;
+                return built;
+            }
+        }
+    }
     std::optional<Bitmap> thumbnail;
     std::string findings;
     bool write = false;
