@@ -49,9 +49,43 @@ def children_peak_mb():
     return resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
 
 
+def tree_rss_mb(root):
+    """The resident memory of a process and all its descendants together, in MB."""
+    parents, rss = {}, {}
+    for name in os.listdir('/proc'):
+        if not name.isdigit():
+            continue
+        try:
+            with open('/proc/%s/stat' % name) as f:
+                fields = f.read().rsplit(')', 1)[1].split()
+        except OSError:
+            continue
+        parents[int(name)] = int(fields[1])
+        rss[int(name)] = int(fields[21]) * os.sysconf('SC_PAGE_SIZE')
+    total, wanted = 0, {root}
+    for pid in sorted(parents):
+        chain, at = [], pid
+        while at in parents and at not in wanted and at > 1:
+            chain.append(at)
+            at = parents[at]
+        if at in wanted:
+            wanted.update(chain)
+    for pid in wanted:
+        total += rss.get(pid, 0)
+    return total / (1 << 20)
+
+
 def timed(arguments):
+    """Seconds, the finished run, and the most memory its processes held at once (MB)."""
     start = time.monotonic()
-    run = subprocess.run(arguments, capture_output=True, text=True)
+    process = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    most = 0
+    while process.poll() is None:
+        most = max(most, tree_rss_mb(process.pid))
+        time.sleep(0.1)
+    out, err = process.communicate()
+    run = subprocess.CompletedProcess(arguments, process.returncode, out, err)
+    timed.most = most
     return time.monotonic() - start, run
 
 
@@ -115,12 +149,12 @@ def main():
         site_small = os.path.join(temp, 'site-small')
         _, run = timed([quillon, '--gallery', small, '-o', site_small, '-j', str(args.jobs)])
         assert run.returncode == 0, run.stderr
-        peak_small = children_peak_mb()
+        peak_small, together_small = children_peak_mb(), timed.most
 
         site = os.path.join(temp, 'site')
         seconds, run = timed([quillon, '--gallery', skins, '-o', site, '-j', str(args.jobs)])
         assert run.returncode == 0, run.stderr
-        peak = children_peak_mb()
+        peak, together = children_peak_mb(), timed.most
         again, run = timed([quillon, '--gallery', skins, '-o', site, '-j', str(args.jobs)])
         assert run.returncode == 0, run.stderr
         rendering = renders(quillon, skins, os.path.join(temp, 'renders'), args.jobs)
@@ -134,6 +168,8 @@ def main():
         print('second run, nothing changed: %.2f s' % again)
         print('largest process: %.0f MB for %d skins, %.0f MB for %d skins'
               % (peak_small, max(1, args.skins // 10), peak, args.skins))
+        print('all its processes at once: %.0f MB for %d skins, %.0f MB for %d skins'
+              % (together_small, max(1, args.skins // 10), together, args.skins))
 
         driver = pagetest.browser()
         try:

@@ -893,9 +893,13 @@ int RunGallery(const CommandLine& command, const std::string& executablePath, st
     for (const std::string& given : command.Skins) AddInputs(given, inputs);
     std::stable_sort(inputs.begin(), inputs.end(),
                      [](const Input& a, const Input& b) { return a.Source < b.Source; });
-    // A place given twice is one skin.
+    // A place given twice is one skin; the site, which may lie among the skins, is none.
     std::set<std::string> places;
-    std::erase_if(inputs, [&](const Input& i) { return !places.insert(i.Source).second; });
+    std::erase_if(inputs, [&](const Input& i) {
+        const std::string place = Absolute(i.Source);
+        return !places.insert(i.Source).second || place == run.Site ||
+               place.starts_with(run.Site + "/");
+    });
 
     std::map<std::string, Entry> entries;
     InputRecords kept;

@@ -171,6 +171,9 @@ TEST(GalleryProgram, ListsEachSkinOnceWithItsFacetsAndTheBrokenOneAsFailed) {
     EXPECT_TRUE(fs::is_regular_file(site + "/assets/page.js"));
     EXPECT_TRUE(fs::is_regular_file(site + "/assets/fonts/DejaVuSans.ttf.js"));
     EXPECT_FALSE(fs::exists(site + "/skin/" + hash + "/page.js"));
+    const Bitmap card = ReadPng(site + "/" + (*blue)["card"].Str());
+    EXPECT_EQ(card.Width(), 1200);
+    EXPECT_EQ(card.Height(), 630);
     EXPECT_NE(ReadFile(site + "/index.js").find("window.QuillonGallery = {"), std::string::npos);
 
     const Json* red = EntryNamed(index, "red.zip");
@@ -249,6 +252,16 @@ TEST(GalleryProgram, TwoShardsMergedAreTheSiteOfOneRun) {
                                      (staged.dir / "part2") + "' -o '" + merged + "'");
     EXPECT_EQ(merge.Status, 1) << merge.Err;
     EXPECT_EQ(SiteTree(merged), SiteTree(whole));
+}
+
+// A site among the skins is not taken for one of them, in the first run or the next.
+TEST(GalleryProgram, TheSiteAmongTheSkinsIsNoSkin) {
+    const StagedGallery staged;
+    const std::string site = staged.Skins() + "/site";
+    staged.Gallery(site);
+    const Ran again = staged.Gallery(site);
+    EXPECT_EQ(ReadJson(site + "/index.json")["entries"].Items.size(), 4u) << again.Err;
+    EXPECT_EQ(EntryNamed(ReadJson(site + "/index.json"), "site"), nullptr);
 }
 
 TEST(GalleryProgram, RefusesAFolderThatIsNoSite) {
