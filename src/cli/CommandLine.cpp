@@ -195,9 +195,9 @@ const OptionRow kOptions[] = {
      "the archive's folder, or the skin's name on the page and its card (default: the skin "
      "folder's or archive's name)",
      [](CommandLine& c, const std::string& v) { c.PackName = v; }},
-    {"--base-url", "", "URL", ModeBit(Mode::Web), "",
+    {"--base-url", "", "URL", ModeBit(Mode::Web) | ModeBit(Mode::Gallery), "",
      "where the page's folder will be served, for the card's absolute address and the embed "
-     "snippet",
+     "snippet; with --gallery, where the site will be served",
      [](CommandLine& c, const std::string& v) { c.BaseUrl = BaseUrl(v); }},
     {"--add", "", "FILE", ModeBit(Mode::Pack), "",
      "a file put into the archive's folder beside the skin's, as a readme or a preview "

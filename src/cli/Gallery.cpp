@@ -569,9 +569,13 @@ Built BuildSkin(const GalleryRun& run, const Input& input, int task, MonoTextRen
     WebExportShared shared;
     shared.Assets = std::string(kAssetsFromPage);
     shared.Sync = false;
+    std::string pageUrl;
+    shared.PageUrl = &pageUrl;
     shared.Composed = [&](ComposedSkin& composed, const std::vector<page_export::Carried>& files) {
         built.Hash = ContentHash(run.DefinitionBytes, files);
         if (ShardOf(built.Hash, run.Command.Shards) != run.Command.Shard - 1) return false;
+        if (!run.Command.BaseUrl.empty())
+            pageUrl = run.Command.BaseUrl + "skin/" + built.Hash + "/";
         TakeFacets(composed.Session(), files, built);
         const CheckResult check = GatherCheck(composed.Session(), CheckConfig{});
         built.Findings = static_cast<int>(check.Findings.size());
@@ -764,6 +768,7 @@ std::string ProgramKey(const GalleryRun& run, const ProgramFiles& program) {
     hash.AddField(VersionText);
     hash.AddField(run.DefinitionBytes);
     hash.AddField(run.Command.Language);
+    hash.AddField(run.Command.BaseUrl);
     hash.AddField(InputKey(program.Languages()));
     hash.AddField(InputKey(program.WebPage()));
     hash.AddField(InputKey(program.Executable));

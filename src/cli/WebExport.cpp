@@ -518,7 +518,7 @@ int RunWeb(const CommandLine& command, const std::string& executablePath, MonoTe
     shared.Description = FillPlaceholders(
         Cp932ToUtf8(composed.Texts()[MoreText::WebDescription]),
         shared.Caption.empty() ? shared.Name : shared.Name + " (" + shared.Caption + ")");
-    shared.BaseUrl = command.BaseUrl;
+    shared.BaseUrl = site && site->PageUrl ? *site->PageUrl : command.BaseUrl;
     if (!WritePage(fresh, composed.Session(), pageDir, index, fonts, carriedSet.Files, manifest,
                    companions, skinFonts, shared, site ? site->Assets : std::string(), text, failed,
                    why)) {

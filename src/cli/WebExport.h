@@ -22,6 +22,9 @@ struct WebExportShared {
     // Sees the composed skin and the files its page gets before anything is written; false
     // writes nothing, and the export ends with ExitOk.
     std::function<bool(ComposedSkin&, const std::vector<page_export::Carried>&)> Composed;
+    // The address the page will be served from, when Composed has set it: a site's page
+    // is found by its skin's hash.
+    const std::string* PageUrl = nullptr;
     // Each page is put on the disk before it takes its place; a site does it once for all.
     bool Sync = true;
 };

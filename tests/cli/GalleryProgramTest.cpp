@@ -254,6 +254,21 @@ TEST(GalleryProgram, TwoShardsMergedAreTheSiteOfOneRun) {
     EXPECT_EQ(SiteTree(merged), SiteTree(whole));
 }
 
+// With the site's address, each page's card is named by the address of that page.
+TEST(GalleryProgram, ABaseUrlGivesEachPageItsOwnAddress) {
+    const StagedGallery staged;
+    const std::string site = staged.dir / "site";
+    staged.Gallery(site, "--base-url https://example.org/museum");
+    const Json index = ReadJson(site + "/index.json");
+    for (const char* name : {"blue", "red.zip"}) {
+        const std::string hash = (*EntryNamed(index, name))["hash"].Str();
+        EXPECT_NE(ReadFile(site + "/skin/" + hash + "/index.html")
+                      .find("\"https://example.org/museum/skin/" + hash + "/card.png\""),
+                  std::string::npos)
+            << name;
+    }
+}
+
 // A site among the skins is not taken for one of them, in the first run or the next.
 TEST(GalleryProgram, TheSiteAmongTheSkinsIsNoSkin) {
     const StagedGallery staged;
