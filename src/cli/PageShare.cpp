@@ -130,9 +130,7 @@ std::string EmbedSnippet(const SharedPage& page, int sceneWidth, int sceneHeight
     return "<iframe src=\"" + HtmlText(page.BaseUrl) + "index.html#embed\" width=\"" +
            std::to_string(sceneWidth) + "\" height=\"" +
            std::to_string(sceneHeight + kEmbedBarHeight) + "\" title=\"" + HtmlText(Title(page)) +
-           "\" loading=\"lazy\" style=\"border: 0; max-width: 100%; height: auto; aspect-ratio: " +
-           std::to_string(sceneWidth) + " / " + std::to_string(sceneHeight + kEmbedBarHeight) +
-           "\"></iframe>\n";
+           "\" loading=\"lazy\" style=\"border: 0; max-width: 100%\"></iframe>\n";
 }
 
 }  // namespace quillon

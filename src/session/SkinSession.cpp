@@ -427,6 +427,17 @@ void SkinSession::ShowWindow(int w, bool visible) {
     DrawWindowNow(w, AllParts, true, StateNormal);
 }
 
+void SkinSession::PlaceWindow(int w, int left, int top) {
+    Operation op(*this, Operation::Settle::All);
+    if (w < 0 || static_cast<std::size_t>(w) >= model_.WindowList.size()) return;
+    vWindow& window = model_.WindowList[static_cast<std::size_t>(w)];
+    // Far enough for any window of a scene to leave it, near enough for sums of sides.
+    window.Left = std::clamp(left, -MaxWindowPlace, MaxWindowPlace);
+    window.Top = std::clamp(top, -MaxWindowPlace, MaxWindowPlace);
+    window.UserPlaced = true;
+    DrawAfresh();
+}
+
 void SkinSession::DrawWindow(int window, int part, bool rebuild, PartState state) {
     Operation op(*this, Operation::Settle::All);
     DrawWindowNow(window, part, rebuild, state);

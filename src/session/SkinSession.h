@@ -263,6 +263,10 @@ public:
     const std::string& SaveFailure() const { return saveFailure_; }
     // Shows or hides window w and puts the scene right.
     void ShowWindow(int w, bool visible);
+    // Puts window w at (left, top), as a drag that ended there would, and draws the scene
+    // afresh. Places further than MaxWindowPlace from the scene's corner are taken as that.
+    void PlaceWindow(int w, int left, int top);
+    static constexpr int MaxWindowPlace = 1 << 20;
 
     // The compositor's two operations.
     void DrawWindow(int window, int part, bool rebuild, PartState state);

@@ -79,6 +79,9 @@ EMSCRIPTEN_KEEPALIVE void QuillonKeepSources() { Web().KeepSources(); }
 EMSCRIPTEN_KEEPALIVE int QuillonShowWindow(int window, int visible) {
     return Web().ShowWindow(window, visible != 0);
 }
+EMSCRIPTEN_KEEPALIVE int QuillonPlaceWindow(int window, int left, int top) {
+    return Web().PlaceWindow(window, left, top);
+}
 EMSCRIPTEN_KEEPALIVE void QuillonPointer(int kind, int x, int y, int button) {
     Web().Pointer(kind, x, y, button);
 }

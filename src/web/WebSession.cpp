@@ -225,6 +225,12 @@ int WebSession::SetBackdrop(const std::string& path) {
     return Done;
 }
 
+int WebSession::PlaceWindow(int w, int left, int top) {
+    if (!Loaded()) return Failed;
+    session_->PlaceWindow(w, left, top);
+    return DrawOutcome();
+}
+
 void WebSession::Pointer(int kind, int x, int y, int button) {
     if (!Loaded()) return;
     const bool right = button == 2;
@@ -303,10 +309,18 @@ std::string WebSession::Windows() const {
         out += first ? "" : ",";
         first = false;
         const bool window = e.ItemKind == ShowMenuEntry::Kind::Window;
-        const bool visible = window && e.Tag >= 0 &&
-                             static_cast<std::size_t>(e.Tag) < windows.size() &&
-                             windows[static_cast<std::size_t>(e.Tag)].Visible;
-        out += "{\"name\":" + JsonString(Utf8(e.Caption)) +
+        const bool known = window && e.Tag >= 0 && static_cast<std::size_t>(e.Tag) < windows.size();
+        const vWindow* w = known ? &windows[static_cast<std::size_t>(e.Tag)] : nullptr;
+        const bool visible = w && w->Visible;
+        // Where it stands, and whether the user moved it or showed or hid it since the set.
+        if (w) {
+            out += "{\"left\":" + std::to_string(w->Left) + ",\"top\":" + std::to_string(w->Top) +
+                   ",\"placed\":" + (w->UserPlaced ? "true" : "false") +
+                   ",\"shown\":" + (w->UserShown ? "true" : "false") + ",";
+        } else {
+            out += "{";
+        }
+        out += "\"name\":" + JsonString(Utf8(e.Caption)) +
                ",\"window\":" + std::to_string(window ? e.Tag : -1) +
                ",\"visible\":" + (visible ? "true" : "false") +
                ",\"break\":" + std::to_string(static_cast<int>(e.ItemBreak)) + "}";

@@ -87,6 +87,7 @@ public:
     // drawn once more with it, to the same pixels, so nothing needs showing again.
     void KeepSources();
     int ShowWindow(int w, bool visible);
+    int PlaceWindow(int w, int left, int top);
     int SetBackdrop(const std::string& path);
     void Pointer(int kind, int x, int y, int button);
 

@@ -100,6 +100,7 @@ async function start() {
   // An exported skin reads its languages as it opens.
   if (window.QuillonExport) {
     await Opening.openExported(window.QuillonExport);
+    Address.restore();
     return;
   }
   Opening.openOwnLanguages();

@@ -32,6 +32,7 @@ const Core = (() => {
       applySet: w('QuillonApplySet', 'number', ['number']),
       keepSources: w('QuillonKeepSources', null, []),
       showWindow: w('QuillonShowWindow', 'number', ['number', 'number']),
+      placeWindow: w('QuillonPlaceWindow', 'number', ['number', 'number', 'number']),
       pointer: w('QuillonPointer', null, ['number', 'number', 'number', 'number']),
       sceneWidth: w('QuillonSceneWidth', 'number', []),
       sceneHeight: w('QuillonSceneHeight', 'number', []),
@@ -233,6 +234,7 @@ const Core = (() => {
     setBackdrop: (path) => failure(c.setBackdrop(path)),
     applySet: (set) => failure(c.applySet(set)),
     showWindow: (w, visible) => failure(c.showWindow(w, visible ? 1 : 0)),
+    placeWindow: (w, left, top) => failure(c.placeWindow(w, left, top)),
     pointerKinds: Object.keys(KINDS),
     pointer(kind, x, y, button) {
       c.pointer(KINDS[kind], x, y, button === 2 ? 2 : 0);

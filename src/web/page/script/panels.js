@@ -8,6 +8,7 @@ const Panels = (() => {
   // The module's texts by name (a run of items as a list); '' where the language has none.
   let texts = {};
   let skinName = '';
+  const exportedTitle = $('skin-heading') ? document.title : '';
 
   // The text an element names ("SetItems.2": the third of a run), or the fallback.
   function text(name, fallback) {
@@ -44,7 +45,9 @@ const Panels = (() => {
         .map((name, i) => text(name, fallbacks[i] || fallbacks[0])).join(' · '));
     }
     const title = text('ApplicationTitle', 'Quillon');
-    document.title = skinName ? title + ' - ' + skinName : title;
+    // An exported page keeps the title its export gave it while it shows its own skin.
+    const own = exportedTitle && window.QuillonExport && skinName === window.QuillonExport.manifest.skin;
+    document.title = own ? exportedTitle : skinName ? title + ' - ' + skinName : title;
     document.documentElement.lang = Core.languageTag();
     const header = $('findings').tHead.rows[0];
     header.textContent = '';

@@ -243,6 +243,8 @@ const Scene = (() => {
 
   return {
     wire, paintChanged, paintAll, blank, pointer, toggleFrozen,
+    // The pixel whose line stays shown, as [x, y], or null.
+    frozen: () => (frozen ? frozen.slice() : null),
     // The size of the scene to draw, before the module has one.
     size: () => ({ width, height }),
     setSize(w, h) {
