@@ -254,7 +254,7 @@ TEST(GalleryProgram, TwoShardsMergedAreTheSiteOfOneRun) {
     EXPECT_EQ(SiteTree(merged), SiteTree(whole));
 }
 
-// With the site's address, each page's card is named by the address of that page.
+// With the site's address, each page's embed names the address of that page.
 TEST(GalleryProgram, ABaseUrlGivesEachPageItsOwnAddress) {
     const StagedGallery staged;
     const std::string site = staged.dir / "site";
@@ -262,8 +262,8 @@ TEST(GalleryProgram, ABaseUrlGivesEachPageItsOwnAddress) {
     const Json index = ReadJson(site + "/index.json");
     for (const char* name : {"blue", "red.zip"}) {
         const std::string hash = (*EntryNamed(index, name))["hash"].Str();
-        EXPECT_NE(ReadFile(site + "/skin/" + hash + "/index.html")
-                      .find("\"https://example.org/museum/skin/" + hash + "/card.png\""),
+        EXPECT_NE(ReadFile(site + "/skin/" + hash + "/embed.html")
+                      .find("\"https://example.org/museum/skin/" + hash + "/index.html#embed\""),
                   std::string::npos)
             << name;
     }
