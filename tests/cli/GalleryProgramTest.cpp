@@ -148,6 +148,9 @@ TEST(GalleryProgram, ListsEachSkinOnceWithItsFacetsAndTheBrokenOneAsFailed) {
     const Ran run = staged.Gallery(site);
     EXPECT_EQ(run.Status, 1) << run.Err;
     EXPECT_NE(run.Err.find("broken.zip"), std::string::npos) << run.Err;
+    // Not on a terminal, the progress comes as plain lines.
+    EXPECT_NE(run.Err.find("quillon: 5/5 skins, "), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find('\r'), std::string::npos) << run.Err;
     const Json index = ReadJson(site + "/index.json");
     ASSERT_EQ(index["entries"].Items.size(), 4u);
     EXPECT_EQ(index["failed"].Int(), 1);
