@@ -948,8 +948,9 @@ int RunGallery(const CommandLine& command, const std::string& executablePath, st
     const std::size_t built = fresh.size();
     for (const auto& [hash, page] : fresh) PutPage(run, hash, page);
     const std::vector<Entry> ordered = Ordered(entries);
-    RemoveUnlisted(run.Site, ordered);
-    // The pages on the disk at once, before the index that names them.
+    // The pages on the disk at once, before the index that names them; the pages it no
+    // longer names go after it, so that a run stopped midway leaves an index whose pages
+    // are there.
     if (const int fd = ::open(run.Site.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
         ::syncfs(fd);
         ::close(fd);
@@ -958,6 +959,7 @@ int RunGallery(const CommandLine& command, const std::string& executablePath, st
     if (!WriteSiteFile(run.Site + "/" + std::string(kInputsName), InputsJson(programKey, kept),
                        err))
         return ExitUnreadable;
+    RemoveUnlisted(run.Site, ordered);
     return Summary(ordered, built, command.Output, err);
 }
 
@@ -1019,10 +1021,10 @@ int RunGalleryMerge(const CommandLine& command, const std::string& executablePat
         }
     }
     const std::vector<Entry> ordered = Ordered(entries);
-    RemoveUnlisted(site, ordered);
     if (!WriteIndexPage(site, ordered, err)) return ExitUnreadable;
     if (!WriteSiteFile(site + "/" + std::string(kInputsName), InputsJson(programKey, records), err))
         return ExitUnreadable;
+    RemoveUnlisted(site, ordered);
     return Summary(ordered, 0, command.Output, err);
 }
 
