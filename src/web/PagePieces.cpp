@@ -55,6 +55,12 @@ constexpr PageText kPageTexts[] = {
     {"PageArchiveItem", EntryNumber(MoreText::PageArchiveItem)},
     {"PageDownloadPack", EntryNumber(MoreText::PageDownloadPack)},
     {"PageChooseSkin", EntryNumber(MoreText::PageChooseSkin)},
+    {"FollowChanges", EntryNumber(MoreText::FollowChanges)},
+    {"FolderGone", EntryNumber(MoreText::FolderGone)},
+    {"PageFollowItem", EntryNumber(MoreText::PageFollowItem)},
+    {"PageFollowUnsupported", EntryNumber(MoreText::PageFollowUnsupported)},
+    {"PageFollowAgain", EntryNumber(MoreText::PageFollowAgain)},
+    {"PageFollowNoLeave", EntryNumber(MoreText::PageFollowNoLeave)},
 };
 static_assert(EntryNumber(LanguageEntry::FirstSetItem) + LayoutSetCount <=
               EntryNumber(LanguageEntry::ZoomTitle));

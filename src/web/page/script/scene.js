@@ -243,6 +243,10 @@ const Scene = (() => {
 
   return {
     wire, paintChanged, paintAll, blank, pointer, toggleFrozen,
+    // The magnifier and the zoom line again over a scene drawn anew.
+    refreshMagnifier() {
+      if (last) magnify(...last);
+    },
     // The size of the scene to draw, before the module has one.
     size: () => ({ width, height }),
     setSize(w, h) {

@@ -1,0 +1,229 @@
+"""The built page served from 127.0.0.1 follows a folder in headless Chromium as the window's
+Follow changes does: a folder of the origin's private file system stands in for the one an
+author picks, and is changed from the test while the page follows it."""
+import base64
+import functools
+import http.server
+import os
+import shutil
+import subprocess
+import threading
+import time
+import unittest
+
+from selenium.webdriver.support.ui import WebDriverWait
+
+import pagetest
+from pagetest import DEFINITIONS, SAMPLE, STEPS
+
+# A place on the Dialog's frame (no button there).
+GRAB = (324, 236)
+DRAG = [('down', *GRAB, 0), ('move', GRAB[0] + 40, GRAB[1] + 30, 0), ('up', GRAB[0] + 61, GRAB[1] + 37, 0)]
+# The line of setting.txt that draws the Dialog's frame.
+FRAME_LINE = 'dialog_frame,   0,   0, 0, NONFILE,        NONFILE,       0, 0,'
+
+# Writes, removes and reads files of the private folder "skin"; arguments[0] is the step.
+FILES_JS = '''
+const done = arguments[arguments.length - 1];
+const [step, path, data] = arguments;
+(async () => {
+  const root = await navigator.storage.getDirectory();
+  const parts = path ? path.split('/') : [];
+  const name = parts.pop();
+  let folder = root;
+  for (const part of parts) folder = await folder.getDirectoryHandle(part, { create: step === 'write' });
+  if (step === 'write') {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const file = await folder.getFileHandle(name, { create: true });
+    const out = await file.createWritable();
+    await out.write(bytes);
+    await out.close();
+  } else if (step === 'remove') {
+    await folder.removeEntry(name, { recursive: true });
+  }
+  return true;
+})().then(done, (e) => done('failed: ' + e));
+'''
+
+
+class QuietServer(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Served:
+    """A folder served over http from 127.0.0.1: each its own origin, with its own files and
+    service worker."""
+
+    def __init__(self, folder):
+        handler = functools.partial(QuietServer, directory=folder)
+        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.address = 'http://127.0.0.1:%d/' % self.server.server_port
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def changed_frame(bytes_in):
+    """The dialog's frame with a band of its pixels in another colour of its palette."""
+    data = bytearray(bytes_in)
+    start = int.from_bytes(data[10:14], 'little')
+    first = data[start + 40 * 240 + 20]
+    other = next(i for i in range(256) if i != first and data[54 + 4 * i:58 + 4 * i] != b'\xff\x00\xff\x00')
+    for row in range(30, 60):
+        at = start + row * 240 + 20
+        data[at:at + 180] = bytes([other]) * 180
+    return bytes(data)
+
+
+def read(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+class Following(pagetest.PageTest):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.served = Served(os.path.join(pagetest.BUILD, 'web'))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.served.close()
+        super().tearDownClass()
+
+    def setUp(self):
+        # The sample with its own definitions, so that the folder brings what it is read with.
+        self.skin = self.path('skin-%s' % self._testMethodName)
+        shutil.copytree(SAMPLE, self.skin)
+        shutil.copy(DEFINITIONS, os.path.join(self.skin, 'setting.txt'))
+        self.open_served()
+        self.files('remove', 'skin')
+        for folder, _, names in os.walk(self.skin):
+            for name in names:
+                path = os.path.join(folder, name)
+                self.put(os.path.relpath(path, self.skin), read(path))
+
+    def open_served(self):
+        self.driver.get(self.served.address + 'index.html')
+        self.driver.execute_async_script('quillon.ready.then(arguments[0])')
+
+    def files(self, step, path, data=None):
+        outcome = self.driver.execute_async_script(FILES_JS, step, path, data)
+        if step != 'remove':
+            self.assertIs(outcome, True, outcome)
+
+    def put(self, path, data, on_disk=True):
+        """Writes a file of the followed folder, and of the desktop's copy of it."""
+        self.files('write', 'skin/' + path.replace(os.sep, '/'), base64.b64encode(data).decode())
+        if on_disk:
+            with open(os.path.join(self.skin, path), 'wb') as f:
+                f.write(data)
+
+    def follow(self):
+        return self.driver.execute_async_script('''
+            const done = arguments[0];
+            navigator.storage.getDirectory().then((root) => root.getDirectoryHandle('skin'))
+              .then((folder) => quillon.follow(folder)).then(done, (e) => done('failed: ' + e));''')
+
+    def desktop(self, *steps):
+        out = self.path('desktop.rgba')
+        subprocess.run([STEPS, self.skin, os.path.join(self.skin, 'setting.txt'), out,
+                        *['%s:%d,%d,%d' % step for step in steps]], check=True)
+        return pagetest.read_raw(out)
+
+    def messages(self):
+        return self.driver.execute_script('return quillon.messages()')
+
+    def wait_for(self, what, seconds=1.5):
+        """Waits for what() to be true; the seconds it took."""
+        start = time.monotonic()
+        WebDriverWait(self.driver, seconds, 0.02).until(lambda d: what())
+        return time.monotonic() - start
+
+    def wait_scene(self, expected, seconds=1.5):
+        self.wait_for(lambda: self.scene() == expected, seconds)
+        self.assertSameScene(self.scene(), expected)
+
+    def test_a_changed_picture_shows_and_a_dragged_window_keeps_its_place(self):
+        self.assertIs(self.follow(), True)
+        self.assertSameScene(self.scene(), self.desktop())
+        for step in DRAG:
+            self.pointer(*step)
+        frame = os.path.join(self.skin, 'dialog_frame.bmp')
+        self.put('dialog_frame.bmp', changed_frame(read(frame)))
+        expected = self.desktop(*DRAG)
+        self.wait_scene(expected)
+        last = self.driver.execute_script('return quillon.lastFollow')
+        # Only the picture was read again, and only the window that shows it drawn.
+        self.assertEqual((last['outcome'], last['planned'], last['decoded'], last['redrawn']),
+                         ('reloaded', False, 1, 1))
+        self.assertEqual(self.messages(), [])
+
+    def test_a_broken_line_is_said_with_its_number_and_the_mended_scene_follows(self):
+        self.assertIs(self.follow(), True)
+        good = self.scene()
+        definitions = read(os.path.join(self.skin, 'setting.txt')).decode('utf-8')
+        number = definitions.split('\n').index(FRAME_LINE) + 1
+        broken = definitions.replace(FRAME_LINE, 'dialog_frame, 0')
+        self.put('setting.txt', broken.encode('utf-8'), on_disk=False)
+        self.wait_for(lambda: any(str(number) in m and 'dialog_frame, 0' in m for m in self.messages()))
+        # The last good scene stays.
+        self.assertEqual(self.scene(), good)
+        self.put('setting.txt', definitions.encode('utf-8'))
+        self.wait_for(lambda: self.messages() == [])
+        self.assertSameScene(self.scene(), self.desktop())
+
+    def test_a_removed_picture_and_folder_are_said_and_their_return_shows(self):
+        self.assertIs(self.follow(), True)
+        good = self.scene()
+        frame = read(os.path.join(self.skin, 'dialog_frame.bmp'))
+        self.files('remove', 'skin/dialog_frame.bmp')
+        self.wait_for(lambda: any('dialog_frame.bmp' in m for m in self.messages()), 2.5)
+        self.assertEqual(self.scene(), good)
+        self.put('dialog_frame.bmp', frame)
+        self.wait_for(lambda: self.messages() == [])
+        self.assertSameScene(self.scene(), self.desktop())
+        # The whole folder gone: said, the scene kept; back, and followed again.
+        self.files('remove', 'skin')
+        self.wait_for(lambda: len(self.messages()) == 1)
+        self.assertIn('skin', self.messages()[0])
+        self.assertEqual(self.scene(), good)
+        changed = changed_frame(frame)
+        for folder, _, names in os.walk(self.skin):
+            for name in names:
+                path = os.path.relpath(os.path.join(folder, name), self.skin)
+                self.put(path, changed if name == 'dialog_frame.bmp' else read(os.path.join(folder, name)))
+        self.wait_scene(self.desktop(), 2.5)
+        self.assertEqual(self.messages(), [])
+        self.assertEqual(self.driver.execute_script('return quillon.following()'),
+                         {'name': 'skin', 'on': True, 'problem': ''})
+
+    def test_following_turned_off_catches_up_when_turned_on(self):
+        self.assertIs(self.follow(), True)
+        good = self.scene()
+        toggle = self.driver.find_element('id', 'follow-on')
+        self.assertTrue(toggle.is_displayed())
+        toggle.click()
+        frame = os.path.join(self.skin, 'dialog_frame.bmp')
+        self.put('dialog_frame.bmp', changed_frame(read(frame)))
+        time.sleep(1.2)
+        self.assertEqual(self.scene(), good)
+        toggle.click()
+        self.wait_scene(self.desktop())
+
+    def test_the_folder_is_remembered_and_followed_again_with_a_click(self):
+        self.assertIs(self.follow(), True)
+        self.open_served()
+        again = self.driver.find_element('id', 'follow-again')
+        WebDriverWait(self.driver, 5, 0.05).until(lambda d: again.is_displayed())
+        self.assertIn('skin', again.text)
+        again.click()
+        self.wait_for(lambda: self.driver.execute_script('return !!quillon.following()'), 5)
+        self.wait_scene(self.desktop(), 5)
+
+
+if __name__ == '__main__':
+    unittest.main()
