@@ -59,6 +59,11 @@ namespace fs = std::filesystem;
 const char* const kPageFiles[] = {"index.html",      "page.css",          "page.js", "quillon.js",
                                   "quillon-glue.js", "quillon.wasm.zlib", "fonts.js"};
 constexpr std::string_view kFontFolder = "fonts";
+// What makes the page an installable web app over http(s), when the page has it: its
+// manifest and icons, copied, and its service worker, which the export gives a version and
+// a list of files of its own.
+const char* const kAppFiles[] = {"app.webmanifest", "icon-192.png", "icon-512.png"};
+constexpr std::string_view kServiceWorker = "sw.js";
 // Where index.html takes the exported skin's script, and the picture of its scene that shows
 // while the page starts.
 constexpr std::string_view kSkinMarker = "<!-- exported skin -->";
@@ -363,6 +368,28 @@ void StartControls(std::string& index, const CommandLine& command) {
         index.insert(at + mascot.size(), " checked");
 }
 
+// The page's service worker for this export: a version of its own (the built page's and
+// this export's nonce), and the files it keeps when it installs: the page's and the skin's.
+// The whole fonts are kept only once a skin first uses them: the exported skin brings its
+// glyphs along.
+std::string ExportServiceWorker(std::string text, const std::string& nonce) {
+    const std::string version = "const VERSION = '";
+    if (const std::size_t at = text.find(version); at != std::string::npos)
+        text.insert(at + version.size(), nonce + "-");
+    const std::string files = "const FILES = [";
+    const std::size_t at = text.find(files);
+    const std::size_t end = at == std::string::npos ? at : text.find("];", at);
+    if (end == std::string::npos) return text;
+    std::string list;
+    for (const char* name : kPageFiles) {
+        if (std::string_view(name) != "quillon.js" && std::string_view(name) != "fonts.js")
+            list += std::string(list.empty() ? "" : ", ") + "'" + name + "'";
+    }
+    for (const char* name : kAppFiles) list += std::string(", '") + name + "'";
+    list += ", 'skin.js', 'scene.png'";
+    return text.replace(at + files.size(), end - at - files.size(), list);
+}
+
 // The whole page in the fresh folder: its scene, index.html with this export's nonce, the
 // page's files and fonts, the skin's script and files, the manifest. False with why, and
 // the file that failed, on failure.
@@ -373,7 +400,7 @@ bool WritePage(FreshFolder& fresh, const SkinSession& session, const std::string
                std::string& why) {
     failed = "scene.png";
     if (!WritePng(session.Scene(), fresh.Path() + "/scene.png", why)) return false;
-    RenewPageNonce(index);
+    const std::string nonce = RenewPageNonce(index);
     // The page reads skin.js itself, after the picture of the scene, as a slow link gives
     // one thing at a time.
     if (const std::size_t at = index.find(kSkinMarker); at != std::string::npos)
@@ -392,6 +419,22 @@ bool WritePage(FreshFolder& fresh, const SkinSession& session, const std::string
         failed = name;
         if (std::string_view(name) != "index.html" && !fresh.Copy(name, pageDir + name, why))
             return false;
+    }
+    std::error_code ec;
+    for (const char* name : kAppFiles) {
+        failed = name;
+        if (fs::exists(pageDir + name, ec) && !fresh.Copy(name, pageDir + name, why)) return false;
+    }
+    failed = std::string(kServiceWorker);
+    if (fs::exists(pageDir + failed, ec)) {
+        std::string worker;
+        try {
+            worker = ReadFileBytes(pageDir + failed, kMaxSkinBytes);
+        } catch (const FileReadError& e) {
+            why = e.what();
+            return false;
+        }
+        if (!fresh.Write(failed, ExportServiceWorker(std::move(worker), nonce), why)) return false;
     }
     for (const std::string& name : fonts) {
         failed = std::string(kFontFolder) + "/" + name;

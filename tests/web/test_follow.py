@@ -5,6 +5,7 @@ import base64
 import functools
 import http.server
 import os
+import re
 import shutil
 import subprocess
 import threading
@@ -223,6 +224,95 @@ class Following(pagetest.PageTest):
         again.click()
         self.wait_for(lambda: self.driver.execute_script('return !!quillon.following()'), 5)
         self.wait_scene(self.desktop(), 5)
+
+
+class InstalledApp(pagetest.PageTest):
+    """The page as a web app: installable, opened again offline, and taking a new version of
+    the site when there is one."""
+
+    def serve_copy(self, source, name):
+        folder = self.path(name)
+        shutil.copytree(source, folder)
+        served = Served(folder)
+        self.addCleanup(served.close)
+        return folder, served
+
+    def open_controlled(self, address):
+        """Opens the page and waits until its service worker has taken it over."""
+        self.driver.get(address + 'index.html')
+        self.driver.execute_async_script('quillon.ready.then(arguments[0])')
+        WebDriverWait(self.driver, 30, 0.1).until(
+            lambda d: d.execute_script('return !!navigator.serviceWorker.controller'))
+
+    def go_offline(self, served):
+        served.close()
+        self.driver.execute_cdp_cmd('Network.enable', {})
+        self.driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
+            'offline': True, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1})
+        self.addCleanup(self.driver.execute_cdp_cmd, 'Network.emulateNetworkConditions', {
+            'offline': False, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1})
+
+    def test_the_built_page_installs_and_follows_offline(self):
+        _, served = self.serve_copy(os.path.join(pagetest.BUILD, 'web'), 'built')
+        self.open_controlled(served.address)
+        errors = self.driver.execute_cdp_cmd('Page.getInstallabilityErrors', {})
+        self.assertEqual(errors['installabilityErrors'], [])
+        self.go_offline(served)
+        self.driver.get(served.address + 'index.html')
+        self.driver.execute_async_script('quillon.ready.then(arguments[0])')
+        skin = self.path('offline-skin')
+        shutil.copytree(SAMPLE, skin)
+        shutil.copy(DEFINITIONS, os.path.join(skin, 'setting.txt'))
+        for folder, _, names in os.walk(skin):
+            for name in names:
+                path = os.path.join(folder, name)
+                outcome = self.driver.execute_async_script(
+                    FILES_JS, 'write', 'skin/' + os.path.relpath(path, skin).replace(os.sep, '/'),
+                    base64.b64encode(read(path)).decode())
+                self.assertIs(outcome, True, outcome)
+        self.assertIs(self.driver.execute_async_script('''
+            const done = arguments[0];
+            navigator.storage.getDirectory().then((root) => root.getDirectoryHandle('skin'))
+              .then((folder) => quillon.follow(folder)).then(done, (e) => done('failed: ' + e));'''), True)
+        png = self.path('offline.png')
+        pagetest.quillon('--render', skin, '-o', png, '--definitions', os.path.join(skin, 'setting.txt'))
+        self.assertSameScene(self.scene(), pagetest.read_png(png))
+        self.assertEqual(self.driver.execute_script('return quillon.messages()'), [])
+
+    def test_a_new_version_of_the_site_is_taken(self):
+        folder, served = self.serve_copy(os.path.join(pagetest.BUILD, 'web'), 'updated')
+        self.open_controlled(served.address)
+        # The site changes: a page that says so, and its worker made again as the build makes it.
+        with open(os.path.join(folder, 'page.js'), 'a', encoding='utf-8') as f:
+            f.write('\nwindow.quillonSiteMark = 2;\n')
+        subprocess.run(['/usr/bin/python3', os.path.join(pagetest.SOURCE, 'src', 'web', 'make_app_files.py'),
+                        folder, os.path.join(pagetest.SOURCE, 'src', 'web', 'page', 'sw.js'),
+                        os.path.join(pagetest.SOURCE, 'src', 'web', 'page', 'app.webmanifest')], check=True)
+        self.driver.get(served.address + 'index.html')
+        WebDriverWait(self.driver, 30, 0.1).until(
+            lambda d: d.execute_script('return window.quillonSiteMark === 2'))
+        # The older version's files are gone with it.
+        self.assertEqual(len(self.driver.execute_async_script('caches.keys().then(arguments[0])')), 1)
+
+    def test_an_export_opens_offline(self):
+        folder = self.path('export')
+        pagetest.quillon('--web', SAMPLE, '-o', folder, '--mascot')
+        with open(os.path.join(folder, 'sw.js'), encoding='utf-8') as f:
+            worker = f.read()
+        # A version of its own, and its skin among the files it keeps.
+        version = re.compile("const VERSION = '([^']*)'")
+        with open(os.path.join(pagetest.BUILD, 'web', 'sw.js'), encoding='utf-8') as f:
+            built = version.search(f.read()).group(1)
+        self.assertTrue(version.search(worker).group(1).endswith('-' + built))
+        self.assertIn("'skin.js', 'scene.png'", worker)
+        _, served = self.serve_copy(folder, 'export-served')
+        self.open_controlled(served.address)
+        self.go_offline(served)
+        self.driver.get(served.address + 'index.html')
+        self.driver.execute_async_script('quillon.ready.then(arguments[0])')
+        png = self.path('export.png')
+        pagetest.quillon('--render', SAMPLE, '-o', png, '--mascot')
+        self.assertSameScene(self.scene(), pagetest.read_png(png))
 
 
 if __name__ == '__main__':

@@ -133,7 +133,8 @@ skinRead.catch(() => {});
 window.quillon = {
   ready: Core.start(posterShown).then(() => {
     ready = true;
-    return start();
+    // The service worker is looked for once the page has started, not before its first scene.
+    return start().finally(Offline.start);
   }, (error) => {
     // Without quillon.js there is no module to start.
     if (typeof QuillonModule !== 'function') missingScript(Core.moduleScript);
