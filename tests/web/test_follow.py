@@ -85,6 +85,9 @@ def read(path):
 
 
 class Following(pagetest.PageTest):
+    """With the browser's file system observer."""
+    observed = True
+
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -110,6 +113,10 @@ class Following(pagetest.PageTest):
     def open_served(self):
         self.driver.get(self.served.address + 'index.html')
         self.driver.execute_async_script('quillon.ready.then(arguments[0])')
+        self.assertEqual(self.driver.execute_script('return typeof FileSystemObserver'), 'function')
+        if not self.observed:
+            # As a browser without the observer: the page looks at the files itself.
+            self.driver.execute_script('delete window.FileSystemObserver')
 
     def files(self, step, path, data=None):
         outcome = self.driver.execute_async_script(FILES_JS, step, path, data)
@@ -199,8 +206,9 @@ class Following(pagetest.PageTest):
                 self.put(path, changed if name == 'dialog_frame.bmp' else read(os.path.join(folder, name)))
         self.wait_scene(self.desktop(), 2.5)
         self.assertEqual(self.messages(), [])
-        self.assertEqual(self.driver.execute_script('return quillon.following()'),
-                         {'name': 'skin', 'on': True, 'problem': ''})
+        following = self.driver.execute_script('return quillon.following()')
+        self.assertEqual((following['name'], following['on'], following['problem'], following['observed']),
+                         ('skin', True, '', self.observed))
 
     def test_following_turned_off_catches_up_when_turned_on(self):
         self.assertIs(self.follow(), True)
@@ -224,6 +232,11 @@ class Following(pagetest.PageTest):
         again.click()
         self.wait_for(lambda: self.driver.execute_script('return !!quillon.following()'), 5)
         self.wait_scene(self.desktop(), 5)
+
+
+class FollowingByLooking(Following):
+    """Without the observer, as in a browser that has none."""
+    observed = False
 
 
 class InstalledApp(pagetest.PageTest):

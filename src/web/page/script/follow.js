@@ -1,10 +1,14 @@
 // Following a folder the browser keeps (its file system handle) while its author edits it,
-// as the window's Follow changes does: the files the skin reads are looked at twice a
-// second while the page shows, and what changed is read again in place. The folder is
-// remembered for the next visit, which follows it again with one click.
+// as the window's Follow changes does: the browser's file system observer tells of a
+// change, or where it has none the files the skin reads are looked at twice a second while
+// the page shows; what changed is read again in place. The folder is remembered for the
+// next visit, which follows it again with one click.
 const Follow = (() => {
   // Often enough for a saved picture to show within a second; nothing while hidden.
   const LOOK_MS = 500;
+  // While the observer tells of changes, only whether the folder is still there and may be
+  // read is looked at, this often: a folder gone or leave withdrawn is said.
+  const HEARTBEAT_MS = 2000;
   // A picture caught half written is read again after this long before it is reported.
   const RETRY_MS = 400;
   // Where the folder is remembered.
@@ -20,6 +24,8 @@ const Follow = (() => {
   let looking = null;    // the look under way, one at a time
   let retrying = false;  // the last reload's pictures are tried once more
   let pendingRetry = [];
+  let observer = null;   // the browser's file system observer of the folder, where it has one
+  let again = false;     // a change was told during a look: one more look after it
 
   const canPick = () => typeof window.showDirectoryPicker === 'function';
   const stampOf = (file) => file.size + ':' + file.lastModified;
@@ -72,22 +78,69 @@ const Follow = (() => {
 
   // ---- following ----------------------------------------------------------------------
 
-  function schedule(ms) {
+  function schedule() {
     clearTimeout(timer);
     timer = null;
     if (!handle || !on || document.visibilityState === 'hidden') return;
-    timer = setTimeout(() => look(), ms);
+    if (retrying) timer = setTimeout(() => look(), RETRY_MS);
+    else if (observer && !problem) timer = setTimeout(heartbeat, HEARTBEAT_MS);
+    else timer = setTimeout(() => look(), LOOK_MS);
+  }
+
+  // The observer tells of the files that changed; the look finds which they are.
+  function observe() {
+    unobserve();
+    if (typeof window.FileSystemObserver !== 'function') return;
+    try {
+      const watching = new window.FileSystemObserver(() => {
+        // Nothing while hidden: the page catches up when it shows again.
+        if (on && document.visibilityState !== 'hidden') look();
+      });
+      observer = watching;
+      watching.observe(handle, { recursive: true }).catch(() => {
+        // This folder cannot be observed: it is looked at instead.
+        if (observer === watching) observer = null;
+        schedule();
+      });
+    } catch (e) {
+      observer = null;
+    }
+  }
+
+  function unobserve() {
+    if (observer) observer.disconnect();
+    observer = null;
+  }
+
+  // Whether the observed folder is still there and may be read: a look when it is not.
+  async function heartbeat() {
+    try {
+      if (await handle.queryPermission({ mode: 'read' }) !== 'granted') throw new Error();
+      await handle.keys().next();
+    } catch (e) {
+      look();
+      return;
+    }
+    schedule();
   }
 
   // One look at the folder: what changed since the last is read again.
   function look(everything) {
-    if (looking) return looking;
+    if (looking) {
+      again = true;
+      return looking;
+    }
     looking = lookNow(everything).catch((error) => {
       Panels.clearMessages('follow');
       Panels.say(String(error && error.message ? error.message : error), 'follow');
     }).finally(() => {
       looking = null;
-      schedule(retrying ? RETRY_MS : LOOK_MS);
+      if (again && handle) {
+        again = false;
+        look();
+      } else {
+        schedule();
+      }
     });
     return looking;
   }
@@ -122,9 +175,11 @@ const Follow = (() => {
       else throw error;
       return;
     }
-    // The folder back, or leave given again: everything is looked at once more.
+    // The folder back, or leave given again: everything is looked at once more, and it is
+    // observed where it is now.
     if (problem) {
       problem = '';
+      observe();
       Panels.clearMessages('follow');
       $('follow-again').hidden = true;
       everything = true;
@@ -158,13 +213,14 @@ const Follow = (() => {
     const own = Core.facts().files;
     const byPath = new Map(found.map((entry) => [entry.path, entry]));
     const paths = found.map((entry) => entry.path);
-    // The definitions or languages the folder brings came or went: opened afresh.
+    // The definitions or languages the folder brings came or went, or the skin did not open
+    // the last time: opened afresh.
     Core.giveNames('/skin', paths);
     const find = (name) => {
       const index = Core.folderFile(name);
       return index < 0 ? null : paths[index];
     };
-    if (find(own.definitions) !== root.definitions || find(own.languages) !== root.languages) {
+    if (!Opening.isLoaded() || find(own.definitions) !== root.definitions || find(own.languages) !== root.languages) {
       const left = Folders.nothingLeft();
       const drawn = await Opening.openFolder(handle.name, found, left);
       opened = Opening.opened();
@@ -220,7 +276,7 @@ const Follow = (() => {
 
   function report(start, outcome, planned, result) {
     window.quillon.lastFollow = {
-      ms: performance.now() - start, outcome, planned,
+      ms: performance.now() - start, at: performance.now(), outcome, planned, observed: !!observer,
       decoded: result ? result.decoded : 0, redrawn: result ? result.redrawn : 0,
     };
   }
@@ -245,13 +301,15 @@ const Follow = (() => {
     stampGiven(read.found);
     $('follow-toggle').hidden = false;
     remember(folder);
-    schedule(LOOK_MS);
+    observe();
+    schedule();
     return drawn;
   }
 
   function stop() {
     clearTimeout(timer);
     timer = null;
+    unobserve();
     handle = null;
     retrying = false;
     $('follow-toggle').hidden = true;
@@ -316,8 +374,11 @@ const Follow = (() => {
     $('follow-on').addEventListener('change', (event) => setOn(event.target.checked));
     document.addEventListener('visibilitychange', () => {
       // One catch-up when the page shows again; nothing while it is hidden.
-      if (document.visibilityState === 'hidden') clearTimeout(timer);
-      else if (handle && on) look();
+      if (document.visibilityState === 'hidden') {
+        clearTimeout(timer);
+      } else if (handle && on) {
+        look();
+      }
     });
     if (!canPick()) $('follow-folder').title = Panels.text('PageFollowUnsupported', '');
     // The folder followed last time, one click away.
@@ -329,6 +390,6 @@ const Follow = (() => {
   return {
     wire, follow, setOn,
     unfollow: stop,
-    following: () => (handle ? { name: handle.name, on, problem } : null),
+    following: () => (handle ? { name: handle.name, on, problem, observed: !!observer } : null),
   };
 })();

@@ -488,10 +488,12 @@ const Opening = (() => {
       state.exported = false;
       return openEntries(name, entries, Folders.nothingLeft());
     },
-    // For following the folder shown: which open showed it, the program's own files it
-    // brings, the set checked, and a file of it that changed (null: gone) kept for the
-    // next load and written where the module reads it, whose path this gives.
+    // For following the folder shown: which open showed it, whether it is drawn, the
+    // program's own files it brings, the set checked, and a file of it that changed (null:
+    // gone) kept for the next load and written where the module reads it, whose path this
+    // gives.
     opened: () => state.opened,
+    isLoaded: () => state.loaded,
     root: () => state.root,
     currentSet: () => state.set,
     keepFile(path, file) {
