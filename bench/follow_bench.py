@@ -6,8 +6,9 @@ small ones) is written into the origin's private file system and followed; then
     TaskDuration metric), as a share of one core;
   - save to screen: from a picture's save (its writer closed) to the scene painted with it,
     the median of SAVES saves.
-Run after make web and make build:
-  /usr/bin/python3 bench/follow_bench.py [BUILD_DIR] [IDLE_SECONDS]"""
+With --looking, as a browser without the file system observer, whose page looks at the
+files itself. Run after make web and make build:
+  /usr/bin/python3 bench/follow_bench.py [--looking] [BUILD_DIR] [IDLE_SECONDS]"""
 import base64
 import functools
 import http.server
@@ -19,6 +20,9 @@ import tempfile
 import threading
 import time
 
+LOOKING = '--looking' in sys.argv
+if LOOKING:
+    sys.argv.remove('--looking')
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
 if len(sys.argv) > 1:
     os.environ['QUILLON_BUILD'] = os.path.abspath(sys.argv[1])
@@ -116,6 +120,8 @@ def main():
     try:
         driver.get('http://127.0.0.1:%d/index.html' % server.server_port)
         driver.execute_async_script('quillon.ready.then(arguments[0])')
+        if LOOKING:
+            driver.execute_script('delete window.FileSystemObserver')
         drawn = driver.execute_async_script(WRITE, files)
         assert drawn is True, drawn
         given = driver.execute_script('return quillon.leftOut().given.length')
@@ -128,8 +134,8 @@ def main():
         start, clock = task(), time.monotonic()
         time.sleep(IDLE_SECONDS)
         busy, spent = task() - start, time.monotonic() - clock
-        print('following %d files: idle main-thread task time %.1f ms/s = %.2f%% of one core (over %.0f s)' % (
-            given, busy / spent * 1000, busy / spent * 100, spent))
+        print('following %d files (%s): idle main-thread task time %.1f ms/s = %.2f%% of one core (over %.0f s)' % (
+            given, 'looking at them' if LOOKING else 'observed', busy / spent * 1000, busy / spent * 100, spent))
         times = []
         for i in range(SAVES):
             data = base64.b64encode(bmp(16, (255, (i * 40) % 256, i * 10))).decode()
