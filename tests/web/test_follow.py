@@ -12,10 +12,11 @@ import threading
 import time
 import unittest
 
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 import pagetest
 from pagetest import DEFINITIONS, SAMPLE, STEPS
+from test_page_texts import language_entries
 
 # A place on the Dialog's frame (no button there).
 GRAB = (324, 236)
@@ -179,7 +180,7 @@ class Following(pagetest.PageTest):
         self.put('setting.txt', broken.encode('utf-8'), on_disk=False)
         self.wait_for(lambda: any(str(number) in m and 'dialog_frame, 0' in m for m in self.messages()))
         # The last good scene stays.
-        self.assertEqual(self.scene(), good)
+        self.assertTrue(self.scene() == good, 'the last good scene did not stay')
         self.put('setting.txt', definitions.encode('utf-8'))
         self.wait_for(lambda: self.messages() == [])
         self.assertSameScene(self.scene(), self.desktop())
@@ -190,7 +191,7 @@ class Following(pagetest.PageTest):
         frame = read(os.path.join(self.skin, 'dialog_frame.bmp'))
         self.files('remove', 'skin/dialog_frame.bmp')
         self.wait_for(lambda: any('dialog_frame.bmp' in m for m in self.messages()), 2.5)
-        self.assertEqual(self.scene(), good)
+        self.assertTrue(self.scene() == good, 'the last good scene did not stay')
         self.put('dialog_frame.bmp', frame)
         self.wait_for(lambda: self.messages() == [])
         self.assertSameScene(self.scene(), self.desktop())
@@ -198,7 +199,7 @@ class Following(pagetest.PageTest):
         self.files('remove', 'skin')
         self.wait_for(lambda: len(self.messages()) == 1)
         self.assertIn('skin', self.messages()[0])
-        self.assertEqual(self.scene(), good)
+        self.assertTrue(self.scene() == good, 'the last good scene did not stay')
         changed = changed_frame(frame)
         for folder, _, names in os.walk(self.skin):
             for name in names:
@@ -219,7 +220,7 @@ class Following(pagetest.PageTest):
         frame = os.path.join(self.skin, 'dialog_frame.bmp')
         self.put('dialog_frame.bmp', changed_frame(read(frame)))
         time.sleep(1.2)
-        self.assertEqual(self.scene(), good)
+        self.assertTrue(self.scene() == good, 'the last good scene did not stay')
         toggle.click()
         self.wait_scene(self.desktop())
 
@@ -237,6 +238,24 @@ class Following(pagetest.PageTest):
 class FollowingByLooking(Following):
     """Without the observer, as in a browser that has none."""
     observed = False
+
+
+class WithoutAFolderPicker(pagetest.PageTest):
+    def test_the_page_says_that_following_needs_a_browser_that_keeps_a_folder(self):
+        served = Served(os.path.join(pagetest.BUILD, 'web'))
+        self.addCleanup(served.close)
+        self.driver.get(served.address + 'index.html')
+        self.driver.execute_async_script('quillon.ready.then(arguments[0])')
+        self.driver.execute_script('delete window.showDirectoryPicker')
+        self.driver.find_element('id', 'follow-folder').click()
+        english = language_entries('English')
+        said = english.index('Following a folder while you edit it needs a browser that can keep a folder, such as Chrome or Edge')
+        self.assertEqual(self.driver.execute_script('return quillon.messages()'), [english[said]])
+        # In another language, the button and what was said take its words.
+        Select(self.driver.find_element('id', 'language')).select_by_value('Japanese')
+        japanese = language_entries('Japanese')
+        self.assertEqual(self.driver.execute_script('return quillon.messages()'), [japanese[said]])
+        self.assertEqual(self.driver.find_element('id', 'follow-folder').text, japanese[said - 1])
 
 
 class InstalledApp(pagetest.PageTest):

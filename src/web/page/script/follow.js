@@ -114,6 +114,10 @@ const Follow = (() => {
 
   // Whether the observed folder is still there and may be read: a look when it is not.
   async function heartbeat() {
+    if (!stillShown()) {
+      stop();
+      return;
+    }
     try {
       if (await handle.queryPermission({ mode: 'read' }) !== 'granted') throw new Error();
       await handle.keys().next();
@@ -213,14 +217,18 @@ const Follow = (() => {
     const own = Core.facts().files;
     const byPath = new Map(found.map((entry) => [entry.path, entry]));
     const paths = found.map((entry) => entry.path);
-    // The definitions or languages the folder brings came or went, or the skin did not open
-    // the last time: opened afresh.
+    // The folder brings definitions or languages it did not, or the skin did not open the
+    // last time: opened afresh. Its own definitions gone are a file the reload cannot read
+    // (a folder being deleted or copied loses them for a moment): the last good scene stays.
     Core.giveNames('/skin', paths);
     const find = (name) => {
       const index = Core.folderFile(name);
       return index < 0 ? null : paths[index];
     };
-    if (!Opening.isLoaded() || find(own.definitions) !== root.definitions || find(own.languages) !== root.languages) {
+    const definitionsNow = find(own.definitions);
+    const languagesNow = find(own.languages);
+    const other = (now, before) => now !== null && now !== before;
+    if (!Opening.isLoaded() || other(definitionsNow, root.definitions) || other(languagesNow, root.languages)) {
       const left = Folders.nothingLeft();
       const drawn = await Opening.openFolder(handle.name, found, left);
       opened = Opening.opened();
@@ -237,8 +245,11 @@ const Follow = (() => {
       if (file && entry.blob) stamps.set(path, stampOf(entry.blob));
       else stamps.delete(path);
     };
+    // What changed of the files given, and the folder's own definitions and languages come
+    // back.
+    const brought = new Set([root.definitions, root.languages]);
     for (const path of changed) {
-      if (given.has(path) || !byPath.has(path)) await give(path, false);
+      if (given.has(path) || !byPath.has(path) || brought.has(path)) await give(path, false);
     }
     if (planned || changed.has(root.definitions)) {
       // What the definitions now read that the module was not given.
