@@ -346,6 +346,22 @@ class InstalledApp(pagetest.PageTest):
         pagetest.quillon('--render', SAMPLE, '-o', png, '--mascot')
         self.assertSameScene(self.scene(), pagetest.read_png(png))
 
+    def test_a_new_export_in_its_place_is_taken(self):
+        folder = self.path('re-exported')
+        pagetest.quillon('--web', SAMPLE, '-o', folder)
+        served = Served(folder)
+        self.addCleanup(served.close)
+        self.open_controlled(served.address)
+        pagetest.quillon('--web', SAMPLE, '-o', folder, '--set', 'noodles')
+        png = self.path('noodles.png')
+        pagetest.quillon('--render', SAMPLE, '-o', png, '--set', 'noodles')
+        noodles = pagetest.read_png(png)
+        self.driver.get(served.address + 'index.html')
+        WebDriverWait(self.driver, 30, 0.2).until(lambda d: d.execute_script(
+            'return !!window.quillon && document.getElementById("set").value === "noodles"'))
+        self.driver.execute_async_script('quillon.ready.then(arguments[0])')
+        self.assertSameScene(self.scene(), noodles)
+
 
 if __name__ == '__main__':
     unittest.main()

@@ -201,7 +201,14 @@ const Follow = (() => {
     await Promise.all(Array.from(stamps.keys(), async (path) => {
       const entry = byPath.get(path);
       if (!entry) return;
-      entry.blob = await entry.handle.getFile();
+      try {
+        entry.blob = await entry.handle.getFile();
+      } catch (e) {
+        // Gone since the folder was listed: the next look lists it no more.
+        entry.blob = null;
+        changed.add(path);
+        return;
+      }
       if (stampOf(entry.blob) !== stamps.get(path)) changed.add(path);
     }));
     if (!everything && changed.size === 0) return;
@@ -240,7 +247,12 @@ const Follow = (() => {
     const modulePaths = [];
     const give = async (path, sizeOnly) => {
       const entry = byPath.get(path);
-      const file = !entry ? null : sizeOnly ? { size: 0 } : await Folders.take(entry);
+      let file = null;
+      try {
+        file = !entry ? null : sizeOnly ? { size: 0 } : await Folders.take(entry);
+      } catch (e) {
+        // Gone while it was read: as the folder stands now, it is not there.
+      }
       modulePaths.push(Opening.keepFile(path, file));
       if (file && entry.blob) stamps.set(path, stampOf(entry.blob));
       else stamps.delete(path);

@@ -494,6 +494,8 @@ const Opening = (() => {
     // gives.
     opened: () => state.opened,
     isLoaded: () => state.loaded,
+    // Whether the skin shown is the one quillon --web gave the page.
+    showsExported: () => state.exported,
     root: () => state.root,
     currentSet: () => state.set,
     keepFile(path, file) {
