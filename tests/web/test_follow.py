@@ -224,6 +224,26 @@ class Following(pagetest.PageTest):
         toggle.click()
         self.wait_scene(self.desktop())
 
+    def test_nothing_is_read_while_the_page_is_hidden_and_it_catches_up_when_shown(self):
+        self.assertIs(self.follow(), True)
+        page = self.driver.current_window_handle
+        self.driver.execute_script('''
+            window.before = quillon.lastFollow;
+            document.addEventListener('visibilitychange', () => {
+              if (document.visibilityState === 'visible') window.atShow = quillon.lastFollow;
+            });''')
+        # Another tab of the same site hides the page, and saves the picture meanwhile.
+        self.driver.switch_to.new_window('tab')
+        self.driver.get(self.served.address + 'icon-192.png')
+        frame = os.path.join(self.skin, 'dialog_frame.bmp')
+        self.put('dialog_frame.bmp', changed_frame(read(frame)))
+        time.sleep(1.5)
+        self.driver.close()
+        self.driver.switch_to.window(page)
+        self.assertTrue(self.driver.execute_script('return window.atShow === window.before'),
+                        'the page read the folder while it was hidden')
+        self.wait_scene(self.desktop())
+
     def test_the_folder_is_remembered_and_followed_again_with_a_click(self):
         self.assertIs(self.follow(), True)
         self.open_served()
