@@ -118,5 +118,5 @@ emcmake cmake -S . -B "$BUILD_DIR/wasm" -DCMAKE_BUILD_TYPE=Release \
   -DZLIB_INCLUDE_DIR="$PREFIX/include" -DZLIB_LIBRARY="$PREFIX/lib/libz.a" \
   -DQUILLON_LZMA_LIBRARY="$PREFIX/lib/liblzma.a" -DQUILLON_CP932_TABLE="$TABLE" \
   -DQUILLON_MAKE_BARE_FONT="$BARE_FONT" >/dev/null
-cmake --build "$BUILD_DIR/wasm" -j "$JOBS" --target quillon_web
+cmake --build "$BUILD_DIR/wasm" -j "$JOBS" --target quillon_web quillon_app
 echo "The page is in $BUILD_DIR/web/index.html"

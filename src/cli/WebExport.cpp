@@ -61,6 +61,11 @@ namespace fs = std::filesystem;
 const char* const kPageFiles[] = {"index.html",      "page.css",          "page.js", "quillon.js",
                                   "quillon-glue.js", "quillon.wasm.zlib", "fonts.js"};
 constexpr std::string_view kFontFolder = "fonts";
+// What makes the page an installable web app over http(s), when the page has it: its
+// manifest and icons, copied, and its service worker, which the export gives a version and
+// a list of files of its own.
+const char* const kAppFiles[] = {"app.webmanifest", "icon-192.png", "icon-512.png"};
+constexpr std::string_view kServiceWorker = "sw.js";
 // Where index.html takes the exported skin's script, and the picture of its scene that shows
 // while the page starts.
 constexpr std::string_view kSkinMarker = "<!-- exported skin -->";
@@ -378,6 +383,10 @@ void ShareAssets(std::string& index, const std::string& assets) {
     }
     if (const std::size_t at = index.find("<html"); at != std::string::npos)
         index.insert(at + 5, " data-assets=\"" + assets + "\"");
+    // Nor is it an app of its own.
+    const std::string manifest = "<link rel=\"manifest\" href=\"app.webmanifest\">";
+    if (const std::size_t at = index.find(manifest); at != std::string::npos)
+        index.erase(at, manifest.size());
 }
 
 // The page's controls start as the export shows the skin, so that what the user changes
@@ -392,6 +401,51 @@ void StartControls(std::string& index, const CommandLine& command) {
     const std::string mascot = "id=\"mascot\"";
     if (const std::size_t at = index.find(mascot); at != std::string::npos && command.Mascot)
         index.insert(at + mascot.size(), " checked");
+}
+
+// The page's service worker for this export: a version of its own (the built page's and
+// this export's nonce), and the files it keeps when it installs: the page's and the skin's.
+// The whole fonts are kept only once a skin first uses them: the exported skin brings its
+// glyphs along.
+std::string ExportServiceWorker(std::string text, const std::string& nonce) {
+    const std::string version = "const VERSION = '";
+    if (const std::size_t at = text.find(version); at != std::string::npos)
+        text.insert(at + version.size(), nonce + "-");
+    const std::string files = "const FILES = [";
+    const std::size_t at = text.find(files);
+    const std::size_t end = at == std::string::npos ? at : text.find("];", at);
+    if (end == std::string::npos) return text;
+    std::string list;
+    for (const char* name : kPageFiles) {
+        if (std::string_view(name) != "quillon.js" && std::string_view(name) != "fonts.js")
+            list += std::string(list.empty() ? "" : ", ") + "'" + name + "'";
+    }
+    for (const char* name : kAppFiles) list += std::string(", '") + name + "'";
+    list += ", 'skin.js', 'scene.png'";
+    return text.replace(at + files.size(), end - at - files.size(), list);
+}
+
+// The web app's files beside the page, when the built page has them: its manifest and
+// icons, and its service worker with this export's version and files.
+bool WriteAppFiles(FreshFolder& fresh, const std::string& pageDir, const std::string& nonce,
+                   std::string& failed, std::string& why) {
+    std::error_code ec;
+    for (const char* name : kAppFiles) {
+        failed = name;
+        if (fs::exists(pageDir + name, ec) && !fresh.Copy(name, pageDir + name, why)) return false;
+    }
+    failed = std::string(kServiceWorker);
+    if (fs::exists(pageDir + failed, ec)) {
+        std::string worker;
+        try {
+            worker = ReadFileBytes(pageDir + failed, kMaxSkinBytes);
+        } catch (const FileReadError& e) {
+            why = e.what();
+            return false;
+        }
+        if (!fresh.Write(failed, ExportServiceWorker(std::move(worker), nonce), why)) return false;
+    }
+    return true;
 }
 
 // The whole page in the fresh folder: its scene, index.html with this export's nonce, the
@@ -413,7 +467,7 @@ bool WritePage(FreshFolder& fresh, const SkinSession& session, const std::string
                      EmbedSnippet(shared, session.Scene().Width(), session.Scene().Height()), why))
         return false;
     MarkSharedPage(index, shared, card.Width(), card.Height());
-    RenewPageNonce(index);
+    const std::string nonce = RenewPageNonce(index);
     // The page reads skin.js itself, after the picture of the scene, as a slow link gives
     // one thing at a time.
     if (const std::size_t at = index.find(kSkinMarker); at != std::string::npos)
@@ -435,6 +489,8 @@ bool WritePage(FreshFolder& fresh, const SkinSession& session, const std::string
         if (std::string_view(name) != "index.html" && !fresh.Copy(name, pageDir + name, why))
             return false;
     }
+    // A gallery's pages read the site's shared files: they install no app of their own.
+    if (assets.empty() && !WriteAppFiles(fresh, pageDir, nonce, failed, why)) return false;
     for (const std::string& name : fonts) {
         if (!assets.empty()) break;
         failed = std::string(kFontFolder) + "/" + name;

@@ -216,6 +216,13 @@ enum class MoreText {
     // button that copies the address of what it shows.
     WebDescription,
     PageCopyLink,
+    // The page's item that follows a folder, what it says where the browser cannot keep
+    // one, its button that follows the remembered folder (%1) again, and a folder it may no
+    // longer read (%1), which that button (%2) asks leave for again.
+    PageFollowItem,
+    PageFollowUnsupported,
+    PageFollowAgain,
+    PageFollowNoLeave,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

@@ -56,6 +56,12 @@ constexpr PageText kPageTexts[] = {
     {"PageDownloadPack", EntryNumber(MoreText::PageDownloadPack)},
     {"PageChooseSkin", EntryNumber(MoreText::PageChooseSkin)},
     {"PageCopyLink", EntryNumber(MoreText::PageCopyLink)},
+    {"FollowChanges", EntryNumber(MoreText::FollowChanges)},
+    {"FolderGone", EntryNumber(MoreText::FolderGone)},
+    {"PageFollowItem", EntryNumber(MoreText::PageFollowItem)},
+    {"PageFollowUnsupported", EntryNumber(MoreText::PageFollowUnsupported)},
+    {"PageFollowAgain", EntryNumber(MoreText::PageFollowAgain)},
+    {"PageFollowNoLeave", EntryNumber(MoreText::PageFollowNoLeave)},
 };
 static_assert(EntryNumber(LanguageEntry::FirstSetItem) + LayoutSetCount <=
               EntryNumber(LanguageEntry::ZoomTitle));

@@ -75,6 +75,9 @@ EMSCRIPTEN_KEEPALIVE const char* QuillonFontsUsed() { return quillon::Hand(Web()
 EMSCRIPTEN_KEEPALIVE int QuillonDrawsText() { return Web().DrawsText() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int QuillonSetBackdrop(const char* path) { return Web().SetBackdrop(path); }
 EMSCRIPTEN_KEEPALIVE int QuillonApplySet(int set) { return Web().ApplySet(set); }
+EMSCRIPTEN_KEEPALIVE const char* QuillonReload(const char* changed, int set) {
+    return quillon::Hand(Web().Reload(changed, set));
+}
 EMSCRIPTEN_KEEPALIVE void QuillonKeepSources() { Web().KeepSources(); }
 EMSCRIPTEN_KEEPALIVE int QuillonShowWindow(int window, int visible) {
     return Web().ShowWindow(window, visible != 0);

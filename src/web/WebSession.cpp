@@ -13,6 +13,7 @@
 #include "layout/LayoutSets.h"
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
+#include "platform/FileLine.h"
 #include "platform/LineList.h"
 #include "platform/NameList.h"
 #include "platform/Paths.h"
@@ -201,6 +202,58 @@ int WebSession::ApplySet(int s) {
     if (!Loaded()) return Failed;
     session_->ApplySet(s);
     return DrawOutcome();
+}
+
+std::string WebSession::Reload(const std::string& changed, int s) {
+    if (!session_) return "{\"outcome\":\"definitions\",\"message\":\"\"}";
+    std::vector<std::string> paths;
+    for (std::size_t at = 0; at < changed.size();) {
+        const std::size_t end = std::min(changed.find('\n', at), changed.size());
+        if (end > at) paths.push_back(changed.substr(at, end - at));
+        at = end + 1;
+    }
+    std::vector<std::string> retry;
+    const ReloadResult result =
+        ReloadSkinInPlace(*session_, s, paths.empty() ? nullptr : &paths, retry);
+    ::chdir("/");
+    const std::string definitions = session_->DefinitionsName();
+    std::string outcome = "reloaded";
+    std::string said;
+    switch (result.Result) {
+        case ReloadResult::Outcome::Reloaded:
+            if (const std::vector<DrawError> errors = session_->TakeNewDrawErrors();
+                !errors.empty()) {
+                said = Utf8(UnknownModeMessage(texts_)) + "\n" +
+                       UndrawablePlace(texts_, errors.front(), definitions);
+            }
+            break;
+        case ReloadResult::Outcome::DefinitionsUnreadable:
+            outcome = "definitions";
+            said = Utf8(texts_[MoreText::DefinitionsUnreadable]) + "\n" + definitions + " (" +
+                   result.Detail + ")";
+            break;
+        case ReloadResult::Outcome::DefinitionError:
+            outcome = "definitions";
+            // In the words an open of the skin uses: the line's number and the line.
+            said = Utf8(DefinitionErrorMessage(result.Definitions, texts_));
+            break;
+        case ReloadResult::Outcome::PictureFailed: {
+            outcome = "picture";
+            const Finding& failed = result.Failed;
+            std::string text = Utf8(texts_[MoreText::PictureUnreadable]) + ": " + result.Detail;
+            if (const std::string facts = FindingFacts(failed); !facts.empty()) text += " " + facts;
+            said = failed.Line > 0 ? FileLineMessage(definitions, failed.Line, text) : text;
+            break;
+        }
+        case ReloadResult::Outcome::NoColorChip:
+            outcome = "chip";
+            said = definitions + ": " + Utf8(texts_[Message::NoColorChip]);
+            break;
+    }
+    return "{\"outcome\":" + JsonString(outcome) + ",\"message\":" + JsonString(said) +
+           ",\"definitionsRead\":" + (result.DefinitionsRead ? "true" : "false") +
+           ",\"decoded\":" + std::to_string(result.Decoded) +
+           ",\"redrawn\":" + std::to_string(result.Redrawn) + "}";
 }
 
 void WebSession::KeepSources() {

@@ -81,6 +81,15 @@ public:
     // The font files the loaded skin's text parts are drawn with.
     std::string FontsUsed();
 
+    // Reads the skin again in place after its files changed, as the window's Follow changes
+    // does: changed lists the paths in the page's copy that changed, one a line (everything
+    // is looked at when it is empty); windows the user moved keep their places and the
+    // others take theirs from set s. What it came to, as JSON: {"outcome": "reloaded",
+    // "picture" (a picture caught unreadable, to be tried again), "definitions" or "chip";
+    // "message": what is wrong, with its definition line; "definitionsRead", "decoded",
+    // "redrawn"}. A failure leaves the last good scene.
+    std::string Reload(const std::string& changed, int s);
+
     // Places the windows from set s and draws the scene, as choosing the set does.
     int ApplySet(int s);
     // Keeps the record of where scene pixels came from, for the zoom line: the scene is

@@ -163,9 +163,10 @@ class Archives(pagetest.PageTest):
                 shown = [self.driver.find_element('css selector', q).get_attribute('textContent')
                          for q in ('[data-text=PageArchiveItem]', '#download-pack',
                                    '#archive-skins option')]
-                # The page's three entries come before the window's four for archives and
-                # the two of shared pages.
-                self.assertEqual(shown, language_entries(language)[-9:-6])
+                # The page's three entries come before the window's four for archives, at the
+                # same place in every language.
+                at = language_entries('English').index('Archive...')
+                self.assertEqual(shown, language_entries(language)[at:at + 3])
         for folder in ('Second', 'First'):
             with self.subTest(folder=folder):
                 self.driver.execute_script('quillon.lastOpen = null')

@@ -158,5 +158,5 @@ const Folders = (() => {
     return { found, left };
   }
 
-  return { nothingLeft, cleanPath, admit, sizeOf, take, picked, dropKind, readDropped };
+  return { nothingLeft, cleanPath, admit, sizeOf, take, picked, dropKind, readDropped, walkHandle };
 })();

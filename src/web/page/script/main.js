@@ -86,6 +86,7 @@ async function start() {
   Scene.setSize(scene.width, scene.height);
   Scene.wire();
   wireControls();
+  Follow.wire();
   Scene.blank();
   const skin = $('exported-skin');
   if (skin) {
@@ -133,7 +134,8 @@ skinRead.catch(() => {});
 window.quillon = {
   ready: Core.start(posterShown).then(() => {
     ready = true;
-    return start();
+    // The service worker is looked for once the page has started, not before its first scene.
+    return start().finally(Offline.start);
   }, (error) => {
     // Without quillon.js there is no module to start.
     if (typeof QuillonModule !== 'function') missingScript(Core.moduleScript);
@@ -187,6 +189,15 @@ window.quillon = {
     return Panels.shownPaths(Core.source(x, y));
   },
   messages: () => Panels.messages(),
+  // Follows a folder (a FileSystemDirectoryHandle) as Follow changes does: a promise of true
+  // once its first scene shows; following() is {name, on, problem} or null; unfollow()
+  // stops, the scene staying.
+  follow(handle) {
+    required();
+    return Follow.follow(handle);
+  },
+  following: () => Follow.following(),
+  unfollow: () => Follow.unfollow(),
   // The module's own pointer step, without the canvas: for the benchmark, which sets it
   // beside the native session's. The canvas catches up at the next pointer or scene().
   modulePointer(kind, x, y, button) {

@@ -31,6 +31,7 @@ const Core = (() => {
       setBackdrop: w('QuillonSetBackdrop', 'number', ['string']),
       applySet: w('QuillonApplySet', 'number', ['number']),
       keepSources: w('QuillonKeepSources', null, []),
+      reload: w('QuillonReload', 'string', ['string', 'number']),
       showWindow: w('QuillonShowWindow', 'number', ['number', 'number']),
       placeWindow: w('QuillonPlaceWindow', 'number', ['number', 'number', 'number']),
       pointer: w('QuillonPointer', null, ['number', 'number', 'number', 'number']),
@@ -295,5 +296,9 @@ const Core = (() => {
       return c.source(x, y);
     },
     windows: () => JSON.parse(c.windows()),
+    // Reads the skin again after the files at these paths (in the module's file system)
+    // changed, or all of them for none: {outcome, message, definitionsRead, decoded,
+    // redrawn}; windows the user moved keep their places, the others take set's.
+    reload: (paths, set) => JSON.parse(c.reload(paths.join('\n'), set)),
   };
 })();

@@ -29,6 +29,7 @@ const Opening = (() => {
     language: '',       // the language asked for, shown when the language file has it
     mascot: false,
     loaded: false,
+    opened: 0,          // how many skins were opened, which tells one open from the next
     exported: false,    // the skin shown is the one quillon --web gave the page, with its fonts
     // What the page left out of the skin's folder: files the skin does not read, files too
     // deep or beyond the count, and names it cannot hold.
@@ -321,6 +322,7 @@ const Opening = (() => {
     state.name = name;
     state.left = left;
     state.archive = null;
+    state.opened++;
     return load();
   }
 
@@ -345,6 +347,7 @@ const Opening = (() => {
       // Another skin of the same archive keeps the list of its skins.
       const skins = state.archive && state.archive.bytes === bytes ? state.archive.skins : [];
       state.archive = { name: state.name, bytes, folder: folder || '', skins };
+      state.opened++;
       return load();
     };
     opening = opening.then(open, open).catch(openFailed);
@@ -484,6 +487,25 @@ const Opening = (() => {
       state.languages = null;
       state.exported = false;
       return openEntries(name, entries, Folders.nothingLeft());
+    },
+    // For following the folder shown: which open showed it, whether it is drawn, the
+    // program's own files it brings, the set checked, and a file of it that changed (null:
+    // gone) kept for the next load and written where the module reads it, whose path this
+    // gives.
+    opened: () => state.opened,
+    isLoaded: () => state.loaded,
+    // Whether the skin shown is the one quillon --web gave the page.
+    showsExported: () => state.exported,
+    root: () => state.root,
+    currentSet: () => state.set,
+    keepFile(path, file) {
+      if (!state.files) return SKIN_DIR + '/' + path;
+      if (file) state.files.set(path, file);
+      else state.files.delete(path);
+      const at = SKIN_DIR + '/' + path;
+      if (file) Core.writeFile(at, file);
+      else Core.removeFolder(at);
+      return at;
     },
     // What the last open left out, and the paths of the files given to the module.
     leftOut: () => ({ ...state.left, given: state.files ? Array.from(state.files.keys()) : [] }),

@@ -245,6 +245,10 @@ const Scene = (() => {
     wire, paintChanged, paintAll, blank, pointer, toggleFrozen,
     // The pixel whose line stays shown, as [x, y], or null.
     frozen: () => (frozen ? frozen.slice() : null),
+    // The magnifier and the zoom line again over a scene drawn anew.
+    refreshMagnifier() {
+      if (last) magnify(...last);
+    },
     // The size of the scene to draw, before the module has one.
     size: () => ({ width, height }),
     setSize(w, h) {
