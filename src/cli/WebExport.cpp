@@ -383,7 +383,7 @@ void ShareAssets(std::string& index, const std::string& assets) {
     }
     if (const std::size_t at = index.find("<html"); at != std::string::npos)
         index.insert(at + 5, " data-assets=\"" + assets + "\"");
-    // Nor is it an app of its own.
+    // A gallery's page is no app of its own: the site has no manifest for it.
     const std::string manifest = "<link rel=\"manifest\" href=\"app.webmanifest\">";
     if (const std::size_t at = index.find(manifest); at != std::string::npos)
         index.erase(at, manifest.size());
