@@ -11,6 +11,11 @@ const Address = (() => {
   // What the link asked of the windows and the pixel, for once the skin is drawn.
   let pending = null;
   let restored = false;
+  // The state the page starts in, and whether the address says one: a page opened
+  // without a state keeps its bare address until the user changes something, so that a
+  // reload into a new version of the page shows that version's own start.
+  let start = null;
+  let stated = Array.from(given.keys()).some((key) => key !== 'embed');
 
   const options = (id) => Array.from($(id).options, (o) => o.value);
   const whole = (text) => (/^-?\d{1,8}$/.test(text) ? Number(text) : null);
@@ -75,6 +80,7 @@ const Address = (() => {
         if (!Scene.frozen()) Scene.toggleFrozen();
       }
     }
+    start = stateText(embedded);
     update();
   }
 
@@ -99,8 +105,10 @@ const Address = (() => {
 
   function update() {
     if (!restored) return;
-    const hash = '#' + stateText(embedded);
-    if (location.hash !== hash) {
+    const state = stateText(embedded);
+    stated = stated || state !== start;
+    const hash = '#' + state;
+    if (stated && location.hash !== hash) {
       try {
         history.replaceState(history.state, '', hash);
       } catch (e) {

@@ -4,18 +4,32 @@
 // with, is opened again in it, and one that shows a skin the user opened keeps it (the next
 // visit opens the new version). From file:// no worker.
 const Offline = (() => {
-  function start() {
-    if (location.protocol === 'file:' || !('serviceWorker' in navigator)) return;
-    // A gallery's page reads the site's shared files and installs no app of its own.
-    if (document.documentElement.dataset.assets) return;
-    const updating = !!navigator.serviceWorker.controller;
-    navigator.serviceWorker.addEventListener('controllerchange', () => {
-      const opened = Opening.opened();
-      if (updating && (opened === 0 || (opened === 1 && Opening.showsExported()))) location.reload();
+  // A gallery's page reads the site's shared files and installs no app of its own.
+  const workers = location.protocol !== 'file:' && 'serviceWorker' in navigator &&
+    !document.documentElement.dataset.assets ? navigator.serviceWorker : null;
+  // A page a worker served may be an older version. The new one can take over while the
+  // page still starts, so that is listened for from the first moment.
+  const updating = !!(workers && workers.controller);
+  let changed = false;
+  let started = false;
+  function takeNewVersion() {
+    const opened = Opening.opened();
+    if (updating && (opened === 0 || (opened === 1 && Opening.showsExported()))) location.reload();
+  }
+  if (workers) {
+    workers.addEventListener('controllerchange', () => {
+      changed = true;
+      if (started) takeNewVersion();
     });
+  }
+
+  function start() {
+    if (!workers) return;
+    started = true;
+    if (changed) takeNewVersion();
     // The worker is fetched afresh at every visit, never from the browser's cache: a new
     // version is found at once.
-    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
+    workers.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
   }
   return { start };
 })();
