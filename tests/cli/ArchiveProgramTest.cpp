@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TestSupport.h"
@@ -129,6 +131,93 @@ TEST(ArchiveProgram, RendersAsTheFolderDoes) {
         EXPECT_EQ(run.Status, 0) << run.Err;
         EXPECT_TRUE(ReadFile(dir / "archive.png") == folderScene);
     }
+}
+
+// A RAR 4 archive of stored members (method 0x30), as Debian has no tool that writes one:
+// the marker block, the main header, a file header before each member's bytes and the end
+// block. Each header's CRC is the low half of the CRC-32 of its bytes after the CRC field.
+std::uint32_t Crc32(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string StoredRar(const std::vector<ZipMember>& members) {
+    const auto le = [](std::string& out, std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    const auto block = [&](std::string& out, const std::string& afterCrc) {
+        le(out, Crc32(afterCrc) & 0xFFFF, 2);
+        out += afterCrc;
+    };
+    std::string rar = std::string("Rar!\x1A\x07\x00", 7);
+    std::string main;
+    le(main, 0x73, 1);
+    le(main, 0, 2);   // flags
+    le(main, 13, 2);  // header size
+    le(main, 0, 6);   // reserved
+    block(rar, main);
+    for (const ZipMember& member : members) {
+        std::string head;
+        le(head, 0x74, 1);
+        le(head, 0x8000, 2);  // the sizes follow
+        le(head, 32 + member.Name.size(), 2);
+        le(head, member.Data.size(), 4);  // packed
+        le(head, member.Data.size(), 4);  // unpacked
+        le(head, 3, 1);                   // written on Unix: "/" between components
+        le(head, Crc32(member.Data), 4);
+        le(head, 0x50210000, 4);  // 2020-01-01, as MS-DOS dates go
+        le(head, 20, 1);          // the version that reads it: 2.0
+        le(head, 0x30, 1);        // stored
+        le(head, member.Name.size(), 2);
+        le(head, 0100644, 4);  // a plain file's mode
+        head += member.Name;
+        block(rar, head);
+        rar += member.Data;
+    }
+    std::string end;
+    le(end, 0x7B, 1);
+    le(end, 0x4000, 2);
+    le(end, 7, 2);
+    block(rar, end);
+    return rar;
+}
+
+// RAR is read, as no Debian tool writes it, from the stored archive made above: the scene
+// equals the folder's, and a cut one says where it broke and exits 2.
+TEST(ArchiveProgram, AStoredRarRendersAsTheFolderDoes) {
+    TempDir dir;
+    fs::create_directory(dir / "tmp");
+    const std::string setting = Definitions((kData / "setting.txt").string());
+    ASSERT_EQ(RunProgram("--render " + Quoted((kData / "sample-skin").string()) + " -o " +
+                             Quoted(dir / "folder.png") + setting,
+                         dir, dir / "tmp")
+                  .Status,
+              0);
+    const std::string rar = StoredRar(SampleMembers("MySkin/"));
+    WriteFile(dir / "skin.rar", rar);
+    const Ran run = RunProgram(
+        "--render " + Quoted(dir / "skin.rar") + " -o " + Quoted(dir / "rar.png") + setting, dir,
+        dir / "tmp");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(ReadFile(dir / "rar.png") == ReadFile(dir / "folder.png"));
+    const Ran listed =
+        RunProgram("--check " + Quoted(dir / "skin.rar") + setting, dir, dir / "tmp");
+    EXPECT_EQ(listed.Status, 0) << listed.Out << listed.Err;
+
+    // Cut in the middle of a member's bytes.
+    WriteFile(dir / "cut.rar", rar.substr(0, rar.size() / 2));
+    const Ran cut = RunProgram(
+        "--render " + Quoted(dir / "cut.rar") + " -o " + Quoted(dir / "cut.png") + setting, dir,
+        dir / "tmp");
+    EXPECT_EQ(cut.Status, 2) << cut.Err;
+    EXPECT_NE(cut.Err.find("The archive cannot be read: "), std::string::npos) << cut.Err;
+    EXPECT_NE(cut.Err.find("(damaged at member "), std::string::npos) << cut.Err;
+    EXPECT_FALSE(fs::exists(dir / "cut.png"));
+    EXPECT_TRUE(FilesBelow(dir / "tmp").empty());
 }
 
 // What the program says of a file in an archive names it as a member of the archive, never
