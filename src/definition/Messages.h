@@ -212,6 +212,8 @@ enum class MoreText {
     CompareArchive,
     ArchiveFilterName,
     ChooseSkinInArchive,
+    // Why the picture under the pointer cannot be edited when the skin is read from an archive.
+    EditPictureInArchive,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

@@ -2,7 +2,9 @@
 // scene follows it in place.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QTest>
 #include <filesystem>
@@ -11,7 +13,9 @@
 
 #include "SceneFixture.h"
 #include "ZipBuilder.h"
+#include "platform/CodePage.h"
 #include "ui/CheckReport.h"
+#include "ui/QtText.h"
 
 namespace quillon {
 namespace {
@@ -184,6 +188,52 @@ TEST(ArchiveWindow, TheFileMenuOpensAndComparesArchives) {
     EXPECT_TRUE(f.dialogs->Texts(Kind::Message).empty());
     form.Flip1->trigger();
     EXPECT_EQ(form.ImageBack->Shown().At(25, 25) & 0xFFFFFF, kGreen);
+}
+
+// A skin read from an archive has no picture file to edit: the item says why and stays off,
+// and a Ctrl+click says the same instead of opening an editor; a folder turns it on again.
+TEST(ArchiveWindow, APictureOfAnArchiveIsNotEdited) {
+    SceneFixture f;
+    TQuillonForm& form = f.StartLoaded();
+    const std::string archive = f.dir / "skin.zip";
+    WriteFile(archive, ZippedSkin(f.SkinPath()));
+    const std::string skin = f.dir / "skin.copy";
+    fs::rename(f.SkinPath(), skin);
+    form.DropPaths({QString::fromStdString(archive)});
+    ASSERT_NE(form.Session().Archive(), nullptr);
+    const QString why = ToQString(form.Texts()[MoreText::EditPictureInArchive]);
+
+    f.Move(80, 95);
+    QTest::qWait(TQuillonForm::RestMilliseconds + 100);
+    emit form.O1->aboutToShow();
+    EXPECT_FALSE(form.EditPicture1->isEnabled());
+    EXPECT_EQ(form.EditPicture1->toolTip(), why);
+    EXPECT_EQ(form.EditPicture1->statusTip(), why);
+    form.EditPicture1->trigger();
+    const QPointF at(80, 95);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, form.ImageBack->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::ControlModifier);
+        QApplication::sendEvent(form.ImageBack, &event);
+    }
+    EXPECT_TRUE(f.dialogs->Texts(Kind::OpenFile).empty());
+    EXPECT_EQ(
+        f.dialogs->Texts(Kind::Message),
+        (std::vector<std::string>{Cp932ToUtf8(form.Texts()[MoreText::EditPictureInArchive])}));
+
+    form.DropPaths({QString::fromStdString(skin)});
+    ASSERT_EQ(form.Session().Archive(), nullptr);
+    f.Move(80, 96);
+    QTest::qWait(TQuillonForm::RestMilliseconds + 100);
+    emit form.O1->aboutToShow();
+    EXPECT_TRUE(form.EditPicture1->isEnabled());
+    EXPECT_NE(form.EditPicture1->toolTip(), why);
+    EXPECT_TRUE(form.EditPicture1->statusTip().isEmpty());
+    EXPECT_TRUE(form.EditPicture1->text().endsWith(QStringLiteral(": frame_b.bmp")))
+        << form.EditPicture1->text().toStdString();
+    form.EditPicture1->trigger();
+    EXPECT_EQ(f.dialogs->Texts(Kind::OpenFile), (std::vector<std::string>{skin + "/frame_b.bmp"}));
 }
 
 }  // namespace
