@@ -163,8 +163,8 @@ namespace quillon {
 namespace {
 
 // The shipped sample skin opened through the session's road, from its folder and from the
-// same folder zipped under a wrapper folder: the archive's cost is reading its directory,
-// inflating the members the skin reads and writing them to the private folder.
+// same folder zipped under a wrapper folder: the archive's cost is reading its directory and
+// inflating the members the skin reads into memory, where the loader reads them.
 struct ZippedSample {
     fs::path Dir = fs::temp_directory_path() / ("quillon-bench-zip-" + std::to_string(::getpid()));
     std::string Zip = (Dir / "MySkin.zip").string();
@@ -187,17 +187,12 @@ void OpenSample(benchmark::State& state, bool zipped) {
     const SessionPaths paths{std::string(QUILLON_SOURCE_DIR) + "/data/",
                              std::string(QUILLON_SOURCE_DIR) + "/data/setting.txt",
                              {}};
-    std::string privateParent;
     for (auto _ : state) {
         SkinSession session(paths, text);
         session.SetSceneOnly(true);
         if (LoadSkinFolder(session, place).What != FolderLoadProblem::Kind::None) std::abort();
         benchmark::DoNotOptimize(session.Model().SkinFiles.data());
-        if (privateParent.empty() && session.Archive())
-            privateParent = fs::path(session.Archive()->Private()).parent_path().string();
     }
-    // Where the private folders went: memory or disk makes the difference.
-    if (!privateParent.empty()) state.SetLabel("private folders in " + privateParent);
 }
 void BM_OpenSampleFolder(benchmark::State& state) { OpenSample(state, false); }
 void BM_OpenSampleZip(benchmark::State& state) { OpenSample(state, true); }

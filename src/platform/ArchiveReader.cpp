@@ -118,6 +118,7 @@ ArchiveMember MemberOf(archive_entry* entry, int number) {
         member.Kind = MemberKind::Folder;
     if (archive_entry_hardlink(entry)) member.Kind = MemberKind::Link;
     if (archive_entry_size_is_set(entry)) member.Size = archive_entry_size(entry);
+    if (archive_entry_mtime_is_set(entry)) member.Modified = archive_entry_mtime(entry);
     if (member.Risk == MemberRisk::None) {
         if (member.Kind == MemberKind::Link) {
             member.Risk = MemberRisk::Link;

@@ -1,7 +1,7 @@
 // Skin archives opened by the program itself, as a user gives them: the scene equals the
 // folder's, wherever in the archive the skin lies and however its names are written, and a
-// hostile archive is refused at once without a file written outside the program's private
-// folder, which is gone when the program is.
+// hostile archive is refused at once without a file written anywhere: the members are read
+// into memory.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -31,7 +31,7 @@ struct Ran {
     std::string Out, Err;
 };
 
-// Runs the program with its private folders under tmp.
+// Runs the program with its temporary folder at tmp, where nothing of an archive may appear.
 Ran RunProgram(const std::string& arguments, const TempDir& dir, const std::string& tmp) {
     const std::string command = "env -u XDG_RUNTIME_DIR TMPDIR=" + Quoted(tmp) + " " +
                                 Quoted(QUILLON_PROGRAM) + " " + arguments + " >" +
@@ -221,7 +221,7 @@ TEST(ArchiveProgram, AStoredRarRendersAsTheFolderDoes) {
 }
 
 // What the program says of a file in an archive names it as a member of the archive, never
-// by the private folder it was read from.
+// by the place in memory it was read from.
 TEST(ArchiveProgram, FindingsAndTheInspectorNameMembers) {
     TempDir dir;
     fs::create_directory(dir / "tmp");
@@ -347,9 +347,10 @@ TEST(ArchiveProgram, HostileArchivesAreRefusedAtOnce) {
     }
 }
 
-// Ended by a signal, either program removes its private folder first. The command line is
-// held by a reader that takes none of its findings; the window simply stays open.
-TEST(ArchiveProgram, ASignalLeavesNoPrivateFolder) {
+// While either program holds an archived skin open, nothing of it is on disk, and a signal
+// ends it as usual. The command line is held by a reader that takes none of its findings;
+// the window simply stays open.
+TEST(ArchiveProgram, NothingOfTheArchiveReachesTheDisk) {
     TempDir dir;
     std::vector<ZipMember> members = SampleMembers("MySkin/");
     // More findings than a pipe holds.
@@ -378,13 +379,13 @@ TEST(ArchiveProgram, ASignalLeavesNoPrivateFolder) {
             Quoted(dir / "tmp") + " HOME=" + Quoted(dir / "home") +
             " XDG_CONFIG_HOME=" + Quoted(dir / "home") + " QT_QPA_PLATFORM=offscreen " +
             Quoted(QUILLON_PROGRAM) + " " + c.Arguments +
-            " >pipe 2>/dev/null & pid=$!; found=no; for i in $(seq 200); do "
-            "if [ -n \"$(find tmp -path '*quillon-skin-*' -type f | head -n 1)\" ]; then "
+            " >pipe 2>/dev/null & pid=$!; found=no; for i in $(seq 30); do "
+            "if [ -n \"$(find tmp home -path '*quillon-skin-*' | head -n 1)\" ]; then "
             "found=yes; break; fi; "
-            "sleep 0.05; done; sleep 0.3; kill -TERM $pid; wait $pid; "
+            "sleep 0.05; done; kill -TERM $pid; wait $pid; "
             "echo \"$? $found\" >result); kill $(cat reader)";
         std::system(script.c_str());
-        EXPECT_EQ(ReadFile(dir / "result"), "143 yes\n");
+        EXPECT_EQ(ReadFile(dir / "result"), "143 no\n");
         // Qt keeps a runtime folder of its own there when none is set.
         for (const std::string& file : FilesBelow(dir / "tmp"))
             EXPECT_EQ(file.find("quillon-skin-"), std::string::npos) << file;

@@ -14,6 +14,7 @@
 #include "SceneFixture.h"
 #include "ZipBuilder.h"
 #include "platform/CodePage.h"
+#include "platform/MemoryFiles.h"
 #include "ui/CheckReport.h"
 #include "ui/QtText.h"
 
@@ -44,28 +45,30 @@ TEST(ArchiveWindow, ADroppedArchiveOpensAndIsFollowed) {
     const std::string archive = f.dir / "skin.zip";
     WriteFile(archive, ZippedSkin(f.SkinPath()));
     // The folder goes: everything the scene shows now comes from the archive.
-    fs::remove_all(f.SkinPath());
+    const std::string skin = f.dir / "skin.copy";
+    fs::rename(f.SkinPath(), skin);
     form.DropPaths({QString::fromStdString(archive)});
     EXPECT_TRUE(f.dialogs->History.empty());
     EXPECT_EQ(f.At(25, 25), kGreen);
     EXPECT_EQ(form.Label2->text().toStdString(), "skin.zip");
     ASSERT_NE(form.Session().Archive(), nullptr);
+    // Its members are in memory, not on disk.
     const std::string privateFolder = form.Session().Archive()->Private();
-    EXPECT_TRUE(fs::is_directory(privateFolder));
+    EXPECT_TRUE(InMemoryFolder(privateFolder));
+    EXPECT_FALSE(fs::exists(privateFolder));
 
     // Saved again with another button picture, replaced by a rename as editors save.
     const int before = form.LiveReloads;
-    WriteFile(f.dir / "skin.new",
-              ZippedSkin(privateFolder + "/Scene", "btn.bmp", SolidBmp(20, 10, kWhite)));
+    WriteFile(f.dir / "skin.new", ZippedSkin(skin, "btn.bmp", SolidBmp(20, 10, kWhite)));
     fs::rename(f.dir / "skin.new", archive);
     EXPECT_TRUE(Eventually([&] { return f.At(25, 25) == kWhite; }));
     EXPECT_GT(form.LiveReloads, before);
     EXPECT_TRUE(f.dialogs->History.empty());
 
-    // Another skin: the private folder goes.
+    // Another skin: the members held go.
     fs::create_directory(f.dir / "other");
     form.DropPaths({QString::fromStdString(f.dir / "other")});
-    EXPECT_FALSE(fs::exists(privateFolder));
+    EXPECT_FALSE(InMemoryFolder(privateFolder));
 }
 
 // The window names a file of the archive as a member of it: in the inspector's line, in the
