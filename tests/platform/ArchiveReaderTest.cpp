@@ -189,9 +189,14 @@ TEST(ArchiveReader, TheFuzzSeedsReadWhole) {
                            });
         EXPECT_EQ(read, static_cast<int>(files.size()));
         EXPECT_EQ(got, stated);
-        // The LZH seeds by the method named in their first header.
-        if (bytes.size() > 7 && bytes.substr(2, 3) == "-lh") formats.insert(bytes.substr(2, 5));
-        if (bytes.substr(2, 3) == "-lh" && bytes[5] != '0') EXPECT_GT(got, 3000u);
+        // The LZH seeds by the method named in their first header; those that compress hold
+        // a picture of a few KB.
+        if (bytes.size() > 7 && bytes.substr(2, 3) == "-lh") {
+            formats.insert(bytes.substr(2, 5));
+            if (bytes[5] != '0') {
+                EXPECT_GT(got, 3000u);
+            }
+        }
         ++seeds;
     }
     EXPECT_GE(seeds, 5);
