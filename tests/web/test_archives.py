@@ -163,8 +163,9 @@ class Archives(pagetest.PageTest):
                 shown = [self.driver.find_element('css selector', q).get_attribute('textContent')
                          for q in ('[data-text=PageArchiveItem]', '#download-pack',
                                    '#archive-skins option')]
-                # The page's three entries come before the window's four for archives.
-                self.assertEqual(shown, language_entries(language)[-7:-4])
+                # The page's three entries come before the window's four for archives and
+                # its word on editing a picture of an archive.
+                self.assertEqual(shown, language_entries(language)[-8:-5])
         for folder in ('Second', 'First'):
             with self.subTest(folder=folder):
                 self.driver.execute_script('quillon.lastOpen = null')
