@@ -2,6 +2,7 @@
 // same files and decodes them with the least work (a copy of the pixel area for bitmaps,
 // libjpeg-turbo straight to RGB for JPEGs), and beside Qt's own QImage loaders.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -18,6 +19,7 @@
 #include "JpegBuilder.h"
 #include "JpegFloor.h"
 #include "definition/SkinModel.h"
+#include "platform/ArchiveReader.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
 #include "scene/TextRenderer.h"
@@ -198,6 +200,28 @@ void BM_OpenSampleFolder(benchmark::State& state) { OpenSample(state, false); }
 void BM_OpenSampleZip(benchmark::State& state) { OpenSample(state, true); }
 BENCHMARK(BM_OpenSampleFolder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSampleZip)->Unit(benchmark::kMillisecond);
+
+// The least any open of the zipped sample costs: every member's bytes out of the archive
+// (libarchive's inflate and CRC), with nothing decoded or looked up.
+void BM_InflateSampleZip(benchmark::State& state) {
+    static ZippedSample sample;
+    const int fd = ::open(sample.Zip.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) std::abort();
+    const ArchiveSource source = ArchiveSource::File(fd);
+    std::vector<int> files;
+    for (const ArchiveMember& member : ReadArchiveDirectory(source).Members)
+        if (member.Kind == MemberKind::File) files.push_back(member.Number);
+    std::uint64_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        ReadArchiveMembers(source, files, MaxPictureFileBytes,
+                           [&](const ArchiveMember&, std::string&& got) { bytes += got.size(); });
+        benchmark::DoNotOptimize(bytes);
+    }
+    ::close(fd);
+    state.SetLabel(std::to_string(files.size()) + " members, " + std::to_string(bytes) + " bytes");
+}
+BENCHMARK(BM_InflateSampleZip)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillon
