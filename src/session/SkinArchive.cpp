@@ -89,6 +89,14 @@ std::string SkinArchive::SkinRoot() const {
     return root_.empty() ? private_ : private_ + "/" + root_;
 }
 
+std::string SkinArchive::SkinName() const {
+    if (!root_.empty()) return LastPathComponent(root_);
+    std::string name = LastPathComponent(path_);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
 std::string SkinArchive::Shown(const std::string& path, bool brief) const {
     if (private_.empty() || !path.starts_with(private_ + "/")) {
         if (path != private_) return path;

@@ -76,6 +76,9 @@ public:
     const std::vector<ArchiveMember>& Unsafe() const { return unsafe_; }
     // The archive as the user named it.
     const std::string& Given() const { return given_; }
+    // The skin's own name: its folder's in the archive, or the archive's without its
+    // extension for a skin at the root (as the last Sync found it).
+    std::string SkinName() const;
 
 private:
     struct Placed {

@@ -16,6 +16,7 @@
 #include "platform/MemoryFiles.h"
 #include "platform/Utf8.h"
 #include "platform/ZipWriter.h"
+#include "session/SkinArchive.h"
 #include "session/SkinSession.h"
 
 namespace quillon {
@@ -248,8 +249,10 @@ PackResult Zipped(const std::vector<Entry>& entries, const std::string& wrapper,
 }  // namespace
 
 PackResult PackSkin(const SkinSession& session, const PackOptions& options) {
-    const std::string wrapper =
-        AsUtf8(options.Wrapper.empty() ? session.SkinFolderName() : options.Wrapper);
+    // A skin from an archive is named by its own folder there, not by the archive file.
+    const std::string named =
+        session.Archive() ? session.Archive()->SkinName() : session.SkinFolderName();
+    const std::string wrapper = AsUtf8(options.Wrapper.empty() ? named : options.Wrapper);
     if (!FitsArchiveName(wrapper)) return Failed(PackResult::Outcome::NameUnfit, wrapper);
 
     PackResult result;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -218,6 +219,38 @@ TEST(ArchiveProgram, AStoredRarRendersAsTheFolderDoes) {
     EXPECT_NE(cut.Err.find("(damaged at member "), std::string::npos) << cut.Err;
     EXPECT_FALSE(fs::exists(dir / "cut.png"));
     EXPECT_TRUE(FilesBelow(dir / "tmp").empty());
+}
+
+// Packed for handing out, an archived skin is wrapped in its own folder's name, or in the
+// archive's without its extension when it lies at the root; never in the archive file's.
+TEST(ArchiveProgram, APackOfAnArchiveIsNamedAfterTheSkin) {
+    TempDir dir;
+    fs::create_directory(dir / "tmp");
+    const std::string setting = Definitions((kData / "setting.txt").string());
+    struct Case {
+        const char* Archive;
+        const char* Wrapper;
+        const char* Packed;
+    };
+    const Case cases[] = {{"Wrapped.zip", "MySkin/", "MySkin/"}, {"Flat.zip", "", "Flat/"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Archive);
+        WriteFile(dir / c.Archive, BuildZip(SampleMembers(c.Wrapper)));
+        const Ran run = RunProgram(
+            "--pack " + Quoted(dir / c.Archive) + " -o " + Quoted(dir / "packed.zip") + setting,
+            dir, dir / "tmp");
+        ASSERT_EQ(run.Status, 0) << run.Out << run.Err;
+        ASSERT_EQ(std::system(
+                      ("unzip -Z1 " + Quoted(dir / "packed.zip") + " >" + Quoted(dir / "names.txt"))
+                          .c_str()),
+                  0);
+        const std::string names = ReadFile(dir / "names.txt");
+        EXPECT_NE(names.find(std::string(c.Packed) + "colorchip.bmp\n"), std::string::npos)
+            << names;
+        for (std::size_t at = 0; at < names.size(); at = names.find('\n', at) + 1)
+            EXPECT_EQ(names.compare(at, std::strlen(c.Packed), c.Packed), 0) << names;
+        EXPECT_TRUE(FilesBelow(dir / "tmp").empty());
+    }
 }
 
 // What the program says of a file in an archive names it as a member of the archive, never
