@@ -181,8 +181,14 @@ struct ZippedSample {
     ~ZippedSample() { fs::remove_all(Dir); }
 };
 
-void OpenSample(benchmark::State& state, bool zipped) {
+// One copy for every benchmark of the run.
+ZippedSample& Zipped() {
     static ZippedSample sample;
+    return sample;
+}
+
+void OpenSample(benchmark::State& state, bool zipped) {
+    ZippedSample& sample = Zipped();
     NoTextRenderer text;
     const std::string place =
         zipped ? sample.Zip : std::string(QUILLON_SOURCE_DIR) + "/data/sample-skin";
@@ -204,7 +210,7 @@ BENCHMARK(BM_OpenSampleZip)->Unit(benchmark::kMillisecond);
 // The least any open of the zipped sample costs: every member's bytes out of the archive
 // (libarchive's inflate and CRC), with nothing decoded or looked up.
 void BM_InflateSampleZip(benchmark::State& state) {
-    static ZippedSample sample;
+    ZippedSample& sample = Zipped();
     const int fd = ::open(sample.Zip.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) std::abort();
     const ArchiveSource source = ArchiveSource::File(fd);
