@@ -2,6 +2,7 @@
 // same files and decodes them with the least work (a copy of the pixel area for bitmaps,
 // libjpeg-turbo straight to RGB for JPEGs), and beside Qt's own QImage loaders.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -18,6 +19,7 @@
 #include "JpegBuilder.h"
 #include "JpegFloor.h"
 #include "definition/SkinModel.h"
+#include "platform/ArchiveReader.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
 #include "scene/TextRenderer.h"
@@ -163,8 +165,8 @@ namespace quillon {
 namespace {
 
 // The shipped sample skin opened through the session's road, from its folder and from the
-// same folder zipped under a wrapper folder: the archive's cost is reading its directory,
-// inflating the members the skin reads and writing them to the private folder.
+// same folder zipped under a wrapper folder: the archive's cost is reading its directory and
+// inflating the members the skin reads into memory, where the loader reads them.
 struct ZippedSample {
     fs::path Dir = fs::temp_directory_path() / ("quillon-bench-zip-" + std::to_string(::getpid()));
     std::string Zip = (Dir / "MySkin.zip").string();
@@ -179,30 +181,53 @@ struct ZippedSample {
     ~ZippedSample() { fs::remove_all(Dir); }
 };
 
-void OpenSample(benchmark::State& state, bool zipped) {
+// One copy for every benchmark of the run.
+ZippedSample& Zipped() {
     static ZippedSample sample;
+    return sample;
+}
+
+void OpenSample(benchmark::State& state, bool zipped) {
+    ZippedSample& sample = Zipped();
     NoTextRenderer text;
     const std::string place =
         zipped ? sample.Zip : std::string(QUILLON_SOURCE_DIR) + "/data/sample-skin";
     const SessionPaths paths{std::string(QUILLON_SOURCE_DIR) + "/data/",
                              std::string(QUILLON_SOURCE_DIR) + "/data/setting.txt",
                              {}};
-    std::string privateParent;
     for (auto _ : state) {
         SkinSession session(paths, text);
         session.SetSceneOnly(true);
         if (LoadSkinFolder(session, place).What != FolderLoadProblem::Kind::None) std::abort();
         benchmark::DoNotOptimize(session.Model().SkinFiles.data());
-        if (privateParent.empty() && session.Archive())
-            privateParent = fs::path(session.Archive()->Private()).parent_path().string();
     }
-    // Where the private folders went: memory or disk makes the difference.
-    if (!privateParent.empty()) state.SetLabel("private folders in " + privateParent);
 }
 void BM_OpenSampleFolder(benchmark::State& state) { OpenSample(state, false); }
 void BM_OpenSampleZip(benchmark::State& state) { OpenSample(state, true); }
 BENCHMARK(BM_OpenSampleFolder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSampleZip)->Unit(benchmark::kMillisecond);
+
+// The least any open of the zipped sample costs: every member's bytes out of the archive
+// (libarchive's inflate and CRC), with nothing decoded or looked up.
+void BM_InflateSampleZip(benchmark::State& state) {
+    ZippedSample& sample = Zipped();
+    const int fd = ::open(sample.Zip.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) std::abort();
+    const ArchiveSource source = ArchiveSource::File(fd);
+    std::vector<int> files;
+    for (const ArchiveMember& member : ReadArchiveDirectory(source).Members)
+        if (member.Kind == MemberKind::File) files.push_back(member.Number);
+    std::uint64_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        ReadArchiveMembers(source, files, MaxPictureFileBytes,
+                           [&](const ArchiveMember&, std::string&& got) { bytes += got.size(); });
+        benchmark::DoNotOptimize(bytes);
+    }
+    ::close(fd);
+    state.SetLabel(std::to_string(files.size()) + " members, " + std::to_string(bytes) + " bytes");
+}
+BENCHMARK(BM_InflateSampleZip)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillon

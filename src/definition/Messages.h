@@ -223,6 +223,8 @@ enum class MoreText {
     PageFollowUnsupported,
     PageFollowAgain,
     PageFollowNoLeave,
+    // Why the picture under the pointer cannot be edited when the skin is read from an archive.
+    EditPictureInArchive,
     Count
 };
 constexpr int MoreTextCount = static_cast<int>(MoreText::Count);

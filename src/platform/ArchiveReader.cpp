@@ -118,6 +118,7 @@ ArchiveMember MemberOf(archive_entry* entry, int number) {
         member.Kind = MemberKind::Folder;
     if (archive_entry_hardlink(entry)) member.Kind = MemberKind::Link;
     if (archive_entry_size_is_set(entry)) member.Size = archive_entry_size(entry);
+    if (archive_entry_mtime_is_set(entry)) member.Modified = archive_entry_mtime(entry);
     if (member.Risk == MemberRisk::None) {
         if (member.Kind == MemberKind::Link) {
             member.Risk = MemberRisk::Link;
@@ -257,7 +258,6 @@ void ReadArchiveMembers(const ArchiveSource& source, const std::vector<int>& wan
     Utf8Names names;
     ArchivePtr a = Open(source);
     std::size_t next = 0;
-    std::array<char, 64 * 1024> buffer;
     for (int number = 1; next < numbers.size(); ++number) {
         if (static_cast<std::size_t>(number) > MaxArchiveMembers)
             throw ArchiveReadError("too many members", number);
@@ -277,10 +277,17 @@ void ReadArchiveMembers(const ArchiveSource& source, const std::vector<int>& wan
         if (member.Size > 0) bytes.reserve(static_cast<std::size_t>(member.Size));
         const std::int64_t start = archive_filter_bytes(a.get(), -1);
         for (;;) {
-            const la_ssize_t n = archive_read_data(a.get(), buffer.data(), buffer.size());
-            if (n == 0) break;
-            if (n < 0) throw ArchiveReadError(ErrorOf(a.get(), "damaged"), number);
-            const std::uint64_t total = bytes.size() + static_cast<std::uint64_t>(n);
+            // The reader's own blocks, without a copy of each into a buffer of ours.
+            const void* block = nullptr;
+            std::size_t n = 0;
+            la_int64_t offset = 0;
+            const int got = archive_read_data_block(a.get(), &block, &n, &offset);
+            if (got == ARCHIVE_EOF) break;
+            if (got < ARCHIVE_WARN) throw ArchiveReadError(ErrorOf(a.get(), "damaged"), number);
+            // Only sparse formats leave holes between blocks; no skin archive is one.
+            if (offset < 0 || static_cast<std::uint64_t>(offset) != bytes.size())
+                throw ArchiveReadError("the member has holes", number);
+            const std::uint64_t total = bytes.size() + n;
             if (member.Size >= 0 && total > static_cast<std::uint64_t>(member.Size))
                 throw ArchiveReadError("the member inflates past its stated size", number);
             if (total > maxBytes) throw ArchiveReadError("the member is too large", number);
@@ -290,7 +297,7 @@ void ReadArchiveMembers(const ArchiveSource& source, const std::vector<int>& wan
                 std::max<std::int64_t>(archive_filter_bytes(a.get(), -1) - start, 0);
             if (total > MaxInflationRatio * static_cast<std::uint64_t>(taken) + (1u << 20))
                 throw ArchiveReadError("the member inflates too far", number);
-            bytes.append(buffer.data(), static_cast<std::size_t>(n));
+            bytes.append(static_cast<const char*>(block), n);
         }
         take(member, std::move(bytes));
     }

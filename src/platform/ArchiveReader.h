@@ -39,7 +39,8 @@ struct ArchiveMember {
     int Number = 0;    // its place in the archive, from 1
     std::string Name;  // UTF-8, "/" between components, none leading or trailing
     MemberKind Kind = MemberKind::File;
-    std::int64_t Size = -1;  // as the directory states it; -1 when it does not
+    std::int64_t Size = -1;     // as the directory states it; -1 when it does not
+    std::int64_t Modified = 0;  // seconds since 1970, as the archive has it; 0 for none
     MemberRisk Risk = MemberRisk::None;
 };
 

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/Errors.h"
+#include "platform/MemoryFiles.h"
 
 namespace quillon {
 
@@ -42,6 +44,13 @@ FileReadError NotRegular(const std::string& path) {
                          FileProblem::NotRegularFile);
 }
 
+FileReadError TooLarge(const std::string& path, std::uint64_t size, std::uint64_t maxSize) {
+    return FileReadError("Cannot read file \"" + path + "\": " + std::to_string(size) +
+                             " bytes, more than the " + std::to_string(maxSize) +
+                             " bytes such a file may have",
+                         FileProblem::TooLarge);
+}
+
 }  // namespace
 
 InputFile::InputFile(const std::string& path, std::uint64_t maxSize) : path_(path) {
@@ -50,6 +59,10 @@ InputFile::InputFile(const std::string& path, std::uint64_t maxSize) : path_(pat
         throw FileReadError("Cannot open file \"" + path.substr(0, path.find('\0')) +
                                 "...\": the name holds a NUL byte",
                             FileProblem::NameUnreachable);
+    }
+    if (InMemoryFolder(path)) {
+        OpenInMemory(path, maxSize);
+        return;
     }
     // Looked at before opening, so that no device is ever opened; O_NONBLOCK keeps the
     // open itself from waiting should a FIFO take the name in between.
@@ -75,11 +88,17 @@ InputFile::InputFile(const std::string& path, std::uint64_t maxSize) : path_(pat
     size_ = static_cast<std::uint64_t>(st.st_size);
     if (size_ > maxSize) {
         ::close(fd_);
-        throw FileReadError("Cannot read file \"" + path + "\": " + std::to_string(size_) +
-                                " bytes, more than the " + std::to_string(maxSize) +
-                                " bytes such a file may have",
-                            FileProblem::TooLarge);
+        throw TooLarge(path, size_, maxSize);
     }
+}
+
+void InputFile::OpenInMemory(const std::string& path, std::uint64_t maxSize) {
+    const std::optional<MemoryEntry> entry = FindMemoryEntry(path);
+    if (!entry) throw Failure(path, "open", ENOENT);
+    if (entry->Folder) throw NotRegular(path);
+    size_ = entry->Size;
+    if (size_ > maxSize) throw TooLarge(path, size_, maxSize);
+    memory_ = entry->Bytes;
 }
 
 InputFile::~InputFile() {
@@ -88,6 +107,16 @@ InputFile::~InputFile() {
 
 std::size_t InputFile::Read(void* into, std::size_t length) {
     auto* out = static_cast<std::uint8_t*>(into);
+    if (memory_) {
+        // Past the bytes held, a file known by its size reads as zeros, as a hole does.
+        const std::uint64_t n = std::min<std::uint64_t>(length, size_ - at_);
+        const std::uint64_t held =
+            at_ < memory_->size() ? std::min<std::uint64_t>(n, memory_->size() - at_) : 0;
+        if (held) std::memcpy(out, memory_->data() + at_, held);
+        std::memset(out + held, 0, n - held);
+        at_ += n;
+        return n;
+    }
     std::size_t filled = 0;
     while (filled < length) {
         const ssize_t got = ::read(fd_, out + filled, length - filled);

@@ -4,6 +4,7 @@
 // as "not a regular file" before a byte is read, and nothing ever waits on a writer.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace quillon {
@@ -25,9 +26,14 @@ public:
     std::size_t Read(void* into, std::size_t length);
 
 private:
+    void OpenInMemory(const std::string& path, std::uint64_t maxSize);
+
     std::string path_;
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    // A file of a memory folder (MemoryFiles.h): its bytes, and how far they were read.
+    std::shared_ptr<const std::string> memory_;
+    std::uint64_t at_ = 0;
 };
 
 }  // namespace quillon

@@ -13,6 +13,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/MemoryFiles.h"
 #include "platform/TextEscape.h"
 
 namespace quillon {
@@ -237,6 +238,7 @@ std::string LastPathComponent(std::string_view path) {
 
 bool CaseInsensitiveLookup::Exists(const std::string& path) const {
     if (names_) return names_->Exists(path);
+    if (InMemoryFolder(path)) return FindMemoryEntry(path).has_value();
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
@@ -301,6 +303,10 @@ std::string CaseInsensitiveLookup::Resolve(const std::string& path) {
 
 bool CaseInsensitiveLookup::IsFile(const std::string& path) {
     if (names_) return names_->IsFile(Resolve(path));
+    if (InMemoryFolder(path)) {
+        const std::optional<MemoryEntry> entry = FindMemoryEntry(Resolve(path));
+        return entry && !entry->Folder;
+    }
     struct stat st {};
     return ::stat(Resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -311,8 +317,9 @@ const std::vector<CaseInsensitiveLookup::Entry>& CaseInsensitiveLookup::Listing(
     if (found != listings_.end()) return found->second;
 
     std::vector<Entry> entries;
-    if (names_) {
-        for (std::string& name : names_->Names(dir)) {
+    const bool memory = !names_ && InMemoryFolder(dir);
+    if (names_ || memory) {
+        for (std::string& name : memory ? MemoryFolderNames(dir) : names_->Names(dir)) {
             const bool utf8 = IsUtf8(name);
             entries.push_back({std::move(name), std::string()});
             if (!utf8) entries.back().Utf8Name = Cp932ToUtf8(entries.back().Name);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/AsciiCase.h"
+#include "platform/MemoryFiles.h"
 #include "platform/Paths.h"
 #include "platform/PictureName.h"
 #include "skin/LoadImageFile.h"
@@ -24,6 +25,13 @@ std::string Folded(std::string_view s) { return AsciiLowered(s); }
 // The regular files directly in folder, by name.
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
+    if (InMemoryFolder(folder)) {
+        for (std::string& name : MemoryFolderNames(folder)) {
+            const std::optional<MemoryEntry> entry = FindMemoryEntry(folder + name);
+            if (entry && !entry->Folder) names.push_back(std::move(name));
+        }
+        return names;
+    }
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return names;
     while (const dirent* entry = ::readdir(dir)) {

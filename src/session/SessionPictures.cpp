@@ -7,6 +7,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/MemoryFiles.h"
 #include "platform/Paths.h"
 #include "session/FolderCheck.h"
 #include "session/LoadReads.h"
@@ -88,6 +89,15 @@ bool Racy(const FileStamp& stamp) {
 
 FileStamp StampOf(const std::string& path) {
     FileStamp stamp;
+    if (InMemoryFolder(path)) {
+        // A file placed afresh has another version, which stands for its inode and time.
+        const std::optional<MemoryEntry> entry = FindMemoryEntry(path);
+        if (!entry || entry->Folder) return stamp;
+        stamp.Inode = entry->Version;
+        stamp.Size = static_cast<long long>(entry->Size);
+        stamp.ModifiedSeconds = entry->Modified;
+        return stamp;
+    }
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return stamp;
     stamp.Device = st.st_dev;

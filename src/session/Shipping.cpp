@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/AsciiCase.h"
+#include "platform/MemoryFiles.h"
 
 namespace quillon {
 
@@ -57,9 +58,18 @@ struct Walk {
 
     void Folder(const std::string& relative, int depth) {
         if (depth > kMaxDepth) return;
+        std::vector<std::pair<std::string, bool>> entries;
+        if (InMemoryFolder(Root + relative)) {
+            for (std::string& name : MemoryFolderNames(Root + relative)) {
+                if (++Entries > kMaxEntries) break;
+                const std::optional<MemoryEntry> entry = FindMemoryEntry(Root + relative + name);
+                if (entry) entries.emplace_back(std::move(name), entry->Folder);
+            }
+            Look(relative, entries, depth);
+            return;
+        }
         DIR* dir = ::opendir((Root + relative).c_str());
         if (!dir) return;
-        std::vector<std::pair<std::string, bool>> entries;
         while (const dirent* entry = ::readdir(dir)) {
             const std::string name = entry->d_name;
             if (name == "." || name == "..") continue;
@@ -79,6 +89,12 @@ struct Walk {
             }
         }
         ::closedir(dir);
+        Look(relative, entries, depth);
+    }
+
+    // The faults of a folder's entries (name, whether a folder), and those of its folders.
+    void Look(const std::string& relative, std::vector<std::pair<std::string, bool>>& entries,
+              int depth) {
         std::sort(entries.begin(), entries.end());
         for (const auto& [name, folder] : entries) {
             const std::string path = relative + name + (folder ? "/" : "");

@@ -8,10 +8,10 @@
 #include <map>
 #include <set>
 
+#include "platform/MemoryFiles.h"
 #include "platform/NameList.h"
 #include "platform/Paths.h"
 #include "session/LoadReads.h"
-#include "session/PrivateFolder.h"
 #include "skin/LoadImageFile.h"
 #include "skin/SkinLoader.h"
 
@@ -75,45 +75,26 @@ SkinArchive::SkinArchive(std::string path, std::string folder, std::string given
     : path_(std::move(path)),
       folder_(std::move(folder)),
       given_(std::move(given)),
-      private_(MakePrivateFolder()) {}
+      private_(MakeMemoryFolder()) {}
 
-SkinArchive::~SkinArchive() {
-    if (private_.empty()) return;
-    // What was placed is known: it goes without listing the folder, unless something
-    // else is found there.
-    for (const auto& [path, placed] : placed_) ::unlink(path.c_str());
-    for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder)
-        ::rmdir((private_ + "/" + *folder).c_str());
-    RemovePrivateFolder(private_);
-}
+SkinArchive::~SkinArchive() { RemoveMemoryFolder(private_); }
 
-bool SkinArchive::MakeParents(const std::string& relative) {
-    for (std::size_t slash = relative.find('/'); slash != std::string::npos;
-         slash = relative.find('/', slash + 1)) {
-        std::string folder = relative.substr(0, slash);
-        if (made_.contains(folder)) continue;
-        const std::string path = private_ + "/" + folder;
-        // Every folder is made here, so none is a link.
-        if (::mkdir(path.c_str(), 0700) != 0) {
-            struct stat st {};
-            if (errno != EEXIST || ::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-                return false;
-        }
-        made_.insert(std::move(folder));
-    }
-    return true;
-}
-
-bool SkinArchive::Place(const std::string& path, const std::string& bytes, std::uint64_t size) {
-    const std::string relative = path.substr(private_.size() + 1);
-    const bool there = placed_.contains(path);
-    if (!MakeParents(relative) || !WritePrivate(path, bytes, size, there)) return false;
+void SkinArchive::Place(const std::string& path, std::string&& bytes, std::uint64_t size,
+                        std::int64_t modified) {
     placed_[path] = Placed{size, bytes.size() < size};
-    return true;
+    PutMemoryFile(path, std::move(bytes), size, modified);
 }
 
 std::string SkinArchive::SkinRoot() const {
     return root_.empty() ? private_ : private_ + "/" + root_;
+}
+
+std::string SkinArchive::SkinName() const {
+    if (!root_.empty()) return LastPathComponent(root_);
+    std::string name = LastPathComponent(path_);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
 }
 
 std::string SkinArchive::Shown(const std::string& path, bool brief) const {
@@ -295,7 +276,8 @@ void SkinArchive::PlaceByName(const Contents& contents, const Wanted& wanted,
         if (placed != placed_.end() && placed->second.Hole == (size > 0) &&
             placed->second.Size == size)
             continue;
-        if (Place(path, {}, size) && changed) changed->push_back(path);
+        Place(path, {}, size, member.Modified);
+        if (changed) changed->push_back(path);
     }
 }
 
@@ -305,9 +287,13 @@ ArchiveProblem SkinArchive::PlaceRead(const ArchiveSource& source, Wanted& wante
         ReadArchiveMembers(source, wanted.Numbers, MaxPictureFileBytes,
                            [&](const ArchiveMember& member, std::string&& bytes) {
                                const std::string& path = wanted.PathOf[member.Number];
-                               if (placed_.contains(path) && SameContent(path, bytes)) return;
-                               if (Place(path, bytes, bytes.size()) && changed)
-                                   changed->push_back(path);
+                               if (placed_.contains(path)) {
+                                   const std::optional<MemoryEntry> there = FindMemoryEntry(path);
+                                   if (there && there->Bytes && *there->Bytes == bytes) return;
+                               }
+                               const std::uint64_t size = bytes.size();
+                               Place(path, std::move(bytes), size, member.Modified);
+                               if (changed) changed->push_back(path);
                            });
     } catch (const ArchiveReadError& e) {
         return UnreadableAt(e);
@@ -321,7 +307,7 @@ void SkinArchive::RemoveGone(const std::set<std::string>& keep, std::vector<std:
             ++it;
             continue;
         }
-        ::unlink(it->first.c_str());
+        RemoveMemoryFile(it->first);
         if (changed) changed->push_back(it->first);
         it = placed_.erase(it);
     }
@@ -331,11 +317,6 @@ ArchiveProblem SkinArchive::Sync(const SkinModel& definitions, bool allNames,
                                  std::vector<std::string>* changed) {
     ArchiveProblem problem;
     using Kind = ArchiveProblem::Kind;
-    if (private_.empty()) {
-        problem.What = Kind::Unreadable;
-        problem.Why = "no private folder can be made";
-        return problem;
-    }
     const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         problem.What = errno == ENOENT ? Kind::Missing : Kind::Unreadable;

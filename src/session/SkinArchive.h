@@ -1,9 +1,8 @@
 #pragma once
 // A skin that came in an archive: the place the user named (ARCHIVE or ARCHIVE::FOLDER),
 // where in the archive the skin is, and a private folder holding the members the skin reads,
-// which the session loads as it loads any folder. The folder is its own: made with mode 0700
-// under $XDG_RUNTIME_DIR (else $TMPDIR, else /run/user/UID, else /tmp) and removed with this
-// object.
+// which the session loads as it loads any folder. The folder is in memory (MemoryFiles.h):
+// nothing of the archive is written anywhere, and the folder goes with this object.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -53,14 +52,14 @@ public:
 
     const std::string& Path() const { return path_; }
     const std::string& InnerFolder() const { return folder_; }
-    // The private folder (no trailing "/"); empty when it could not be made.
+    // The private folder in memory (no trailing "/").
     const std::string& Private() const { return private_; }
     // The skin's folder inside the private folder, as the last Sync found it.
     std::string SkinRoot() const;
 
     // Reads the archive again and brings the private folder in line with the members the
     // skin of these definitions reads: a member whose bytes are unchanged keeps its file
-    // (and so its stamp), a member gone loses it. changed gets the files written afresh.
+    // (and so its stamp), a member gone loses it. changed gets the files placed afresh.
     // allNames: every other member of the skin's folders is placed too, as an empty file
     // of its size, for the findings that list the folders; without it only the files whose
     // being there counts for the scene.
@@ -77,6 +76,9 @@ public:
     const std::vector<ArchiveMember>& Unsafe() const { return unsafe_; }
     // The archive as the user named it.
     const std::string& Given() const { return given_; }
+    // The skin's own name: its folder's in the archive, or the archive's without its
+    // extension for a skin at the root (as the last Sync found it).
+    std::string SkinName() const;
 
 private:
     struct Placed {
@@ -85,8 +87,8 @@ private:
     };
     struct Contents;
     struct Wanted;
-    bool MakeParents(const std::string& relative);
-    bool Place(const std::string& path, const std::string& bytes, std::uint64_t size);
+    void Place(const std::string& path, std::string&& bytes, std::uint64_t size,
+               std::int64_t modified);
     // Sorts out the unsafe members; the rest by their paths in the private folder.
     Contents SortMembers(const ArchiveDirectory& dir);
     ArchiveProblem ChooseRoot(const SkinModel& definitions, Contents& contents);
@@ -105,7 +107,6 @@ private:
     std::string root_;  // the skin's folder inside the archive, "" for its root
     std::vector<ArchiveMember> unsafe_;
     std::map<std::string, Placed> placed_;  // the files placed, by path
-    std::set<std::string> made_;            // the folders made, relative to the private one
 };
 
 }  // namespace quillon

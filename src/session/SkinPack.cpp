@@ -13,8 +13,10 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/InputFile.h"
+#include "platform/MemoryFiles.h"
 #include "platform/Utf8.h"
 #include "platform/ZipWriter.h"
+#include "session/SkinArchive.h"
 #include "session/SkinSession.h"
 
 namespace quillon {
@@ -38,7 +40,8 @@ std::string InsideSkin(const std::string& skinDir, const std::string& path) {
     const std::string relative =
         fs::path(path.substr(skinDir.size())).lexically_normal().generic_string();
     if (relative.empty() || relative == ".." || relative.starts_with("../")) return {};
-    if (skinDir + relative != path) {
+    // A memory folder holds no links: the name as folded is the file.
+    if (skinDir + relative != path && !InMemoryFolder(path)) {
         struct stat read {
         }, same{};
         if (::stat(path.c_str(), &read) != 0 || ::stat((skinDir + relative).c_str(), &same) != 0 ||
@@ -93,6 +96,12 @@ bool ReadSkinFile(const std::string& path, std::string& bytes, std::int64_t& mod
     } catch (const std::bad_alloc&) {
         result = Failed(PackResult::Outcome::TooLarge, path);
         return false;
+    }
+    if (InMemoryFolder(path)) {
+        // A member of an archive keeps the time the archive gives it.
+        const std::optional<MemoryEntry> entry = FindMemoryEntry(path);
+        modified = entry ? entry->Modified : 0;
+        return true;
     }
     struct stat st {};
     modified = ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_mtime) : 0;
@@ -240,8 +249,10 @@ PackResult Zipped(const std::vector<Entry>& entries, const std::string& wrapper,
 }  // namespace
 
 PackResult PackSkin(const SkinSession& session, const PackOptions& options) {
-    const std::string wrapper =
-        AsUtf8(options.Wrapper.empty() ? session.SkinFolderName() : options.Wrapper);
+    // A skin from an archive is named by its own folder there, not by the archive file.
+    const std::string named =
+        session.Archive() ? session.Archive()->SkinName() : session.SkinFolderName();
+    const std::string wrapper = AsUtf8(options.Wrapper.empty() ? named : options.Wrapper);
     if (!FitsArchiveName(wrapper)) return Failed(PackResult::Outcome::NameUnfit, wrapper);
 
     PackResult result;

@@ -17,6 +17,7 @@
 #include "platform/Draw.h"
 #include "platform/Errors.h"
 #include "platform/LineList.h"
+#include "platform/MemoryFiles.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "scene/Backdrop.h"
@@ -77,6 +78,11 @@ AnsiString PublishedLayoutSets(std::string_view settingsText) {
 }
 
 FolderState SkinSession::CheckFolder(const std::string& path) {
+    if (InMemoryFolder(path)) {
+        const std::optional<MemoryEntry> entry = FindMemoryEntry(path);
+        if (!entry) return FolderState::Missing;
+        return entry->Folder ? FolderState::Ok : FolderState::NotAFolder;
+    }
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return FolderState::Missing;
     if (!S_ISDIR(st.st_mode)) return FolderState::NotAFolder;

@@ -13,6 +13,12 @@
 namespace quillon {
 
 void TQuillonForm::EditPictureAt(int x, int y) {
+    // A skin read from an archive has no picture file of its own to edit: the editor would
+    // change a copy that nothing keeps.
+    if (ShownSession().Archive()) {
+        dialogs_->ShowMessage(texts_[MoreText::EditPictureInArchive]);
+        return;
+    }
     const PixelSource source = ShownSession().SourceAt(x, y);
     const bool picture =
         source.What == PixelSource::Kind::Picture || source.What == PixelSource::Kind::Backdrop;
@@ -40,6 +46,15 @@ void TQuillonForm::EditPicture1Click() {
 
 void TQuillonForm::NameEditedPicture() {
     QString caption = ToQString(texts_[MoreText::EditPicture]);
+    const bool archived = ShownSession().Archive() != nullptr;
+    EditPicture1->setEnabled(!archived);
+    const QString why = archived ? ToQString(texts_[MoreText::EditPictureInArchive]) : QString();
+    EditPicture1->setToolTip(why);
+    EditPicture1->setStatusTip(why);
+    if (archived) {
+        EditPicture1->setText(caption);
+        return;
+    }
     const QPoint at = RestingPointer();
     const PixelSource source = ShownSession().SourceAt(at.x(), at.y());
     const bool picture =

@@ -73,6 +73,8 @@ void TQuillonForm::CreateMenus() {
 void TQuillonForm::CreateOptionItems() {
     O1 = MainMenu1->addMenu(Designed("オプション(&O)"));
     O1->setObjectName(QStringLiteral("O1"));
+    // The picture editor says there why it cannot edit a skin read from an archive.
+    O1->setToolTipsVisible(true);
     H1 = AddItem(O1, "背景(&H)...", QKeySequence(Qt::CTRL | Qt::Key_H));
     N256C1 = AddItem(O1, "ファイルチェック(&C)", QKeySequence(Qt::CTRL | Qt::Key_C));
     N256C1->setCheckable(true);

@@ -1,14 +1,17 @@
 // Skin archives opened by the program itself, as a user gives them: the scene equals the
 // folder's, wherever in the archive the skin lies and however its names are written, and a
-// hostile archive is refused at once without a file written outside the program's private
-// folder, which is gone when the program is.
+// hostile archive is refused at once without a file written anywhere: the members are read
+// into memory.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TestSupport.h"
@@ -29,7 +32,7 @@ struct Ran {
     std::string Out, Err;
 };
 
-// Runs the program with its private folders under tmp.
+// Runs the program with its temporary folder at tmp, where nothing of an archive may appear.
 Ran RunProgram(const std::string& arguments, const TempDir& dir, const std::string& tmp) {
     const std::string command = "env -u XDG_RUNTIME_DIR TMPDIR=" + Quoted(tmp) + " " +
                                 Quoted(QUILLON_PROGRAM) + " " + arguments + " >" +
@@ -131,8 +134,127 @@ TEST(ArchiveProgram, RendersAsTheFolderDoes) {
     }
 }
 
+// A RAR 4 archive of stored members (method 0x30), as Debian has no tool that writes one:
+// the marker block, the main header, a file header before each member's bytes and the end
+// block. Each header's CRC is the low half of the CRC-32 of its bytes after the CRC field.
+std::uint32_t Crc32(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string StoredRar(const std::vector<ZipMember>& members) {
+    const auto le = [](std::string& out, std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    const auto block = [&](std::string& out, const std::string& afterCrc) {
+        le(out, Crc32(afterCrc) & 0xFFFF, 2);
+        out += afterCrc;
+    };
+    std::string rar = std::string("Rar!\x1A\x07\x00", 7);
+    std::string main;
+    le(main, 0x73, 1);
+    le(main, 0, 2);   // flags
+    le(main, 13, 2);  // header size
+    le(main, 0, 6);   // reserved
+    block(rar, main);
+    for (const ZipMember& member : members) {
+        std::string head;
+        le(head, 0x74, 1);
+        le(head, 0x8000, 2);  // the sizes follow
+        le(head, 32 + member.Name.size(), 2);
+        le(head, member.Data.size(), 4);  // packed
+        le(head, member.Data.size(), 4);  // unpacked
+        le(head, 3, 1);                   // written on Unix: "/" between components
+        le(head, Crc32(member.Data), 4);
+        le(head, 0x50210000, 4);  // 2020-01-01, as MS-DOS dates go
+        le(head, 20, 1);          // the version that reads it: 2.0
+        le(head, 0x30, 1);        // stored
+        le(head, member.Name.size(), 2);
+        le(head, 0100644, 4);  // a plain file's mode
+        head += member.Name;
+        block(rar, head);
+        rar += member.Data;
+    }
+    std::string end;
+    le(end, 0x7B, 1);
+    le(end, 0x4000, 2);
+    le(end, 7, 2);
+    block(rar, end);
+    return rar;
+}
+
+// RAR is read, as no Debian tool writes it, from the stored archive made above: the scene
+// equals the folder's, and a cut one says where it broke and exits 2.
+TEST(ArchiveProgram, AStoredRarRendersAsTheFolderDoes) {
+    TempDir dir;
+    fs::create_directory(dir / "tmp");
+    const std::string setting = Definitions((kData / "setting.txt").string());
+    ASSERT_EQ(RunProgram("--render " + Quoted((kData / "sample-skin").string()) + " -o " +
+                             Quoted(dir / "folder.png") + setting,
+                         dir, dir / "tmp")
+                  .Status,
+              0);
+    const std::string rar = StoredRar(SampleMembers("MySkin/"));
+    WriteFile(dir / "skin.rar", rar);
+    const Ran run = RunProgram(
+        "--render " + Quoted(dir / "skin.rar") + " -o " + Quoted(dir / "rar.png") + setting, dir,
+        dir / "tmp");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(ReadFile(dir / "rar.png") == ReadFile(dir / "folder.png"));
+    const Ran listed =
+        RunProgram("--check " + Quoted(dir / "skin.rar") + setting, dir, dir / "tmp");
+    EXPECT_EQ(listed.Status, 0) << listed.Out << listed.Err;
+
+    // Cut in the middle of a member's bytes.
+    WriteFile(dir / "cut.rar", rar.substr(0, rar.size() / 2));
+    const Ran cut = RunProgram(
+        "--render " + Quoted(dir / "cut.rar") + " -o " + Quoted(dir / "cut.png") + setting, dir,
+        dir / "tmp");
+    EXPECT_EQ(cut.Status, 2) << cut.Err;
+    EXPECT_NE(cut.Err.find("The archive cannot be read: "), std::string::npos) << cut.Err;
+    EXPECT_NE(cut.Err.find("(damaged at member "), std::string::npos) << cut.Err;
+    EXPECT_FALSE(fs::exists(dir / "cut.png"));
+    EXPECT_TRUE(FilesBelow(dir / "tmp").empty());
+}
+
+// Packed for handing out, an archived skin is wrapped in its own folder's name, or in the
+// archive's without its extension when it lies at the root; never in the archive file's.
+TEST(ArchiveProgram, APackOfAnArchiveIsNamedAfterTheSkin) {
+    TempDir dir;
+    fs::create_directory(dir / "tmp");
+    const std::string setting = Definitions((kData / "setting.txt").string());
+    struct Case {
+        const char* Archive;
+        const char* Wrapper;
+        const char* Packed;
+    };
+    const Case cases[] = {{"Wrapped.zip", "MySkin/", "MySkin/"}, {"Flat.zip", "", "Flat/"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Archive);
+        WriteFile(dir / c.Archive, BuildZip(SampleMembers(c.Wrapper)));
+        const Ran run = RunProgram(
+            "--pack " + Quoted(dir / c.Archive) + " -o " + Quoted(dir / "packed.zip") + setting,
+            dir, dir / "tmp");
+        ASSERT_EQ(run.Status, 0) << run.Out << run.Err;
+        ASSERT_EQ(std::system(
+                      ("unzip -Z1 " + Quoted(dir / "packed.zip") + " >" + Quoted(dir / "names.txt"))
+                          .c_str()),
+                  0);
+        const std::string names = ReadFile(dir / "names.txt");
+        EXPECT_NE(names.find(std::string(c.Packed) + "colorchip.bmp\n"), std::string::npos)
+            << names;
+        for (std::size_t at = 0; at < names.size(); at = names.find('\n', at) + 1)
+            EXPECT_EQ(names.compare(at, std::strlen(c.Packed), c.Packed), 0) << names;
+        EXPECT_TRUE(FilesBelow(dir / "tmp").empty());
+    }
+}
+
 // What the program says of a file in an archive names it as a member of the archive, never
-// by the private folder it was read from.
+// by the place in memory it was read from.
 TEST(ArchiveProgram, FindingsAndTheInspectorNameMembers) {
     TempDir dir;
     fs::create_directory(dir / "tmp");
@@ -258,9 +380,10 @@ TEST(ArchiveProgram, HostileArchivesAreRefusedAtOnce) {
     }
 }
 
-// Ended by a signal, either program removes its private folder first. The command line is
-// held by a reader that takes none of its findings; the window simply stays open.
-TEST(ArchiveProgram, ASignalLeavesNoPrivateFolder) {
+// While either program holds an archived skin open, nothing of it is on disk, and a signal
+// ends it as usual. The command line is held by a reader that takes none of its findings;
+// the window simply stays open.
+TEST(ArchiveProgram, NothingOfTheArchiveReachesTheDisk) {
     TempDir dir;
     std::vector<ZipMember> members = SampleMembers("MySkin/");
     // More findings than a pipe holds.
@@ -289,13 +412,13 @@ TEST(ArchiveProgram, ASignalLeavesNoPrivateFolder) {
             Quoted(dir / "tmp") + " HOME=" + Quoted(dir / "home") +
             " XDG_CONFIG_HOME=" + Quoted(dir / "home") + " QT_QPA_PLATFORM=offscreen " +
             Quoted(QUILLON_PROGRAM) + " " + c.Arguments +
-            " >pipe 2>/dev/null & pid=$!; found=no; for i in $(seq 200); do "
-            "if [ -n \"$(find tmp -path '*quillon-skin-*' -type f | head -n 1)\" ]; then "
+            " >pipe 2>/dev/null & pid=$!; found=no; for i in $(seq 30); do "
+            "if [ -n \"$(find tmp home -path '*quillon-skin-*' | head -n 1)\" ]; then "
             "found=yes; break; fi; "
-            "sleep 0.05; done; sleep 0.3; kill -TERM $pid; wait $pid; "
+            "sleep 0.05; done; kill -TERM $pid; wait $pid; "
             "echo \"$? $found\" >result); kill $(cat reader)";
         std::system(script.c_str());
-        EXPECT_EQ(ReadFile(dir / "result"), "143 yes\n");
+        EXPECT_EQ(ReadFile(dir / "result"), "143 no\n");
         // Qt keeps a runtime folder of its own there when none is set.
         for (const std::string& file : FilesBelow(dir / "tmp"))
             EXPECT_EQ(file.find("quillon-skin-"), std::string::npos) << file;

@@ -2,7 +2,9 @@
 // scene follows it in place.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QTest>
 #include <filesystem>
@@ -11,7 +13,10 @@
 
 #include "SceneFixture.h"
 #include "ZipBuilder.h"
+#include "platform/CodePage.h"
+#include "platform/MemoryFiles.h"
 #include "ui/CheckReport.h"
+#include "ui/QtText.h"
 
 namespace quillon {
 namespace {
@@ -40,28 +45,30 @@ TEST(ArchiveWindow, ADroppedArchiveOpensAndIsFollowed) {
     const std::string archive = f.dir / "skin.zip";
     WriteFile(archive, ZippedSkin(f.SkinPath()));
     // The folder goes: everything the scene shows now comes from the archive.
-    fs::remove_all(f.SkinPath());
+    const std::string skin = f.dir / "skin.copy";
+    fs::rename(f.SkinPath(), skin);
     form.DropPaths({QString::fromStdString(archive)});
     EXPECT_TRUE(f.dialogs->History.empty());
     EXPECT_EQ(f.At(25, 25), kGreen);
     EXPECT_EQ(form.Label2->text().toStdString(), "skin.zip");
     ASSERT_NE(form.Session().Archive(), nullptr);
+    // Its members are in memory, not on disk.
     const std::string privateFolder = form.Session().Archive()->Private();
-    EXPECT_TRUE(fs::is_directory(privateFolder));
+    EXPECT_TRUE(InMemoryFolder(privateFolder));
+    EXPECT_FALSE(fs::exists(privateFolder));
 
     // Saved again with another button picture, replaced by a rename as editors save.
     const int before = form.LiveReloads;
-    WriteFile(f.dir / "skin.new",
-              ZippedSkin(privateFolder + "/Scene", "btn.bmp", SolidBmp(20, 10, kWhite)));
+    WriteFile(f.dir / "skin.new", ZippedSkin(skin, "btn.bmp", SolidBmp(20, 10, kWhite)));
     fs::rename(f.dir / "skin.new", archive);
     EXPECT_TRUE(Eventually([&] { return f.At(25, 25) == kWhite; }));
     EXPECT_GT(form.LiveReloads, before);
     EXPECT_TRUE(f.dialogs->History.empty());
 
-    // Another skin: the private folder goes.
+    // Another skin: the members held go.
     fs::create_directory(f.dir / "other");
     form.DropPaths({QString::fromStdString(f.dir / "other")});
-    EXPECT_FALSE(fs::exists(privateFolder));
+    EXPECT_FALSE(InMemoryFolder(privateFolder));
 }
 
 // The window names a file of the archive as a member of it: in the inspector's line, in the
@@ -184,6 +191,52 @@ TEST(ArchiveWindow, TheFileMenuOpensAndComparesArchives) {
     EXPECT_TRUE(f.dialogs->Texts(Kind::Message).empty());
     form.Flip1->trigger();
     EXPECT_EQ(form.ImageBack->Shown().At(25, 25) & 0xFFFFFF, kGreen);
+}
+
+// A skin read from an archive has no picture file to edit: the item says why and stays off,
+// and a Ctrl+click says the same instead of opening an editor; a folder turns it on again.
+TEST(ArchiveWindow, APictureOfAnArchiveIsNotEdited) {
+    SceneFixture f;
+    TQuillonForm& form = f.StartLoaded();
+    const std::string archive = f.dir / "skin.zip";
+    WriteFile(archive, ZippedSkin(f.SkinPath()));
+    const std::string skin = f.dir / "skin.copy";
+    fs::rename(f.SkinPath(), skin);
+    form.DropPaths({QString::fromStdString(archive)});
+    ASSERT_NE(form.Session().Archive(), nullptr);
+    const QString why = ToQString(form.Texts()[MoreText::EditPictureInArchive]);
+
+    f.Move(80, 95);
+    QTest::qWait(TQuillonForm::RestMilliseconds + 100);
+    emit form.O1->aboutToShow();
+    EXPECT_FALSE(form.EditPicture1->isEnabled());
+    EXPECT_EQ(form.EditPicture1->toolTip(), why);
+    EXPECT_EQ(form.EditPicture1->statusTip(), why);
+    form.EditPicture1->trigger();
+    const QPointF at(80, 95);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, form.ImageBack->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::ControlModifier);
+        QApplication::sendEvent(form.ImageBack, &event);
+    }
+    EXPECT_TRUE(f.dialogs->Texts(Kind::OpenFile).empty());
+    EXPECT_EQ(
+        f.dialogs->Texts(Kind::Message),
+        (std::vector<std::string>{Cp932ToUtf8(form.Texts()[MoreText::EditPictureInArchive])}));
+
+    form.DropPaths({QString::fromStdString(skin)});
+    ASSERT_EQ(form.Session().Archive(), nullptr);
+    f.Move(80, 96);
+    QTest::qWait(TQuillonForm::RestMilliseconds + 100);
+    emit form.O1->aboutToShow();
+    EXPECT_TRUE(form.EditPicture1->isEnabled());
+    EXPECT_NE(form.EditPicture1->toolTip(), why);
+    EXPECT_TRUE(form.EditPicture1->statusTip().isEmpty());
+    EXPECT_TRUE(form.EditPicture1->text().endsWith(QStringLiteral(": frame_b.bmp")))
+        << form.EditPicture1->text().toStdString();
+    form.EditPicture1->trigger();
+    EXPECT_EQ(f.dialogs->Texts(Kind::OpenFile), (std::vector<std::string>{skin + "/frame_b.bmp"}));
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "ZipBuilder.h"
 #include "platform/ArchiveReader.h"
+#include "platform/LineList.h"
 
 namespace quillon {
 namespace {
@@ -152,6 +156,51 @@ TEST(ArchiveReader, StopsListingPastTheMemberLimit) {
     EXPECT_EQ(dir.Members.size(), MaxArchiveMembers);
     members.pop_back();
     EXPECT_FALSE(ReadArchiveDirectory(ArchiveSource::Memory(BuildZip(members))).TooManyMembers);
+}
+
+// The archive fuzz target starts from these seeds: each must read to its last byte, or the
+// fuzzer starts from a refusal rather than from the decoders (lh5 and lh7 above all).
+TEST(ArchiveReader, TheFuzzSeedsReadWhole) {
+    const std::string folder = test::SourcePath("fuzz/corpus/archive");
+    int seeds = 0;
+    std::set<std::string> formats;
+    for (const auto& seed : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(seed.path().string());
+        const std::string bytes = ReadFileBytes(seed.path().string());
+        const ArchiveSource source = ArchiveSource::Memory(bytes);
+        const ArchiveDirectory dir = ReadArchiveDirectory(source);
+        EXPECT_EQ(dir.Damage, "");
+        std::vector<int> files;
+        std::uint64_t stated = 0;
+        for (const ArchiveMember& member : dir.Members) {
+            if (member.Kind != MemberKind::File) continue;
+            files.push_back(member.Number);
+            stated += static_cast<std::uint64_t>(member.Size);
+        }
+        ASSERT_FALSE(files.empty());
+        std::uint64_t got = 0;
+        int read = 0;
+        ReadArchiveMembers(source, files, 1 << 20,
+                           [&](const ArchiveMember& member, std::string&& data) {
+                               EXPECT_EQ(static_cast<std::int64_t>(data.size()), member.Size);
+                               EXPECT_TRUE(data.starts_with("BM"));
+                               got += data.size();
+                               ++read;
+                           });
+        EXPECT_EQ(read, static_cast<int>(files.size()));
+        EXPECT_EQ(got, stated);
+        // The LZH seeds by the method named in their first header; those that compress hold
+        // a picture of a few KB.
+        if (bytes.size() > 7 && bytes.substr(2, 3) == "-lh") {
+            formats.insert(bytes.substr(2, 5));
+            if (bytes[5] != '0') {
+                EXPECT_GT(got, 3000u);
+            }
+        }
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 5);
+    EXPECT_EQ(formats, (std::set<std::string>{"-lh0-", "-lh5-", "-lh7-"}));
 }
 
 }  // namespace
