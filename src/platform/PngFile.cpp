@@ -2,11 +2,17 @@
 
 #include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include "platform/DeflateJoin.h"
 
 namespace quillon {
 
@@ -106,30 +112,96 @@ struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-// The whole picture's rows deflated in one call, the file put together around them.
-std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowBytes) {
-    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-        libdeflate_alloc_compressor(DeflateLevel));
-    if (!compressor) return std::nullopt;
-    // Each row after its filter byte, 0: no filter.
-    const std::size_t stride = rowBytes + 1;
-    // Neither buffer is cleared first: fresh memory costs most where it is first written,
-    // and the deflated form fills only a small part of its room.
-    const std::size_t size = stride * static_cast<std::size_t>(picture.Height());
-    const std::unique_ptr<std::uint8_t[]> rows(new std::uint8_t[size]);
-    for (int y = 0; y < picture.Height(); ++y) {
-        std::uint8_t* row = rows.get() + stride * static_cast<std::size_t>(y);
-        row[0] = 0;
-        RgbRow(picture.Row(y), picture.Width(), row + 1);
+// Deflating is most of what writing a scene costs; bands of rows are deflated on threads of
+// their own, each band big enough to be worth a thread.
+constexpr std::size_t BandBytes = std::size_t{160} << 10;
+constexpr unsigned MaxBands = 8;
+
+// Rows first to last (exclusive) as the file holds them, each after its filter byte (0: no
+// filter), deflated as a raw stream that the next band's carries on unless last is the
+// picture's last row. Nothing when deflating fails.
+struct Band {
+    int First = 0;
+    int Last = 0;
+    std::vector<std::uint8_t> Deflated;
+    std::uint32_t Adler = 1;
+    bool Made = false;
+};
+
+void DeflateBand(const Bitmap& picture, std::size_t rowBytes, Band& band) noexcept {
+    try {
+        const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+            libdeflate_alloc_compressor(DeflateLevel));
+        if (!compressor) return;
+        const std::size_t stride = rowBytes + 1;
+        const std::size_t size = stride * static_cast<std::size_t>(band.Last - band.First);
+        // Not cleared first: fresh memory costs most where it is first written.
+        const std::unique_ptr<std::uint8_t[]> rows(new std::uint8_t[size]);
+        for (int y = band.First; y < band.Last; ++y) {
+            std::uint8_t* row = rows.get() + stride * static_cast<std::size_t>(y - band.First);
+            row[0] = 0;
+            RgbRow(picture.Row(y), picture.Width(), row + 1);
+        }
+        band.Adler = libdeflate_adler32(1, rows.get(), size);
+        band.Deflated.resize(libdeflate_deflate_compress_bound(compressor.get(), size));
+        const std::size_t length = libdeflate_deflate_compress(
+            compressor.get(), rows.get(), size, band.Deflated.data(), band.Deflated.size());
+        if (length == 0) return;
+        band.Deflated.resize(length);
+        band.Made = band.Last == picture.Height() || OpenDeflateEnd(band.Deflated);
+    } catch (...) {
+        // Out of memory: the band is not made, and the picture is not encoded.
     }
-    const std::size_t room = libdeflate_zlib_compress_bound(compressor.get(), size);
-    const std::unique_ptr<std::uint8_t[]> deflated(new std::uint8_t[room]);
-    const std::size_t length =
-        libdeflate_zlib_compress(compressor.get(), rows.get(), size, deflated.get(), room);
-    if (length == 0) return std::nullopt;
+}
+
+// The rows as one zlib stream: the bands' deflated rows one after another, between the
+// zlib header and the Adler-32 of all the rows.
+std::optional<std::vector<std::uint8_t>> DeflateRows(const Bitmap& picture, std::size_t rowBytes) {
+    const std::size_t total = (rowBytes + 1) * static_cast<std::size_t>(picture.Height());
+    const std::size_t wanted = std::max<std::size_t>(1, total / BandBytes);
+    const auto count = static_cast<int>(std::min<std::size_t>(
+        {wanted, std::max(1u, std::min(std::thread::hardware_concurrency(), MaxBands)),
+         static_cast<std::size_t>(picture.Height())}));
+    std::vector<Band> bands(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        bands[static_cast<std::size_t>(i)].First = picture.Height() * i / count;
+        bands[static_cast<std::size_t>(i)].Last = picture.Height() * (i + 1) / count;
+    }
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t i = 1; i < bands.size(); ++i) {
+            try {
+                helpers.emplace_back(DeflateBand, std::cref(picture), rowBytes, std::ref(bands[i]));
+            } catch (const std::system_error&) {
+                // No thread to be had: this one deflates the band itself.
+                DeflateBand(picture, rowBytes, bands[i]);
+            }
+        }
+        DeflateBand(picture, rowBytes, bands[0]);
+    }
+    // Deflate's header for its fastest levels: a 32 KiB window, no preset dictionary.
+    std::vector<std::uint8_t> out = {0x78, 0x01};
+    std::uint32_t adler = 1;
+    for (const Band& band : bands) {
+        if (!band.Made) return std::nullopt;
+        out.insert(out.end(), band.Deflated.begin(), band.Deflated.end());
+        const auto length = (rowBytes + 1) * static_cast<std::size_t>(band.Last - band.First);
+        adler = band.First == 0 ? band.Adler
+                                : static_cast<std::uint32_t>(adler32_combine(
+                                      adler, band.Adler, static_cast<z_off_t>(length)));
+    }
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(adler >> shift));
+    return out;
+}
+
+// The whole picture's rows deflated, the file put together around them.
+std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowBytes) {
+    const std::optional<std::vector<std::uint8_t>> deflated = DeflateRows(picture, rowBytes);
+    if (!deflated) return std::nullopt;
 
     std::string out("\x89PNG\r\n\x1A\n", 8);
-    out.reserve(length + 128);
+    out.reserve(deflated->size() + 128);
     std::uint8_t header[13] = {};
     const auto putAt = [&header](std::size_t at, std::uint32_t value) {
         for (int i = 0; i < 4; ++i)
@@ -149,7 +221,7 @@ std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowByt
                                              0, static_cast<std::uint8_t>((key >> 16) & 0xFF)};
         PutChunk(out, "tRNS", transparent, sizeof transparent);
     }
-    PutChunk(out, "IDAT", deflated.get(), length);
+    PutChunk(out, "IDAT", deflated->data(), deflated->size());
     PutChunk(out, "IEND", nullptr, 0);
     return out;
 }
