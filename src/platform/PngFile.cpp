@@ -156,12 +156,8 @@ void DeflateBand(const Bitmap& picture, std::size_t rowBytes, Band& band) noexce
 
 // The rows as one zlib stream: the bands' deflated rows one after another, between the
 // zlib header and the Adler-32 of all the rows.
-std::optional<std::vector<std::uint8_t>> DeflateRows(const Bitmap& picture, std::size_t rowBytes) {
-    const std::size_t total = (rowBytes + 1) * static_cast<std::size_t>(picture.Height());
-    const std::size_t wanted = std::max<std::size_t>(1, total / BandBytes);
-    const auto count = static_cast<int>(std::min<std::size_t>(
-        {wanted, std::max(1u, std::min(std::thread::hardware_concurrency(), MaxBands)),
-         static_cast<std::size_t>(picture.Height())}));
+std::optional<std::vector<std::uint8_t>> DeflateRows(const Bitmap& picture, std::size_t rowBytes,
+                                                     int count) {
     std::vector<Band> bands(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         bands[static_cast<std::size_t>(i)].First = picture.Height() * i / count;
@@ -195,9 +191,21 @@ std::optional<std::vector<std::uint8_t>> DeflateRows(const Bitmap& picture, std:
     return out;
 }
 
+// As many bands as are worth a thread each, up to the machine's threads.
+int BandCount(const Bitmap& picture, std::size_t rowBytes) {
+    const std::size_t total = (rowBytes + 1) * static_cast<std::size_t>(picture.Height());
+    const std::size_t wanted = std::max<std::size_t>(1, total / BandBytes);
+    const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), MaxBands));
+    return static_cast<int>(
+        std::min<std::size_t>({wanted, threads, static_cast<std::size_t>(picture.Height())}));
+}
+
 // The whole picture's rows deflated, the file put together around them.
 std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowBytes) {
-    const std::optional<std::vector<std::uint8_t>> deflated = DeflateRows(picture, rowBytes);
+    const int bands = BandCount(picture, rowBytes);
+    std::optional<std::vector<std::uint8_t>> deflated = DeflateRows(picture, rowBytes, bands);
+    // Bands that could not be joined are deflated again as one.
+    if (!deflated && bands > 1) deflated = DeflateRows(picture, rowBytes, 1);
     if (!deflated) return std::nullopt;
 
     std::string out("\x89PNG\r\n\x1A\n", 8);
