@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace quillon {
 
@@ -14,13 +16,9 @@ class BitReader {
 public:
     BitReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
+    // count is at most 32.
     std::uint32_t Peek(int count) {
-        while (have_ <= 56) {
-            const std::uint64_t byte = next_ < size_ ? data_[next_] : 0;
-            buffer_ |= byte << have_;
-            have_ += 8;
-            ++next_;
-        }
+        if (have_ < 32) Refill();
         return static_cast<std::uint32_t>(buffer_ & ((std::uint64_t{1} << count) - 1));
     }
     void Skip(int count) {
@@ -44,6 +42,25 @@ public:
     bool Overrun() const { return used_ > std::uint64_t{8} * size_; }
 
 private:
+    // At least 56 bits in the buffer.
+    void Refill() {
+        if (next_ + 8 <= size_) {
+            std::uint64_t word;
+            std::memcpy(&word, data_ + next_, 8);
+            if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+            buffer_ |= word << have_;
+            next_ += static_cast<std::size_t>((63 - have_) / 8);
+            have_ |= 56;
+            return;
+        }
+        while (have_ <= 56) {
+            const std::uint64_t byte = next_ < size_ ? data_[next_] : 0;
+            buffer_ |= byte << have_;
+            have_ += 8;
+            ++next_;
+        }
+    }
+
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t next_ = 0;

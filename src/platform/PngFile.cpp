@@ -143,11 +143,13 @@ void DeflateBand(const Bitmap& picture, std::size_t rowBytes, Band& band) noexce
             RgbRow(picture.Row(y), picture.Width(), row + 1);
         }
         band.Adler = libdeflate_adler32(1, rows.get(), size);
-        band.Deflated.resize(libdeflate_deflate_compress_bound(compressor.get(), size));
-        const std::size_t length = libdeflate_deflate_compress(
-            compressor.get(), rows.get(), size, band.Deflated.data(), band.Deflated.size());
+        // Room for the worst case, of which only what is written gets touched.
+        const std::size_t room = libdeflate_deflate_compress_bound(compressor.get(), size);
+        const std::unique_ptr<std::uint8_t[]> deflated(new std::uint8_t[room]);
+        const std::size_t length =
+            libdeflate_deflate_compress(compressor.get(), rows.get(), size, deflated.get(), room);
         if (length == 0) return;
-        band.Deflated.resize(length);
+        band.Deflated.assign(deflated.get(), deflated.get() + length);
         band.Made = band.Last == picture.Height() || OpenDeflateEnd(band.Deflated);
     } catch (...) {
         // Out of memory: the band is not made, and the picture is not encoded.
