@@ -156,6 +156,24 @@ void DeflateBand(const Bitmap& picture, std::size_t rowBytes, Band& band) noexce
     }
 }
 
+// Bands first to last (exclusive), each deflated on a thread of its own. Starting a thread
+// costs about as much as deflating a tenth of a band, so each thread starts half of those
+// left to it and deflates the first itself.
+void DeflateBands(const Bitmap& picture, std::size_t rowBytes, Band* first, Band* last) {
+    std::vector<std::jthread> helpers;
+    while (last - first > 1) {
+        Band* const middle = first + (last - first) / 2;
+        try {
+            helpers.emplace_back(DeflateBands, std::cref(picture), rowBytes, middle, last);
+        } catch (const std::system_error&) {
+            // No thread to be had: this one deflates those bands itself.
+            DeflateBands(picture, rowBytes, middle, last);
+        }
+        last = middle;
+    }
+    DeflateBand(picture, rowBytes, *first);
+}
+
 // The rows as one zlib stream: the bands' deflated rows one after another, between the
 // zlib header and the Adler-32 of all the rows.
 std::optional<std::vector<std::uint8_t>> DeflateRows(const Bitmap& picture, std::size_t rowBytes,
@@ -165,18 +183,7 @@ std::optional<std::vector<std::uint8_t>> DeflateRows(const Bitmap& picture, std:
         bands[static_cast<std::size_t>(i)].First = picture.Height() * i / count;
         bands[static_cast<std::size_t>(i)].Last = picture.Height() * (i + 1) / count;
     }
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t i = 1; i < bands.size(); ++i) {
-            try {
-                helpers.emplace_back(DeflateBand, std::cref(picture), rowBytes, std::ref(bands[i]));
-            } catch (const std::system_error&) {
-                // No thread to be had: this one deflates the band itself.
-                DeflateBand(picture, rowBytes, bands[i]);
-            }
-        }
-        DeflateBand(picture, rowBytes, bands[0]);
-    }
+    DeflateBands(picture, rowBytes, bands.data(), bands.data() + bands.size());
     // Deflate's header for its fastest levels: a 32 KiB window, no preset dictionary.
     std::vector<std::uint8_t> out = {0x78, 0x01};
     std::uint32_t adler = 1;
