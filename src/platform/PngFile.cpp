@@ -113,9 +113,11 @@ struct CompressorDeleter {
 };
 
 // Deflating is most of what writing a scene costs; bands of rows are deflated on threads of
-// their own, each band big enough to be worth a thread.
+// their own, each band big enough to be worth a thread. Each thread's deflater and rows are
+// fresh memory, which costs most where it is first written: beyond four threads, a scene is
+// written no sooner.
 constexpr std::size_t BandBytes = std::size_t{160} << 10;
-constexpr unsigned MaxBands = 8;
+constexpr unsigned MaxBands = 4;
 
 // Rows first to last (exclusive) as the file holds them, each after its filter byte (0: no
 // filter), deflated as a raw stream that the next band's carries on unless last is the
