@@ -97,6 +97,29 @@ TEST(DeflateJoin, JoinedStreamsInflateToTheirDataInTurn) {
     }
 }
 
+TEST(DeflateJoin, StreamsEndingAnywhereInTheirLastByteJoin) {
+    // Short streams of fixed codes end at every bit of their last byte: the stored block
+    // that follows fits in what is left of it, or takes a byte more.
+    bool grewByFour = false, grewByFive = false;
+    for (std::size_t size = 1; size <= 48; ++size) {
+        SCOPED_TRACE(size);
+        const Bytes first = MakeData(1, size, static_cast<std::uint32_t>(size)),
+                    second = MakeData(0, 1000, 5);
+        Bytes joined = ZlibRaw(first, 6, Z_FIXED);
+        const std::size_t before = joined.size();
+        ASSERT_TRUE(OpenDeflateEnd(joined));
+        grewByFour |= joined.size() == before + 4;
+        grewByFive |= joined.size() == before + 5;
+        const Bytes tail = ZlibRaw(second, 6, Z_FIXED);
+        joined.insert(joined.end(), tail.begin(), tail.end());
+        Bytes expected = first;
+        expected.insert(expected.end(), second.begin(), second.end());
+        EXPECT_EQ(InflateRaw(joined, expected.size()), expected);
+    }
+    EXPECT_TRUE(grewByFour);
+    EXPECT_TRUE(grewByFive);
+}
+
 TEST(DeflateJoin, WhatIsNoWholeStreamIsLeftAsItIs) {
     const Bytes whole = LibdeflateRaw(MakeData(2, 100000, 3), 1);
     Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
