@@ -70,33 +70,39 @@ private:
 };
 
 constexpr int MaxCodeBits = 15;
+constexpr int TableBits = 10;
 
-// A canonical Huffman code as one table indexed by the next MaxBits bits of the stream:
-// each entry the symbol and its length (symbol * 16 + length), 0 where no code begins.
+// A canonical Huffman code. A code of up to TableBits bits is found at once in a table
+// indexed by the next TableBits bits of the stream: each entry the symbol and the code's
+// length (symbol * 16 + length), 0 where no such code begins. The rare longer codes are read
+// a bit at a time, from the count of codes of each length and the symbols in code order.
 struct HuffmanCode {
-    std::vector<std::uint16_t> Table;
-    int MaxBits = 1;
+    std::array<std::uint16_t, std::size_t{1} << TableBits> Table{};
+    std::array<std::uint16_t, MaxCodeBits + 1> Counts{};
+    std::array<std::uint16_t, 320> Symbols{};
 };
 
 bool BuildCode(HuffmanCode& code, const std::uint8_t* lengths, int count) {
-    std::array<int, MaxCodeBits + 1> counts{};
-    for (int i = 0; i < count; ++i) ++counts[lengths[i]];
-    counts[0] = 0;
-    code.MaxBits = 1;
+    code.Counts.fill(0);
+    for (int i = 0; i < count; ++i) ++code.Counts[lengths[i]];
+    code.Counts[0] = 0;
+    std::array<int, MaxCodeBits + 2> place{};
     for (int bits = 1; bits <= MaxCodeBits; ++bits)
-        if (counts[bits] > 0) code.MaxBits = bits;
+        place[bits + 1] = place[bits] + code.Counts[bits];
     std::array<std::uint32_t, MaxCodeBits + 1> next{};
     std::uint32_t first = 0;
     for (int bits = 1; bits <= MaxCodeBits; ++bits) {
-        first = (first + static_cast<std::uint32_t>(counts[bits - 1])) << 1;
+        first = (first + code.Counts[bits - 1]) << 1;
         next[bits] = first;
     }
-    code.Table.assign(std::size_t{1} << code.MaxBits, 0);
+    code.Table.fill(0);
     for (int symbol = 0; symbol < count; ++symbol) {
         const int bits = lengths[symbol];
         if (bits == 0) continue;
+        code.Symbols[static_cast<std::size_t>(place[bits]++)] = static_cast<std::uint16_t>(symbol);
         const std::uint32_t value = next[bits]++;
         if (value >= (std::uint32_t{1} << bits)) return false;  // more codes than fit
+        if (bits > TableBits) continue;
         // The stream holds a code's bits highest first.
         std::uint32_t reversed = 0;
         for (int b = 0; b < bits; ++b) reversed |= ((value >> b) & 1) << (bits - 1 - b);
@@ -106,10 +112,25 @@ bool BuildCode(HuffmanCode& code, const std::uint8_t* lengths, int count) {
     return true;
 }
 
+// A code longer than the table's, read a bit at a time; -1 where the bits begin no code.
+int DecodeLong(BitReader& in, const HuffmanCode& code) {
+    int value = 0, first = 0, index = 0;
+    for (int bits = 1; bits <= MaxCodeBits; ++bits) {
+        value |= static_cast<int>(in.Take(1));
+        const int count = code.Counts[bits];
+        if (value - count < first)
+            return code.Symbols[static_cast<std::size_t>(index + value - first)];
+        index += count;
+        first = (first + count) << 1;
+        value <<= 1;
+    }
+    return -1;
+}
+
 // The next symbol, or -1 where the bits begin no code.
 int Decode(BitReader& in, const HuffmanCode& code) {
-    const std::uint16_t entry = code.Table[in.Peek(code.MaxBits)];
-    if (entry == 0) return -1;
+    const std::uint16_t entry = code.Table[in.Peek(TableBits)];
+    if (entry == 0) return DecodeLong(in, code);
     in.Skip(entry & 15);
     return entry >> 4;
 }
