@@ -176,30 +176,39 @@ void DeflateBands(const Bitmap& picture, std::size_t rowBytes, Band* first, Band
     DeflateBand(picture, rowBytes, *first);
 }
 
-// The rows as one zlib stream: the bands' deflated rows one after another, between the
-// zlib header and the Adler-32 of all the rows.
-std::optional<std::vector<std::uint8_t>> DeflateRows(const Bitmap& picture, std::size_t rowBytes,
-                                                     int count) {
+// The rows deflated in count bands, or nothing where a band could not be made.
+std::optional<std::vector<Band>> DeflateRows(const Bitmap& picture, std::size_t rowBytes,
+                                             int count) {
     std::vector<Band> bands(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         bands[static_cast<std::size_t>(i)].First = picture.Height() * i / count;
         bands[static_cast<std::size_t>(i)].Last = picture.Height() * (i + 1) / count;
     }
     DeflateBands(picture, rowBytes, bands.data(), bands.data() + bands.size());
+    for (const Band& band : bands)
+        if (!band.Made) return std::nullopt;
+    return bands;
+}
+
+// The image data chunk: one zlib stream of the bands' deflated rows one after another,
+// between the zlib header and the Adler-32 of all the rows.
+void PutRows(std::string& out, const std::vector<Band>& bands, std::size_t rowBytes) {
+    std::size_t length = 2 + 4;
+    for (const Band& band : bands) length += band.Deflated.size();
+    PutBigEndian(out, static_cast<std::uint32_t>(length));
+    const std::size_t start = out.size();
     // Deflate's header for its fastest levels: a 32 KiB window, no preset dictionary.
-    std::vector<std::uint8_t> out = {0x78, 0x01};
+    out.append("IDAT\x78\x01", 6);
     std::uint32_t adler = 1;
     for (const Band& band : bands) {
-        if (!band.Made) return std::nullopt;
-        out.insert(out.end(), band.Deflated.begin(), band.Deflated.end());
-        const auto length = (rowBytes + 1) * static_cast<std::size_t>(band.Last - band.First);
+        out.append(reinterpret_cast<const char*>(band.Deflated.data()), band.Deflated.size());
+        const auto rows = (rowBytes + 1) * static_cast<std::size_t>(band.Last - band.First);
         adler = band.First == 0 ? band.Adler
                                 : static_cast<std::uint32_t>(adler32_combine(
-                                      adler, band.Adler, static_cast<z_off_t>(length)));
+                                      adler, band.Adler, static_cast<z_off_t>(rows)));
     }
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(adler >> shift));
-    return out;
+    PutBigEndian(out, adler);
+    PutBigEndian(out, libdeflate_crc32(0, out.data() + start, length + 4));
 }
 
 // As many bands as are worth a thread each, up to the machine's threads.
@@ -213,14 +222,18 @@ int BandCount(const Bitmap& picture, std::size_t rowBytes) {
 
 // The whole picture's rows deflated, the file put together around them.
 std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowBytes) {
-    const int bands = BandCount(picture, rowBytes);
-    std::optional<std::vector<std::uint8_t>> deflated = DeflateRows(picture, rowBytes, bands);
+    const int count = BandCount(picture, rowBytes);
+    std::optional<std::vector<Band>> bands = DeflateRows(picture, rowBytes, count);
     // Bands that could not be joined are deflated again as one.
-    if (!deflated && bands > 1) deflated = DeflateRows(picture, rowBytes, 1);
-    if (!deflated) return std::nullopt;
+    if (!bands && count > 1) bands = DeflateRows(picture, rowBytes, 1);
+    if (!bands) return std::nullopt;
 
-    std::string out("\x89PNG\r\n\x1A\n", 8);
-    out.reserve(deflated->size() + 128);
+    // The file is put together in one piece of memory, made once.
+    std::size_t size = 128;
+    for (const Band& band : *bands) size += band.Deflated.size();
+    std::string out;
+    out.reserve(size);
+    out.append("\x89PNG\r\n\x1A\n", 8);
     std::uint8_t header[13] = {};
     const auto putAt = [&header](std::size_t at, std::uint32_t value) {
         for (int i = 0; i < 4; ++i)
@@ -240,7 +253,7 @@ std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowByt
                                              0, static_cast<std::uint8_t>((key >> 16) & 0xFF)};
         PutChunk(out, "tRNS", transparent, sizeof transparent);
     }
-    PutChunk(out, "IDAT", deflated->data(), deflated->size());
+    PutRows(out, *bands, rowBytes);
     PutChunk(out, "IEND", nullptr, 0);
     return out;
 }
