@@ -113,11 +113,12 @@ struct CompressorDeleter {
 };
 
 // Deflating is most of what writing a scene costs; bands of rows are deflated on threads of
-// their own, each band big enough to be worth a thread. Each thread's deflater and rows are
-// fresh memory, which costs most where it is first written: beyond four threads, a scene is
-// written no sooner.
+// their own, each band big enough to be worth a thread. A scene's detail is seldom spread
+// evenly over its rows, so more bands than a few keep one band from taking much longer than
+// the rest; beyond eight, the threads' fresh memory, which costs most where it is first
+// written, costs more than they save.
 constexpr std::size_t BandBytes = std::size_t{160} << 10;
-constexpr unsigned MaxBands = 4;
+constexpr unsigned MaxBands = 8;
 
 // Rows first to last (exclusive) as the file holds them, each after its filter byte (0: no
 // filter), deflated as a raw stream that the next band's carries on unless last is the
@@ -158,20 +159,17 @@ void DeflateBand(const Bitmap& picture, std::size_t rowBytes, Band& band) noexce
     }
 }
 
-// Bands first to last (exclusive), each deflated on a thread of its own. Starting a thread
-// costs about as much as deflating a tenth of a band, so each thread starts half of those
-// left to it and deflates the first itself.
+// Bands first to last (exclusive), each deflated on a thread of its own, the first on this
+// one once it has started the others.
 void DeflateBands(const Bitmap& picture, std::size_t rowBytes, Band* first, Band* last) {
     std::vector<std::jthread> helpers;
-    while (last - first > 1) {
-        Band* const middle = first + (last - first) / 2;
+    for (Band* band = first + 1; band < last; ++band) {
         try {
-            helpers.emplace_back(DeflateBands, std::cref(picture), rowBytes, middle, last);
+            helpers.emplace_back(DeflateBand, std::cref(picture), rowBytes, std::ref(*band));
         } catch (const std::system_error&) {
-            // No thread to be had: this one deflates those bands itself.
-            DeflateBands(picture, rowBytes, middle, last);
+            // No thread to be had: this one deflates the band itself.
+            DeflateBand(picture, rowBytes, *band);
         }
-        last = middle;
     }
     DeflateBand(picture, rowBytes, *first);
 }
