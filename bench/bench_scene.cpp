@@ -6,10 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "SyntheticSkin.h"
 #include "platform/Draw.h"
+#include "platform/PngFile.h"
 #include "session/SkinSession.h"
 #include "text/MonoTextRenderer.h"
 
@@ -73,6 +76,21 @@ void BM_RedrawAllSampleFloor(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_RedrawAllSampleFloor)->Unit(benchmark::kMicrosecond);
+
+// The drawn sample scene encoded as --render writes it.
+void BM_EncodeSampleScene(benchmark::State& state) {
+    SampleScene& s = Sample();
+    s.Session.ApplySet(9);
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const std::optional<std::string> png = EncodePng(s.Session.Scene());
+        size = png ? png->size() : 0;
+        benchmark::DoNotOptimize(png);
+    }
+    state.counters["file_bytes"] = static_cast<double>(size);
+    state.SetBytesProcessed(state.iterations() * 848 * 564 * 3);
+}
+BENCHMARK(BM_EncodeSampleScene)->Unit(benchmark::kMicrosecond);
 
 // A 300 by 200 window of thirty parts, of the synthetic skin, dragged one step and back.
 void BM_DragStep(benchmark::State& state) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "cli/ButtonSheet.h"
 #include "cli/CheckConfig.h"
@@ -87,7 +89,11 @@ public:
     const Messages& Texts() const { return *texts_; }
 
     void Say(const AnsiString& text, const std::string& place = {}) {
-        SayLine(err_, NamingDefinitionFile(Cp932ToUtf8(text)), place);
+        SayLine(err_, Saying(text), place);
+    }
+    // The line Say would begin with text.
+    std::string Saying(const AnsiString& text) const {
+        return NamingDefinitionFile(Cp932ToUtf8(text));
     }
 
     // The messages of the command's language; false, with the cause said, when they cannot
@@ -195,12 +201,14 @@ void SayLine(std::ostream& err, std::string line, const std::string& place) {
     err << "quillon: " << EscapeForTerminal(line) << '\n';
 }
 
+constexpr const char* UnencodableWhy = "the picture cannot be encoded as PNG";
+
 // Writes the picture as PNG, replacing the file whole: a failure leaves an existing
 // picture as it was and no partial file, and says why in why.
 bool WritePng(const Bitmap& picture, const std::string& path, std::string& why) {
     const std::optional<std::string> png = EncodePng(picture);
     if (!png) {
-        why = "the picture cannot be encoded as PNG";
+        why = UnencodableWhy;
         return false;
     }
     return ReplaceFileContents(path, *png, &why);
@@ -303,11 +311,30 @@ int WriteScene(HeadlessRun& run, const std::string& path) {
 
 int RunRender(const CommandLine& command, const std::string& executablePath, TextRenderer& text,
               std::ostream& err) {
-    HeadlessRun run(command, executablePath, text, err);
+    auto run = std::make_unique<HeadlessRun>(command, executablePath, text, err);
     // A picture is all that is made of the skin: no finding about its files is shown.
-    run.Session().SetSceneOnly(true);
-    if (const int status = ComposeScene(command, run); status != ExitOk) return status;
-    return WriteScene(run, command.Output);
+    run->Session().SetSceneOnly(true);
+    if (const int status = ComposeScene(command, *run); status != ExitOk) return status;
+    const std::string unwritable = run->Saying(run->Texts()[MoreText::PictureUnwritable]);
+    const std::optional<std::string> png = EncodePng(run->Session().Scene());
+    std::string why = UnencodableWhy;
+    bool written = false;
+    if (png) {
+        // Nothing needs the session now: its memory is given back on a thread of its own
+        // while the file is written and made durable, which is most of that wait.
+        std::jthread release;
+        try {
+            release = std::jthread([gone = std::move(run)]() mutable { gone.reset(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the session went on this one.
+        }
+        written = ReplaceFileContents(command.Output, *png, &why);
+    }
+    if (!written) {
+        SayLine(err, unwritable, command.Output + " (" + why + ")");
+        return ExitUnreadable;
+    }
+    return ExitOk;
 }
 
 int RunInspect(const CommandLine& command, const std::string& executablePath, TextRenderer& text,

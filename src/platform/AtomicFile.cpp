@@ -35,7 +35,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 mode_t NewFileMode() {
-    // umask can only be read by setting it; the program has one thread.
+    // umask can only be read by setting it; no other thread of the program makes files.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;

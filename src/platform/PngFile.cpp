@@ -2,11 +2,17 @@
 
 #include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include "platform/DeflateJoin.h"
 
 namespace quillon {
 
@@ -106,30 +112,126 @@ struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-// The whole picture's rows deflated in one call, the file put together around them.
-std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowBytes) {
-    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-        libdeflate_alloc_compressor(DeflateLevel));
-    if (!compressor) return std::nullopt;
-    // Each row after its filter byte, 0: no filter.
-    const std::size_t stride = rowBytes + 1;
-    // Neither buffer is cleared first: fresh memory costs most where it is first written,
-    // and the deflated form fills only a small part of its room.
-    const std::size_t size = stride * static_cast<std::size_t>(picture.Height());
-    const std::unique_ptr<std::uint8_t[]> rows(new std::uint8_t[size]);
-    for (int y = 0; y < picture.Height(); ++y) {
-        std::uint8_t* row = rows.get() + stride * static_cast<std::size_t>(y);
-        row[0] = 0;
-        RgbRow(picture.Row(y), picture.Width(), row + 1);
-    }
-    const std::size_t room = libdeflate_zlib_compress_bound(compressor.get(), size);
-    const std::unique_ptr<std::uint8_t[]> deflated(new std::uint8_t[room]);
-    const std::size_t length =
-        libdeflate_zlib_compress(compressor.get(), rows.get(), size, deflated.get(), room);
-    if (length == 0) return std::nullopt;
+// Deflating is most of what writing a scene costs; bands of rows are deflated on threads of
+// their own, each band big enough to be worth a thread. A scene's detail is seldom spread
+// evenly over its rows, so more bands than a few keep one band from taking much longer than
+// the rest; beyond eight, the threads' fresh memory, which costs most where it is first
+// written, costs more than they save.
+constexpr std::size_t BandBytes = std::size_t{160} << 10;
+constexpr unsigned MaxBands = 8;
 
-    std::string out("\x89PNG\r\n\x1A\n", 8);
-    out.reserve(length + 128);
+// Rows first to last (exclusive) as the file holds them, each after its filter byte (0: no
+// filter), deflated as a raw stream that the next band's carries on unless last is the
+// picture's last row. Nothing when deflating fails.
+struct Band {
+    int First = 0;
+    int Last = 0;
+    std::vector<std::uint8_t> Deflated;
+    std::uint32_t Adler = 1;
+    bool Made = false;
+};
+
+void DeflateBand(const Bitmap& picture, std::size_t rowBytes, Band& band) noexcept {
+    try {
+        const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+            libdeflate_alloc_compressor(DeflateLevel));
+        if (!compressor) return;
+        const std::size_t stride = rowBytes + 1;
+        const std::size_t size = stride * static_cast<std::size_t>(band.Last - band.First);
+        // Not cleared first: fresh memory costs most where it is first written.
+        const std::unique_ptr<std::uint8_t[]> rows(new std::uint8_t[size]);
+        for (int y = band.First; y < band.Last; ++y) {
+            std::uint8_t* row = rows.get() + stride * static_cast<std::size_t>(y - band.First);
+            row[0] = 0;
+            RgbRow(picture.Row(y), picture.Width(), row + 1);
+        }
+        band.Adler = libdeflate_adler32(1, rows.get(), size);
+        // Room for the worst case, of which only what is written gets touched.
+        const std::size_t room = libdeflate_deflate_compress_bound(compressor.get(), size);
+        const std::unique_ptr<std::uint8_t[]> deflated(new std::uint8_t[room]);
+        const std::size_t length =
+            libdeflate_deflate_compress(compressor.get(), rows.get(), size, deflated.get(), room);
+        if (length == 0) return;
+        band.Deflated.assign(deflated.get(), deflated.get() + length);
+        band.Made = band.Last == picture.Height() || OpenDeflateEnd(band.Deflated);
+    } catch (...) {
+        // Out of memory: the band is not made, and the picture is not encoded.
+    }
+}
+
+// Bands first to last (exclusive), each deflated on a thread of its own, the first on this
+// one once it has started the others.
+void DeflateBands(const Bitmap& picture, std::size_t rowBytes, Band* first, Band* last) {
+    std::vector<std::jthread> helpers;
+    for (Band* band = first + 1; band < last; ++band) {
+        try {
+            helpers.emplace_back(DeflateBand, std::cref(picture), rowBytes, std::ref(*band));
+        } catch (const std::system_error&) {
+            // No thread to be had: this one deflates the band itself.
+            DeflateBand(picture, rowBytes, *band);
+        }
+    }
+    DeflateBand(picture, rowBytes, *first);
+}
+
+// The rows deflated in count bands, or nothing where a band could not be made.
+std::optional<std::vector<Band>> DeflateRows(const Bitmap& picture, std::size_t rowBytes,
+                                             int count) {
+    std::vector<Band> bands(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        bands[static_cast<std::size_t>(i)].First = picture.Height() * i / count;
+        bands[static_cast<std::size_t>(i)].Last = picture.Height() * (i + 1) / count;
+    }
+    DeflateBands(picture, rowBytes, bands.data(), bands.data() + bands.size());
+    for (const Band& band : bands)
+        if (!band.Made) return std::nullopt;
+    return bands;
+}
+
+// The image data chunk: one zlib stream of the bands' deflated rows one after another,
+// between the zlib header and the Adler-32 of all the rows.
+void PutRows(std::string& out, const std::vector<Band>& bands, std::size_t rowBytes) {
+    std::size_t length = 2 + 4;
+    for (const Band& band : bands) length += band.Deflated.size();
+    PutBigEndian(out, static_cast<std::uint32_t>(length));
+    const std::size_t start = out.size();
+    // Deflate's header for its fastest levels: a 32 KiB window, no preset dictionary.
+    out.append("IDAT\x78\x01", 6);
+    std::uint32_t adler = 1;
+    for (const Band& band : bands) {
+        out.append(reinterpret_cast<const char*>(band.Deflated.data()), band.Deflated.size());
+        const auto rows = (rowBytes + 1) * static_cast<std::size_t>(band.Last - band.First);
+        adler = band.First == 0 ? band.Adler
+                                : static_cast<std::uint32_t>(adler32_combine(
+                                      adler, band.Adler, static_cast<z_off_t>(rows)));
+    }
+    PutBigEndian(out, adler);
+    PutBigEndian(out, libdeflate_crc32(0, out.data() + start, length + 4));
+}
+
+// As many bands as are worth a thread each, up to the machine's threads.
+int BandCount(const Bitmap& picture, std::size_t rowBytes) {
+    const std::size_t total = (rowBytes + 1) * static_cast<std::size_t>(picture.Height());
+    const std::size_t wanted = std::max<std::size_t>(1, total / BandBytes);
+    const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), MaxBands));
+    return static_cast<int>(
+        std::min<std::size_t>({wanted, threads, static_cast<std::size_t>(picture.Height())}));
+}
+
+// The whole picture's rows deflated, the file put together around them.
+std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowBytes) {
+    const int count = BandCount(picture, rowBytes);
+    std::optional<std::vector<Band>> bands = DeflateRows(picture, rowBytes, count);
+    // Bands that could not be joined are deflated again as one.
+    if (!bands && count > 1) bands = DeflateRows(picture, rowBytes, 1);
+    if (!bands) return std::nullopt;
+
+    // The file is put together in one piece of memory, made once.
+    std::size_t size = 128;
+    for (const Band& band : *bands) size += band.Deflated.size();
+    std::string out;
+    out.reserve(size);
+    out.append("\x89PNG\r\n\x1A\n", 8);
     std::uint8_t header[13] = {};
     const auto putAt = [&header](std::size_t at, std::uint32_t value) {
         for (int i = 0; i < 4; ++i)
@@ -149,7 +251,7 @@ std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowByt
                                              0, static_cast<std::uint8_t>((key >> 16) & 0xFF)};
         PutChunk(out, "tRNS", transparent, sizeof transparent);
     }
-    PutChunk(out, "IDAT", deflated.get(), length);
+    PutRows(out, *bands, rowBytes);
     PutChunk(out, "IEND", nullptr, 0);
     return out;
 }

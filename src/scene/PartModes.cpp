@@ -93,8 +93,9 @@ void Compositor::DrawLayered(const vWindow& w, const Data& p, Bitmap& b, int pic
     // The layer's tags go with the window's: none while the window is drawn untraced.
     SourcePlane* layerTags = tags_ ? sources_.WorkTags(sources_.Layer, layer_) : nullptr;
     if (start) {
-        FillRect(layer_, layerTags, Rect{0, 0, layer_.Width(), layer_.Height()}, FuchsiaPixel,
-                 NoSource);
+        // Only the pixels: the flush takes no key-coloured pixel, so the tags under them are
+        // never read, and every pixel drawn after this writes its own.
+        FillRect(layer_, Rect{0, 0, layer_.Width(), layer_.Height()}, FuchsiaPixel);
     }
     // A picture whose file did not load still starts or flushes the layer, so that one
     // missing file does not take the whole layered group with it.

@@ -13,8 +13,11 @@ TEST(PngFile, PicturesReadBackPixelForPixel) {
         const char* Name;
         int Width, Height;
     };
-    const Case cases[] = {
-        {"one pixel", 1, 1}, {"a row", 300, 1}, {"a column", 1, 70}, {"a scene", 97, 61}};
+    // The larger ones are deflated in bands, on several threads, and so is a tall column.
+    const Case cases[] = {{"one pixel", 1, 1},         {"a row", 300, 1},
+                          {"a column", 1, 70},         {"a scene", 97, 61},
+                          {"a full scene", 848, 564},  {"a large scene", 1920, 1080},
+                          {"a tall column", 1, 300000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Bitmap picture(c.Width, c.Height);
