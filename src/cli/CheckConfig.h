@@ -34,9 +34,6 @@ struct CheckConfig {
     bool Ignores(std::string_view path) const;
 };
 
-// The file name the check looks for in the skin folder.
-inline constexpr const char* CheckConfigName = "quillon-check.ini";
-
 // Reads the configuration from the text of its file (the file's path is only named).
 CheckConfig ParseCheckConfig(const std::string& path, std::string_view text);
 

@@ -10,6 +10,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
+#include "platform/MemoryFiles.h"
 #include "platform/Utf8.h"
 #include "session/PageLimits.h"
 
@@ -50,6 +51,18 @@ bool Spelled(const std::string& name, std::map<std::string, std::string>& spelli
     }
 }
 
+// The size of a file the load read, on disk (read is its stat) or in the memory folder of
+// an archived skin; nothing when it is gone or no file.
+std::optional<std::uint64_t> RegularFileSize(const std::string& path, struct stat& read) {
+    if (InMemoryFolder(path)) {
+        const std::optional<MemoryEntry> entry = FindMemoryEntry(path);
+        if (!entry || entry->Folder) return std::nullopt;
+        return entry->Size;
+    }
+    if (::stat(path.c_str(), &read) != 0 || !S_ISREG(read.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(read.st_size);
+}
+
 // The name under which the page reaches the very file the load used, relative to the skin
 // folder; empty when it cannot (outside the folder, or its ".." folded by the text would
 // reach another file).
@@ -59,10 +72,12 @@ std::string NameInsideSkin(const std::string& skinDir, const std::string& path,
     const std::string relative =
         fs::path(path.substr(skinDir.size())).lexically_normal().generic_string();
     if (relative.empty() || relative == ".." || relative.starts_with("../")) return {};
-    // The page's file system folds ".." by the text; the name must reach the same file.
+    // The page's file system folds ".." by the text; the name must reach the same file. A
+    // memory folder holds no links: the name as folded is the file.
     struct stat same {};
-    if (skinDir + relative != path && (::stat((skinDir + relative).c_str(), &same) != 0 ||
-                                       same.st_dev != read.st_dev || same.st_ino != read.st_ino)) {
+    if (skinDir + relative != path && !InMemoryFolder(path) &&
+        (::stat((skinDir + relative).c_str(), &same) != 0 || same.st_dev != read.st_dev ||
+         same.st_ino != read.st_ino)) {
         return {};
     }
     return relative;
@@ -112,10 +127,11 @@ bool CarriedFiles(const SkinSession& session, CarriedSet& out, Said& problem) {
         if (used.Unused && unused > kMaxUnusedCarried) continue;
         struct stat read {};
         // Gone since the load, or never a file: the page lacks it as the load did.
-        if (::stat(used.Path.c_str(), &read) != 0 || !S_ISREG(read.st_mode)) continue;
+        const std::optional<std::uint64_t> size = RegularFileSize(used.Path, read);
+        if (!size) continue;
         const std::string relative = NameInsideSkin(skinDir, used.Path, read);
-        Carried file{relative.empty() ? std::string() : PageName(relative), used.Path,
-                     static_cast<std::uint64_t>(read.st_size), false};
+        Carried file{relative.empty() ? std::string() : PageName(relative), used.Path, *size,
+                     false};
         const std::optional<MoreText> why =
             relative.empty() ? MoreText::PageFileOutside : Unfit(file.Name, names, spellings);
         if (why) {

@@ -22,6 +22,7 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/LineList.h"
+#include "platform/MemoryFiles.h"
 #include "platform/Paths.h"
 #include "platform/PngFile.h"
 #include "platform/Profile.h"
@@ -167,14 +168,18 @@ CheckFormat FormatOf(const CommandLine& command) {
 bool ReadCheckConfig(const CommandLine& command, const std::string& skinDir, CheckConfig& config,
                      std::ostream& err) {
     std::string path = command.CheckConfig;
+    // An archived skin's own configuration is a member in its memory folder.
+    const bool member = command.CheckConfig.empty() && InMemoryFolder(skinDir);
     if (path.empty()) {
         path = skinDir + CheckConfigName;
         struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) return true;
+        if (member ? !FindMemoryEntry(path) : ::stat(path.c_str(), &st) != 0) return true;
     }
     std::string why;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (member) {
+        if (FindMemoryEntry(path)->Folder) why = "not a regular file";
+    } else if (::stat(path.c_str(), &st) != 0) {
         why = std::strerror(errno);
     } else if (!S_ISREG(st.st_mode)) {
         why = "not a regular file";

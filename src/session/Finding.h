@@ -87,4 +87,7 @@ std::string FindingJsonMembers(const Finding& finding);
 // What the finding found, as "key=value" pairs joined by blanks (UTF-8), without its line.
 std::string FindingFacts(const Finding& finding);
 
+// The file name the check looks for in the skin folder, for its configuration.
+inline constexpr const char* CheckConfigName = "quillon-check.ini";
+
 }  // namespace quillon

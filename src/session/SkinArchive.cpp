@@ -11,6 +11,7 @@
 #include "platform/MemoryFiles.h"
 #include "platform/NameList.h"
 #include "platform/Paths.h"
+#include "session/Finding.h"
 #include "session/LoadReads.h"
 #include "skin/LoadImageFile.h"
 #include "skin/SkinLoader.h"
@@ -243,7 +244,10 @@ SkinArchive::Wanted SkinArchive::ChooseWanted(const SkinModel& definitions, Cont
     CaseInsensitiveLookup lookup(&contents.Names);
     const LoadReads reads = FilesALoadReads(PlanAt(definitions, skinDir), lookup);
     Wanted wanted;
-    for (const std::string& path : reads.Read) {
+    // The check reads the skin's own configuration, a member as any other it reads.
+    std::vector<std::string> read = reads.Read;
+    read.push_back(skinDir + CheckConfigName);
+    for (const std::string& path : read) {
         const auto it = contents.Files.find(path);
         if (it == contents.Files.end()) continue;
         wanted.Keep.insert(path);

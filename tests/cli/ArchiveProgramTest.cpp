@@ -298,6 +298,44 @@ TEST(ArchiveProgram, FindingsAndTheInspectorNameMembers) {
     EXPECT_TRUE(FilesBelow(dir / "tmp").empty());
 }
 
+// The page made from an archive carries the members the skin reads, as the folder's page
+// carries its files; the check reads the skin's own configuration from among its members.
+TEST(ArchiveProgram, TheExportAndTheCheckReadTheMembers) {
+    TempDir dir;
+    fs::create_directory(dir / "tmp");
+    const std::string setting = Definitions((kData / "setting.txt").string());
+    WriteFile(dir / "skin.zip", BuildZip(SampleMembers("MySkin/")));
+    ASSERT_EQ(
+        RunProgram("--web " + Quoted(dir / "skin.zip") + " -o " + Quoted(dir / "zipped") + setting,
+                   dir, dir / "tmp")
+            .Status,
+        0);
+    ASSERT_EQ(RunProgram("--web " + Quoted((kData / "sample-skin").string()) + " -o " +
+                             Quoted(dir / "folder") + setting,
+                         dir, dir / "tmp")
+                  .Status,
+              0);
+    const auto files = [](const std::string& manifest) {
+        return manifest.substr(manifest.find("\"files\""));
+    };
+    const std::string zipped = files(ReadFile(dir / "zipped/manifest.json"));
+    EXPECT_NE(zipped.find("basic_interface/close.bmp"), std::string::npos) << zipped;
+    EXPECT_EQ(zipped, files(ReadFile(dir / "folder/manifest.json")));
+
+    std::vector<ZipMember> members = SampleMembers("MySkin/");
+    members.push_back({.Name = "MySkin/extra.bmp", .Data = members.front().Data});
+    WriteFile(dir / "stray.zip", BuildZip(members));
+    const Ran stray =
+        RunProgram("--check " + Quoted(dir / "stray.zip") + setting, dir, dir / "tmp");
+    EXPECT_EQ(stray.Status, 1) << stray.Err;
+    EXPECT_NE(stray.Out.find("unused"), std::string::npos) << stray.Out;
+    members.push_back({.Name = "MySkin/quillon-check.ini", .Data = "[Kinds]\nunused=off\n"});
+    WriteFile(dir / "configured.zip", BuildZip(members));
+    const Ran configured =
+        RunProgram("--check " + Quoted(dir / "configured.zip") + setting, dir, dir / "tmp");
+    EXPECT_EQ(configured.Status, 0) << configured.Out << configured.Err;
+}
+
 TEST(ArchiveProgram, SeveralSkinsAreNamedAndOneIsPicked) {
     TempDir dir;
     fs::create_directory(dir / "tmp");
