@@ -56,8 +56,8 @@ namespace fs = std::filesystem;
 
 // The page's files as make web builds them, found beside the program, and the folder of its
 // whole fonts, one script each.
-const char* const kPageFiles[] = {"index.html",      "page.css",          "page.js", "quillon.js",
-                                  "quillon-glue.js", "quillon.wasm.zlib", "fonts.js"};
+const char* const kPageFiles[] = {"index.html", "page.css",          "page.js",
+                                  "quillon.js", "quillon.wasm.zlib", "fonts.js"};
 constexpr std::string_view kFontFolder = "fonts";
 // Where index.html takes the exported skin's script, and the picture of its scene that shows
 // while the page starts.

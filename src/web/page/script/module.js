@@ -73,12 +73,22 @@ const Core = (() => {
     });
   }
 
-  // The module's code over HTTP: fetched as it is, inflated and compiled as it comes.
-  async function fetchCode() {
+  // The module's code over HTTP: fetched as it is, inflated and compiled as it comes. Its
+  // script comes inside it, deflated with it, and runs once the code is compiled.
+  async function fetchModule() {
     const response = await fetch(MODULE_CODE);
     if (!response.ok) throw new Error(MODULE_CODE);
     const code = response.body.pipeThrough(new DecompressionStream('deflate'));
-    return WebAssembly.compileStreaming(new Response(code, { headers: { 'Content-Type': 'application/wasm' } }));
+    const compiled = await WebAssembly.compileStreaming(new Response(code, { headers: { 'Content-Type': 'application/wasm' } }));
+    const [glue] = WebAssembly.Module.customSections(compiled, 'quillon-glue');
+    if (!glue) throw new Error(MODULE_CODE);
+    const address = URL.createObjectURL(new Blob([glue], { type: 'text/javascript' }));
+    try {
+      await loadScript(address);
+    } finally {
+      URL.revokeObjectURL(address);
+    }
+    return compiled;
   }
 
   // Reads the module's script once after is done, and makes the module of the code it
@@ -88,9 +98,8 @@ const Core = (() => {
     await after;
     let compiled = null;
     if (location.protocol !== 'file:') {
-      compiled = fetchCode();
       try {
-        await Promise.all([loadScript(MODULE_GLUE), compiled]);
+        compiled = Promise.resolve(await fetchModule());
       } catch (e) {
         compiled = null;
       }
@@ -112,7 +121,6 @@ const Core = (() => {
     return Promise.race([made, failure]).then(bind);
   }
   const MODULE_SCRIPT = 'quillon.js';
-  const MODULE_GLUE = 'quillon-glue.js';
   const MODULE_CODE = 'quillon.wasm.zlib';
 
   const failure = (outcome) => (outcome === 0 ? '' : c.message());
