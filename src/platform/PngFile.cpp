@@ -20,6 +20,9 @@ constexpr std::size_t WholeDeflateBytes = std::size_t{64} << 20;
 // the fastest level pack it well. libdeflate's fastest level packs it smaller than zlib's
 // and in well under half the time, which is most of what writing a scene costs.
 constexpr int DeflateLevel = 1;
+// libdeflate's best level, for a picture a page downloads: a quarter smaller than the
+// fastest on the sample's scene, at a few times its time.
+constexpr int SmallDeflateLevel = 12;
 
 void Append(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::string*>(png_get_io_ptr(png));
@@ -107,9 +110,9 @@ struct CompressorDeleter {
 };
 
 // The whole picture's rows deflated in one call, the file put together around them.
-std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowBytes) {
+std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowBytes, int level) {
     const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-        libdeflate_alloc_compressor(DeflateLevel));
+        libdeflate_alloc_compressor(level));
     if (!compressor) return std::nullopt;
     // Each row after its filter byte, 0: no filter.
     const std::size_t stride = rowBytes + 1;
@@ -156,12 +159,13 @@ std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowByt
 
 }  // namespace
 
-std::optional<std::string> EncodePng(const Bitmap& picture) {
+std::optional<std::string> EncodePng(const Bitmap& picture, PngPacking packing) {
     if (picture.Empty()) return std::nullopt;
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(picture.Width());
     // Deflated whole, the rows make one chunk, far below a chunk's limit of 2^31 - 1 bytes.
     if ((rowBytes + 1) * static_cast<std::size_t>(picture.Height()) <= WholeDeflateBytes) {
-        return EncodeWhole(picture, rowBytes);
+        return EncodeWhole(picture, rowBytes,
+                           packing == PngPacking::Small ? SmallDeflateLevel : DeflateLevel);
     }
     return EncodeStreamed(picture);
 }

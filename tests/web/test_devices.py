@@ -25,14 +25,14 @@ SEAL = (382, 280)
 
 
 class SlowServer(http.server.SimpleHTTPRequestHandler):
-    """Serves a folder, holding back the page's scripts as a slow link does, and keeps the
-    paths asked for."""
+    """Serves a folder, holding back the page's scripts (as they are, or deflated) as a slow
+    link does, and keeps the paths asked for."""
     delay = 0.0
     asked = []
 
     def do_GET(self):
         SlowServer.asked.append(self.path)
-        if self.path.endswith('.js'):
+        if self.path.endswith(('.js', '.js.zlib')):
             time.sleep(SlowServer.delay)
         super().do_GET()
 

@@ -125,7 +125,7 @@ const posterShown = !poster ? Promise.resolve() : new Promise((resolve) => {
     setTimeout(resolve, 100);
   }));
 const skinRead = $('exported-skin')
-  ? posterShown.then(() => Core.loadScript($('exported-skin').dataset.src)) : Promise.resolve();
+  ? posterShown.then(() => Core.loadPacked($('exported-skin').dataset.src)) : Promise.resolve();
 // A failure the page cannot show stays for the caller; a missing script is said.
 skinRead.catch(() => {});
 

@@ -73,6 +73,35 @@ const Core = (() => {
     });
   }
 
+  // Reads a script of which a page served over HTTP has a deflated copy beside it, NAME.zlib:
+  // that copy when it can be fetched, else the script itself (from file://, or an older
+  // export without it). Rejected with the script's name when neither can be read.
+  async function loadPacked(src) {
+    if (location.protocol !== 'file:') {
+      let text = null;
+      try {
+        const response = await fetch(src + '.zlib');
+        if (response.ok) {
+          text = await new Response(response.body.pipeThrough(new DecompressionStream('deflate'))).blob();
+        }
+      } catch (e) {
+        text = null;
+      }
+      if (text) {
+        const address = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
+        try {
+          await loadScript(address);
+          return;
+        } catch (e) {
+          throw new Error(src);
+        } finally {
+          URL.revokeObjectURL(address);
+        }
+      }
+    }
+    await loadScript(src);
+  }
+
   // The module's code over HTTP: fetched as it is, inflated and compiled as it comes. Its
   // script comes inside it, deflated with it, and runs once the code is compiled.
   async function fetchModule() {
@@ -186,6 +215,7 @@ const Core = (() => {
   return {
     start,
     loadScript,
+    loadPacked,
     moduleScript: MODULE_SCRIPT,
     facts: () => facts,
     // Bytes from base64, decoded as quillon.js decodes the module's code.
