@@ -88,3 +88,7 @@ for name, content in ((os.path.join(folder, 'quillon.wasm.zlib'), with_glue),
     with open(name + '.new', 'wb') as f:
         f.write(content)
     os.replace(name + '.new', name)
+# The script alone, which earlier builds wrote beside the code, would go into the package.
+stale = os.path.join(folder, 'quillon-glue.js')
+if os.path.exists(stale):
+    os.remove(stale)
