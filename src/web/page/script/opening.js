@@ -400,6 +400,9 @@ const Opening = (() => {
   // Bytes the export carried: base64, deflated when the export says its files are packed.
   // Bytes damaged on the way are none, which the skin's load says as a file it cannot read.
   async function unpack(text, packed) {
+    // Each file decoded in a task of its own: a phone decoding a skin's files at once would
+    // not answer for a long moment.
+    await breathe();
     const bytes = Core.decode(text);
     if (!packed) return bytes;
     const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
