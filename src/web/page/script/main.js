@@ -128,6 +128,10 @@ const skinRead = $('exported-skin')
   ? posterShown.then(() => Core.loadPacked($('exported-skin').dataset.src)) : Promise.resolve();
 // A failure the page cannot show stays for the caller; a missing script is said.
 skinRead.catch(() => {});
+// The skin's files are decoded while the module comes.
+skinRead.then(() => {
+  if (window.QuillonExport) Opening.prepareExported(window.QuillonExport);
+}, () => {});
 
 window.quillon = {
   ready: Core.start(posterShown).then(() => {

@@ -218,8 +218,10 @@ const Core = (() => {
     loadPacked,
     moduleScript: MODULE_SCRIPT,
     facts: () => facts,
-    // Bytes from base64, decoded as quillon.js decodes the module's code.
-    decode: (text) => window.QuillonBase64(text),
+    // Bytes from base64, decoded as quillon.js decodes the module's code; by the browser
+    // itself where it can, before the module's script is there.
+    decode: (text) => (Uint8Array.fromBase64 ? Uint8Array.fromBase64(text) : window.QuillonBase64(text)),
+    canDecode: () => !!(Uint8Array.fromBase64 || window.QuillonBase64),
     droppedKind: (name) => c.droppedKind(name),
 
     // A folder made empty, or gone.

@@ -413,10 +413,33 @@ const Opening = (() => {
     }
   }
 
+  // The exported skin's files decoded, begun as soon as its script is read, while the
+  // module is still on its way; kept until the skin is opened.
+  const unpacked = new Map();
+  function unpackOnce(text, packed) {
+    if (!unpacked.has(text)) unpacked.set(text, unpack(text, packed));
+    return unpacked.get(text);
+  }
+  function prepareExported(exported) {
+    if (!Core.canDecode()) return;
+    const packed = exported.packed === 'deflate';
+    const texts = [exported.definitions, exported.languages, exported.settings,
+      exported.backdrop && exported.backdrop.data, ...Object.values(exported.files || {})];
+    for (const text of texts) if (typeof text === 'string') unpackOnce(text, packed);
+  }
+
   async function openExportedNow(exported) {
+    try {
+      return await openExportedUnpacked(exported);
+    } finally {
+      unpacked.clear();
+    }
+  }
+
+  async function openExportedUnpacked(exported) {
     const m = exported.manifest;
     const packed = exported.packed === 'deflate';
-    const take = (text) => (text ? unpack(text, packed) : Promise.resolve(null));
+    const take = (text) => (text ? unpackOnce(text, packed) : Promise.resolve(null));
     const size = Scene.size();
     // The controls start as the export shows the skin; what the user changed on them while
     // the page started is kept.
@@ -453,7 +476,7 @@ const Opening = (() => {
   }
 
   return {
-    openPicked, openFolder, openSettings, openBackdrop, removeBackdrop, openExported,
+    openPicked, openFolder, openSettings, openBackdrop, removeBackdrop, openExported, prepareExported,
     openOwnLanguages, openArchive, readFile, applySet,
     // The archive shown, as {name, folder, skins}, or null for a folder.
     archive: () => (state.archive
