@@ -108,7 +108,7 @@ if [ ! -x "$BARE_FONT" ] || [ tools/make_bare_font.cpp -nt "$BARE_FONT" ] ||
   c++ -std=c++20 -O1 -Isrc -o "$BARE_FONT" tools/make_bare_font.cpp src/text/FontSubset.cpp
 fi
 
-emcmake cmake -S . -B "$BUILD_DIR/wasm" -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S . -B "$BUILD_DIR/wasm" -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DQUILLON_WEB_DIR="$BUILD_DIR/web" \
   -DJPEG_INCLUDE_DIR="$PREFIX/include" -DJPEG_LIBRARY="$PREFIX/lib/libjpeg.a" \
   -DFREETYPE_INCLUDE_DIR_ft2build="$PREFIX/include" \

@@ -84,15 +84,33 @@ int main(int argc, char** argv) {
         std::fprintf(out, "}");
     }
     std::fprintf(out, "};\n");
-    // Code points from 0x80 with their CP932 code (one or two bytes), in code point order.
-    std::fprintf(out, "constexpr std::uint32_t kEncode[][2] = {");
+    // The encoder is the decoder turned round, the later of two codes for one code point
+    // winning, as src/web/Cp932Iconv.cpp builds it; only where iconv encodes otherwise (or
+    // not at all) is the code point listed, with its code (0 for none), in code point order.
+    std::vector<unsigned> derived(0x10000, 0);
+    for (int b = 0x80; b < 0x100; ++b) {
+        const long cp = Decode(toUnicode, std::string(1, static_cast<char>(b)));
+        if (cp >= 0x80) derived[static_cast<std::size_t>(cp)] = static_cast<unsigned>(b);
+    }
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int t = 0x40; t <= 0xFF; ++t) {
+            const long cp =
+                Decode(toUnicode, std::string{static_cast<char>(lead), static_cast<char>(t)});
+            if (cp >= 0x80)
+                derived[static_cast<std::size_t>(cp)] = static_cast<unsigned>(lead << 8 | t);
+        }
+    }
+    std::fprintf(out, "constexpr std::uint16_t kEncodeOtherwise[][2] = {");
     bool first = true;
     for (unsigned cp = 0x80; cp <= 0xFFFF; ++cp) {
         if (cp >= 0xD800 && cp <= 0xDFFF) continue;
         const std::string bytes = Encode(fromUnicode, cp);
-        if (bytes.empty() || bytes.size() > 2) continue;
-        unsigned code = static_cast<unsigned char>(bytes[0]);
-        if (bytes.size() == 2) code = code << 8 | static_cast<unsigned char>(bytes[1]);
+        unsigned code = 0;
+        if (!bytes.empty() && bytes.size() <= 2) {
+            code = static_cast<unsigned char>(bytes[0]);
+            if (bytes.size() == 2) code = code << 8 | static_cast<unsigned char>(bytes[1]);
+        }
+        if (code == derived[cp]) continue;
         std::fprintf(out, "%s{%u,%u}", first ? "" : ",", cp, code);
         first = false;
     }

@@ -210,8 +210,9 @@ constexpr const char* UnencodableWhy = "the picture cannot be encoded as PNG";
 
 // Writes the picture as PNG, replacing the file whole: a failure leaves an existing
 // picture as it was and no partial file, and says why in why.
-bool WritePng(const Bitmap& picture, const std::string& path, std::string& why) {
-    const std::optional<std::string> png = EncodePng(picture);
+bool WritePng(const Bitmap& picture, const std::string& path, std::string& why,
+              PngPacking packing) {
+    const std::optional<std::string> png = EncodePng(picture, packing);
     if (!png) {
         why = UnencodableWhy;
         return false;

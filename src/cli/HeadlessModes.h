@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "platform/PngFile.h"
 #include "platform/TextEscape.h"
 #include "session/Finding.h"
 
@@ -68,6 +69,7 @@ void PrintFindingLines(const std::vector<Finding>& findings, const std::string& 
 
 // Writes a picture as PNG, replacing an existing file only by a complete one; says why
 // it could not in why.
-bool WritePng(const Bitmap& picture, const std::string& path, std::string& why);
+bool WritePng(const Bitmap& picture, const std::string& path, std::string& why,
+              PngPacking packing = PngPacking::Fast);
 
 }  // namespace quillon

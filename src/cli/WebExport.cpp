@@ -58,8 +58,8 @@ namespace fs = std::filesystem;
 
 // The page's files as make web builds them, found beside the program, and the folder of its
 // whole fonts, one script each.
-const char* const kPageFiles[] = {"index.html",      "page.css",          "page.js", "quillon.js",
-                                  "quillon-glue.js", "quillon.wasm.zlib", "fonts.js"};
+const char* const kPageFiles[] = {"index.html", "page.css",          "page.js", "page.js.zlib",
+                                  "quillon.js", "quillon.wasm.zlib", "fonts.js"};
 constexpr std::string_view kFontFolder = "fonts";
 // What makes the page an installable web app over http(s), when the page has it: its
 // manifest and icons, copied, and its service worker, which the export gives a version and
@@ -170,10 +170,13 @@ std::string SkinFonts(MonoTextRenderer& text, const SkinSession& session) {
     return "{" + out + "}";
 }
 
-// skin.js as it is written, in pieces of about a megabyte.
+// skin.js as it is written, in pieces of about a megabyte, and beside it skin.js.zlib, the
+// same script deflated, which a page served over HTTP reads instead: the base64 of the
+// skin's files goes over the link in three quarters of its bytes.
 class ScriptWriter {
 public:
-    ScriptWriter(int fd, std::string& why) : fd_(fd), why_(why) {}
+    ScriptWriter(int fd, int packedFd, std::string& why)
+        : fd_(fd), packedFd_(packedFd), why_(why) {}
     void Add(std::string_view text) {
         buffer_ += text;
         if (buffer_.size() >= (1u << 20)) Flush();
@@ -186,16 +189,24 @@ public:
             Add(Base64(std::string_view(packed).substr(at, kPiece)));
     }
     bool Flush() {
-        if (ok_) ok_ = WriteAll(fd_, buffer_, why_);
+        if (ok_)
+            ok_ = WriteAll(fd_, buffer_, why_) && WriteAll(packedFd_, deflated_.Add(buffer_), why_);
         buffer_.clear();
+        return ok_;
+    }
+    // The last of both files.
+    bool Finish() {
+        if (Flush() && ok_) ok_ = WriteAll(packedFd_, deflated_.Finish(), why_);
         return ok_;
     }
     bool Ok() const { return ok_; }
 
 private:
     int fd_;
+    int packedFd_;
     std::string& why_;
     std::string buffer_;
+    ZlibWriter deflated_;
     bool ok_ = true;
 };
 
@@ -318,7 +329,14 @@ bool WriteSkinScript(FreshFolder& fresh, const std::vector<Carried>& carried,
     failed = "skin.js";
     const int scriptFd = fresh.Create("skin.js", why);
     if (scriptFd < 0) return false;
-    ScriptWriter script(scriptFd, why);
+    failed = "skin.js.zlib";
+    const int packedFd = fresh.Create("skin.js.zlib", why);
+    if (packedFd < 0) {
+        ::close(scriptFd);
+        return false;
+    }
+    failed = "skin.js";
+    ScriptWriter script(scriptFd, packedFd, why);
     script.Add(
         "// The skin of this page, written by quillon --web: each file deflated (zlib), in "
         "base64.\nwindow.QuillonExport = {\npacked: \"deflate\",\nmanifest: ");
@@ -359,6 +377,7 @@ bool WriteSkinScript(FreshFolder& fresh, const std::vector<Carried>& carried,
         const std::string relative = "skin/" + file.Name;
         if (!fresh.Write(relative, bytes, why)) {
             ::close(scriptFd);
+            ::close(packedFd);
             failed = relative;
             return false;
         }
@@ -369,15 +388,23 @@ bool WriteSkinScript(FreshFolder& fresh, const std::vector<Carried>& carried,
         if (!script.Ok()) break;
     }
     script.Add("\n}};\n");
-    const bool scriptWritten = script.Flush();
-    if (::close(scriptFd) != 0 && scriptWritten) why = Reason(errno);
+    bool scriptWritten = script.Finish();
+    if (::close(scriptFd) != 0 && scriptWritten) {
+        why = Reason(errno);
+        scriptWritten = false;
+    }
+    if (::close(packedFd) != 0 && scriptWritten) {
+        why = Reason(errno);
+        failed = "skin.js.zlib";
+        scriptWritten = false;
+    }
     return scriptWritten;
 }
 
 // A page of a site whose page files lie once in assets: its own references to them, and
 // the folder its scripts read the module and the fonts from.
 void ShareAssets(std::string& index, const std::string& assets) {
-    for (const std::string reference : {"href=\"page.css\"", "src=\"page.js\""}) {
+    for (const std::string reference : {"href=\"page.css\""}) {
         if (const std::size_t at = index.find(reference); at != std::string::npos)
             index.insert(at + reference.find('"') + 1, assets);
     }
@@ -458,7 +485,9 @@ bool WritePage(FreshFolder& fresh, const SkinSession& session, const std::string
                const std::string& assets, MonoTextRenderer& text, std::string& failed,
                std::string& why) {
     failed = "scene.png";
-    if (!WritePng(session.Scene(), fresh.Path() + "/scene.png", why)) return false;
+    // The poster is what a slow link shows first: packed as small as the encoder can.
+    if (!WritePng(session.Scene(), fresh.Path() + "/scene.png", why, PngPacking::Small))
+        return false;
     failed = SharedCardFile;
     const Bitmap card = MakeSkinCard(session.Scene(), shared.Name, shared.Caption, text);
     if (!WritePng(card, fresh.Path() + "/" + failed, why)) return false;

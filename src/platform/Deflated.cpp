@@ -1,6 +1,7 @@
 #include "platform/Deflated.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <memory>
 #include <new>
@@ -44,6 +45,37 @@ std::optional<std::string> ZlibInflated(std::string_view packed, std::size_t lim
         return std::nullopt;
     }
     out.resize(size);
+    return out;
+}
+
+struct ZlibWriter::Stream {
+    z_stream Z{};
+};
+
+ZlibWriter::ZlibWriter() : stream_(std::make_unique<Stream>()) {
+    if (deflateInit(&stream_->Z, Z_BEST_COMPRESSION) != Z_OK) throw std::bad_alloc();
+}
+
+ZlibWriter::~ZlibWriter() { deflateEnd(&stream_->Z); }
+
+std::string ZlibWriter::Add(std::string_view bytes) { return Run(bytes, false); }
+
+std::string ZlibWriter::Finish() { return Run({}, true); }
+
+std::string ZlibWriter::Run(std::string_view bytes, bool finish) {
+    z_stream& z = stream_->Z;
+    std::string out;
+    char room[1 << 16];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    int result;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(room);
+        z.avail_out = sizeof room;
+        result = deflate(&z, finish ? Z_FINISH : Z_NO_FLUSH);
+        if (result == Z_STREAM_ERROR) throw std::bad_alloc();
+        out.append(room, sizeof room - z.avail_out);
+    } while (z.avail_out == 0 || (finish && result != Z_STREAM_END));
     return out;
 }
 

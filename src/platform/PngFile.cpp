@@ -26,6 +26,9 @@ constexpr std::size_t WholeDeflateBytes = std::size_t{64} << 20;
 // the fastest level pack it well. libdeflate's fastest level packs it smaller than zlib's
 // and in well under half the time, which is most of what writing a scene costs.
 constexpr int DeflateLevel = 1;
+// libdeflate's best level, for a picture a page downloads: a quarter smaller than the
+// fastest on the sample's scene, at a few times its time.
+constexpr int SmallDeflateLevel = 12;
 
 void Append(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::string*>(png_get_io_ptr(png));
@@ -131,10 +134,10 @@ struct Band {
     bool Made = false;
 };
 
-void DeflateBand(const Bitmap& picture, std::size_t rowBytes, Band& band) noexcept {
+void DeflateBand(const Bitmap& picture, std::size_t rowBytes, int level, Band& band) noexcept {
     try {
         const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-            libdeflate_alloc_compressor(DeflateLevel));
+            libdeflate_alloc_compressor(level));
         if (!compressor) return;
         const std::size_t stride = rowBytes + 1;
         const std::size_t size = stride * static_cast<std::size_t>(band.Last - band.First);
@@ -161,28 +164,30 @@ void DeflateBand(const Bitmap& picture, std::size_t rowBytes, Band& band) noexce
 
 // Bands first to last (exclusive), each deflated on a thread of its own, the first on this
 // one once it has started the others.
-void DeflateBands(const Bitmap& picture, std::size_t rowBytes, Band* first, Band* last) {
+void DeflateBands(const Bitmap& picture, std::size_t rowBytes, int level, Band* first,
+                  Band* last) {
     std::vector<std::jthread> helpers;
     for (Band* band = first + 1; band < last; ++band) {
         try {
-            helpers.emplace_back(DeflateBand, std::cref(picture), rowBytes, std::ref(*band));
+            helpers.emplace_back(DeflateBand, std::cref(picture), rowBytes, level,
+                                 std::ref(*band));
         } catch (const std::system_error&) {
             // No thread to be had: this one deflates the band itself.
-            DeflateBand(picture, rowBytes, *band);
+            DeflateBand(picture, rowBytes, level, *band);
         }
     }
-    DeflateBand(picture, rowBytes, *first);
+    DeflateBand(picture, rowBytes, level, *first);
 }
 
 // The rows deflated in count bands, or nothing where a band could not be made.
 std::optional<std::vector<Band>> DeflateRows(const Bitmap& picture, std::size_t rowBytes,
-                                             int count) {
+                                             int level, int count) {
     std::vector<Band> bands(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         bands[static_cast<std::size_t>(i)].First = picture.Height() * i / count;
         bands[static_cast<std::size_t>(i)].Last = picture.Height() * (i + 1) / count;
     }
-    DeflateBands(picture, rowBytes, bands.data(), bands.data() + bands.size());
+    DeflateBands(picture, rowBytes, level, bands.data(), bands.data() + bands.size());
     for (const Band& band : bands)
         if (!band.Made) return std::nullopt;
     return bands;
@@ -218,12 +223,16 @@ int BandCount(const Bitmap& picture, std::size_t rowBytes) {
         std::min<std::size_t>({wanted, threads, static_cast<std::size_t>(picture.Height())}));
 }
 
-// The whole picture's rows deflated, the file put together around them.
-std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowBytes) {
-    const int count = BandCount(picture, rowBytes);
-    std::optional<std::vector<Band>> bands = DeflateRows(picture, rowBytes, count);
+// The whole picture's rows deflated, the file put together around them. Packed small, the
+// rows are one band: each band starts with no history, which costs bytes.
+std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowBytes,
+                                       PngPacking packing) {
+    const bool small = packing == PngPacking::Small;
+    const int level = small ? SmallDeflateLevel : DeflateLevel;
+    const int count = small ? 1 : BandCount(picture, rowBytes);
+    std::optional<std::vector<Band>> bands = DeflateRows(picture, rowBytes, level, count);
     // Bands that could not be joined are deflated again as one.
-    if (!bands && count > 1) bands = DeflateRows(picture, rowBytes, 1);
+    if (!bands && count > 1) bands = DeflateRows(picture, rowBytes, level, 1);
     if (!bands) return std::nullopt;
 
     // The file is put together in one piece of memory, made once.
@@ -258,12 +267,12 @@ std::optional<std::string> EncodeWhole(const Bitmap& picture, std::size_t rowByt
 
 }  // namespace
 
-std::optional<std::string> EncodePng(const Bitmap& picture) {
+std::optional<std::string> EncodePng(const Bitmap& picture, PngPacking packing) {
     if (picture.Empty()) return std::nullopt;
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(picture.Width());
     // Deflated whole, the rows make one chunk, far below a chunk's limit of 2^31 - 1 bytes.
     if ((rowBytes + 1) * static_cast<std::size_t>(picture.Height()) <= WholeDeflateBytes) {
-        return EncodeWhole(picture, rowBytes);
+        return EncodeWhole(picture, rowBytes, packing);
     }
     return EncodeStreamed(picture);
 }

@@ -8,7 +8,11 @@
 
 namespace quillon {
 
+// How hard the rows are deflated: Fast for a picture written for the user's eyes or a
+// comparison, Small for one a page downloads, which is written once and read many times.
+enum class PngPacking { Fast, Small };
+
 // The PNG file's bytes; nullopt for an empty bitmap or when the encoder fails.
-std::optional<std::string> EncodePng(const Bitmap& picture);
+std::optional<std::string> EncodePng(const Bitmap& picture, PngPacking packing = PngPacking::Fast);
 
 }  // namespace quillon

@@ -21,6 +21,7 @@ constexpr std::size_t DirectoryStart = 12;
 constexpr std::size_t RecordSize = 16;
 constexpr std::size_t HeadLocFormat = 50;
 constexpr std::size_t MaxpGlyphCount = 4;
+constexpr std::size_t HheaMetricCount = 34;
 constexpr std::size_t GlyphHeaderSize = 10;
 
 // Flags of a component of a composite glyph.
@@ -290,8 +291,41 @@ std::optional<std::string> WithoutUnreadTables(std::string_view font,
     std::erase_if(*tables, [&](const Table& t) {
         return std::find(std::begin(unread), std::end(unread), t.Tag) != std::end(unread);
     });
-    std::string post, cmap;
+    std::string post, cmap, metrics;
+    // The glyphs that still have outlines (those drawn and their composites' parts), and
+    // those drawn: 'hmtx' holds the metrics of every glyph of the whole font, and the
+    // others' go as zeros, which deflate to almost nothing.
+    std::vector<bool> measured;
+    {
+        const Table* head = Find(*tables, TagOf("head"));
+        const Table* maxp = Find(*tables, TagOf("maxp"));
+        const Table* loca = Find(*tables, TagOf("loca"));
+        const Table* glyf = Find(*tables, TagOf("glyf"));
+        if (head && maxp && loca && glyf) {
+            if (const std::optional<GlyphIndex> index =
+                    ReadGlyphIndex(*head, *maxp, *loca, *glyf)) {
+                measured.resize(index->Count());
+                for (unsigned g = 0; g < index->Count(); ++g)
+                    measured[g] = !index->Outline(g).empty() || glyphs.contains(g);
+            }
+        }
+    }
+    const Table* hhea = Find(*tables, TagOf("hhea"));
     for (Table& t : *tables) {
+        if (t.Tag == TagOf("hmtx") && !measured.empty() && hhea &&
+            Bytes{hhea->Data}.Has(HheaMetricCount, 2)) {
+            const std::size_t longCount = Bytes{hhea->Data}.U16(HheaMetricCount);
+            metrics = std::string(t.Data);
+            for (std::size_t g = 0; g < measured.size(); ++g) {
+                if (measured[g]) continue;
+                const std::size_t at = g < longCount ? 4 * g : 4 * longCount + 2 * (g - longCount);
+                const std::size_t size = g < longCount ? 4 : 2;
+                if (at + size <= metrics.size()) metrics.replace(at, size, size, '\0');
+            }
+            t.Data = metrics;
+            t.CheckSum = CheckSum(metrics);
+            continue;
+        }
         if (t.Tag == TagOf("cmap")) {
             // Only the characters drawn: a page draws no others.
             std::vector<std::pair<std::uint32_t, unsigned>> map = UnicodeMap(t.Data);

@@ -6,11 +6,11 @@
 // library's own iconv out of the link.
 #include <iconv.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 
 namespace {
@@ -94,13 +94,28 @@ int TakeUtf8(const unsigned char* in, std::size_t left, std::uint32_t& cp) {
     return n;
 }
 
-// The CP932 code of a code point from 0x80, or 0 for none.
+// The CP932 code of a code point from 0x80, or 0 for none. The encoder is made the first
+// time it is needed, from the decoder turned round (the later of two codes for one code
+// point wins) and the few code points the desktop's iconv encodes otherwise: carrying it
+// whole would double the tables the page downloads.
 std::uint32_t Cp932Code(std::uint32_t cp) {
-    const auto* end = std::end(kEncode);
-    const auto* at =
-        std::lower_bound(std::begin(kEncode), end, cp,
-                         [](const std::uint32_t(&e)[2], std::uint32_t c) { return e[0] < c; });
-    return at != end && (*at)[0] == cp ? (*at)[1] : 0;
+    static const std::unique_ptr<std::uint16_t[]> codes = [] {
+        std::unique_ptr<std::uint16_t[]> made(new std::uint16_t[0x10000]());
+        for (unsigned b = 0x80; b < 0x100; ++b) {
+            if (kSingle[b] >= 0x80 && kSingle[b] < 0xFFFE)
+                made[kSingle[b]] = static_cast<std::uint16_t>(b);
+        }
+        for (unsigned lead = 0; lead < std::size(kDouble); ++lead) {
+            for (unsigned trail = 0; trail < std::size(kDouble[0]); ++trail) {
+                const std::uint16_t at = kDouble[lead][trail];
+                if (at >= 0x80)
+                    made[at] = static_cast<std::uint16_t>((lead + 0x80) << 8 | (trail + 0x40));
+            }
+        }
+        for (const auto& [point, code] : kEncodeOtherwise) made[point] = code;
+        return made;
+    }();
+    return cp < 0x10000 ? codes[cp] : 0;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 """Writes the page's page.js: its scripts, one part of the page each, joined in the order
 given into one function scope, as a page opened from file:// takes its scripts (no module
-scripts there). Each part names what it gives the others.
+scripts there). Each part names what it gives the others. Beside it OUTPUT.js.zlib, the same
+deflated, which index.html reads instead over HTTP.
   python3 join_page_script.py OUTPUT.js PART.js..."""
 import os
 import sys
+import zlib
 
 out, parts = sys.argv[1], sys.argv[2:]
 text = ('// The page: opens a skin into the module\'s file system, shows its scene on the canvas\n'
@@ -14,6 +16,8 @@ for part in parts:
         text += '\n' + f.read()
 text += '})();\n'
 os.makedirs(os.path.dirname(out), exist_ok=True)
-with open(out + '.new', 'w', encoding='utf-8') as f:
-    f.write(text)
-os.replace(out + '.new', out)
+script = text.encode('utf-8')
+for name, content in ((out + '.zlib', zlib.compress(script, 9)), (out, script)):
+    with open(name + '.new', 'wb') as f:
+        f.write(content)
+    os.replace(name + '.new', name)

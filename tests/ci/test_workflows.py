@@ -71,7 +71,7 @@ class Workflows(unittest.TestCase):
             os.makedirs(os.path.join(page, "fonts"))
             with open(os.path.join(page, "index.html"), "w") as f:
                 f.write("<body>\n<!-- exported skin -->\n</body>\n")
-            for name in ("page.css", "page.js", "quillon.js", "quillon-glue.js", "quillon.wasm.zlib",
+            for name in ("page.css", "page.js", "page.js.zlib", "quillon.js", "quillon.wasm.zlib",
                          "fonts.js", "fonts/DejaVuSans.ttf.js"):
                 with open(os.path.join(page, name), "w") as f:
                     f.write(name)

@@ -42,6 +42,27 @@ TEST(PngFile, PicturesReadBackPixelForPixel) {
     }
 }
 
+// The page's poster is packed harder: the same pixels, in fewer bytes.
+TEST(PngFile, ASmallPictureHoldsTheSamePixelsInFewerBytes) {
+    Bitmap picture(160, 120);
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            picture.Row(y)[x] = static_cast<Pixel>(((x / 8 + y / 6) % 5) * 0x332211 + (x % 3));
+    const std::optional<std::string> fast = EncodePng(picture, PngPacking::Fast);
+    const std::optional<std::string> small = EncodePng(picture, PngPacking::Small);
+    ASSERT_TRUE(fast && small);
+    EXPECT_LT(small->size(), fast->size());
+    test::TempDir dir;
+    test::WriteFile(dir / "p.png", *small);
+    const Bitmap back = test::ReadPng(dir / "p.png");
+    ASSERT_EQ(back.Width(), picture.Width());
+    ASSERT_EQ(back.Height(), picture.Height());
+    int different = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) different += back.At(x, y) != picture.At(x, y);
+    EXPECT_EQ(different, 0);
+}
+
 TEST(PngFile, TheKeyColourOfASeeThroughPictureIsTransparent) {
     struct Case {
         const char* Name;

@@ -39,8 +39,8 @@ void WriteSceneSkin(const std::string& programDir, const std::string& skinDir) {
 void WriteWebPage(const std::string& exeDir) {
     std::filesystem::create_directories(exeDir + "/web");
     WriteFile(exeDir + "/web/index.html", "<body>\n<!-- exported skin -->\n</body>\n");
-    for (const char* name : {"page.css", "page.js", "quillon.js", "quillon-glue.js",
-                             "quillon.wasm.zlib", "fonts.js"}) {
+    for (const char* name :
+         {"page.css", "page.js", "page.js.zlib", "quillon.js", "quillon.wasm.zlib", "fonts.js"}) {
         WriteFile(exeDir + "/web/" + name, name);
     }
     WriteFile(exeDir + "/web/fonts/DejaVuSans.ttf.js", "a whole font");

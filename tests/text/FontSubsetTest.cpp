@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "platform/Bitmap.h"
 #include "platform/CodePage.h"
+#include "platform/Deflated.h"
 #include "text/FontLibrary.h"
 #include "text/FontSubset.h"
 #include "text/MonoTextRenderer.h"
@@ -38,12 +39,15 @@ FontLibrary CutFonts(MonoTextRenderer& whole, const std::vector<StrFontData>& st
         if (!kept) continue;
         EXPECT_LT(kept->size(), bytes.size() / 2) << file;
         if (forPage) {
-            const std::size_t cutSize = kept->size();
+            const std::string cutFont = *kept;
             kept = WithoutUnreadTables(*kept, glyphs);
             EXPECT_TRUE(kept) << file;
             if (!kept) continue;
             // The glyph names and the character map are most of what is left.
-            EXPECT_LT(kept->size(), cutSize / 2) << file;
+            EXPECT_LT(kept->size(), cutFont.size() / 2) << file;
+            // The metrics of the glyphs left out go as zeros: deflated, as the page carries
+            // it, the font is a fraction of the cut one.
+            EXPECT_LT(ZlibDeflated(*kept).size(), ZlibDeflated(cutFont).size() / 3) << file;
         }
         EXPECT_TRUE(cut.AddBytes(std::vector<unsigned char>(kept->begin(), kept->end()), file));
     }

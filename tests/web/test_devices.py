@@ -25,14 +25,14 @@ SEAL = (382, 280)
 
 
 class SlowServer(http.server.SimpleHTTPRequestHandler):
-    """Serves a folder, holding back the page's scripts as a slow link does, and keeps the
-    paths asked for."""
+    """Serves a folder, holding back the page's scripts (as they are, or deflated) as a slow
+    link does, and keeps the paths asked for."""
     delay = 0.0
     asked = []
 
     def do_GET(self):
         SlowServer.asked.append(self.path)
-        if self.path.endswith('.js'):
+        if self.path.endswith(('.js', '.js.zlib')):
             time.sleep(SlowServer.delay)
         super().do_GET()
 
@@ -242,9 +242,13 @@ class Devices(pagetest.PageTest):
             self.assertSameScene(self.scene(), pagetest.read_png(png))
             # Nothing asked for that the page lacks: no icon, no font for a skin that brought its glyphs.
             self.assertNotIn('/favicon.ico', SlowServer.asked)
-            # Over HTTP the module's code comes as it is, without the base64 a file:// page needs.
+            # Over HTTP the module's code comes as it is, without the base64 a file:// page needs,
+            # and the page's and the skin's scripts come deflated.
             self.assertIn('/quillon.wasm.zlib', SlowServer.asked)
             self.assertNotIn('/quillon.js', SlowServer.asked)
+            for script in ('/page.js', '/skin.js'):
+                self.assertIn(script + '.zlib', SlowServer.asked)
+                self.assertNotIn(script, SlowServer.asked)
             self.assertEqual([p for p in SlowServer.asked if 'font' in p], [])
         finally:
             self.driver.quit()
@@ -252,6 +256,37 @@ class Devices(pagetest.PageTest):
             SlowServer.delay = 0.0
             server.shutdown()
             server.server_close()
+
+    def test_a_page_over_http_without_its_deflated_scripts_reads_them_as_they_are(self):
+        # As an export copied without its .zlib files, or with copies damaged on the way.
+        desktop = self.path('plain-scripts.png')
+        pagetest.quillon('--render', SAMPLE, '-o', desktop)
+        for damaged in (False, True):
+            with self.subTest(damaged=damaged):
+                folder = self.path('plain-scripts-%s' % damaged)
+                shutil.copytree(self.export_once('plain'), folder)
+                for name in ('page.js.zlib', 'skin.js.zlib'):
+                    os.remove(os.path.join(folder, name))
+                    if damaged:
+                        with open(os.path.join(folder, name), 'wb') as f:
+                            f.write(b'not deflated')
+                handler = functools.partial(SlowServer, directory=folder)
+                server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+                threading.Thread(target=server.serve_forever, daemon=True).start()
+                SlowServer.asked = []
+                try:
+                    self.driver.get('http://127.0.0.1:%d/index.html' % server.server_port)
+                    self.driver.execute_async_script('''
+                        const done = arguments[0];
+                        const wait = () => (window.quillon ? quillon.ready.then(done) : setTimeout(wait, 20));
+                        wait();''')
+                    self.assertSameScene(self.scene(), pagetest.read_png(desktop))
+                    for script in ('/page.js', '/skin.js'):
+                        self.assertIn(script + '.zlib', SlowServer.asked)
+                        self.assertIn(script, SlowServer.asked)
+                finally:
+                    server.shutdown()
+                    server.server_close()
 
     def test_the_page_describes_itself_and_its_borders_stand_out(self):
         self.open_page(self.export_once('looks'))

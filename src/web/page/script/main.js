@@ -127,9 +127,13 @@ const posterShown = !poster ? Promise.resolve() : new Promise((resolve) => {
     setTimeout(resolve, 100);
   }));
 const skinRead = $('exported-skin')
-  ? posterShown.then(() => Core.loadScript($('exported-skin').dataset.src)) : Promise.resolve();
+  ? posterShown.then(() => Core.loadPacked($('exported-skin').dataset.src)) : Promise.resolve();
 // A failure the page cannot show stays for the caller; a missing script is said.
 skinRead.catch(() => {});
+// The skin's files are decoded while the module comes.
+skinRead.then(() => {
+  if (window.QuillonExport) Opening.prepareExported(window.QuillonExport);
+}, () => {});
 
 window.quillon = {
   ready: Core.start(posterShown).then(() => {

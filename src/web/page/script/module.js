@@ -75,12 +75,51 @@ const Core = (() => {
     });
   }
 
-  // The module's code over HTTP: fetched as it is, inflated and compiled as it comes.
-  async function fetchCode() {
+  // Reads a script of which a page served over HTTP has a deflated copy beside it, NAME.zlib:
+  // that copy when it can be fetched, else the script itself (from file://, or an older
+  // export without it). Rejected with the script's name when neither can be read.
+  async function loadPacked(src) {
+    if (location.protocol !== 'file:') {
+      let text = null;
+      try {
+        const response = await fetch(src + '.zlib');
+        if (response.ok) {
+          text = await new Response(response.body.pipeThrough(new DecompressionStream('deflate'))).blob();
+        }
+      } catch (e) {
+        text = null;
+      }
+      if (text) {
+        const address = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
+        try {
+          await loadScript(address);
+          return;
+        } catch (e) {
+          throw new Error(src);
+        } finally {
+          URL.revokeObjectURL(address);
+        }
+      }
+    }
+    await loadScript(src);
+  }
+
+  // The module's code over HTTP: fetched as it is, inflated and compiled as it comes. Its
+  // script comes inside it, deflated with it, and runs once the code is compiled.
+  async function fetchModule() {
     const response = await fetch(MODULE_CODE);
     if (!response.ok) throw new Error(MODULE_CODE);
     const code = response.body.pipeThrough(new DecompressionStream('deflate'));
-    return WebAssembly.compileStreaming(new Response(code, { headers: { 'Content-Type': 'application/wasm' } }));
+    const compiled = await WebAssembly.compileStreaming(new Response(code, { headers: { 'Content-Type': 'application/wasm' } }));
+    const [glue] = WebAssembly.Module.customSections(compiled, 'quillon-glue');
+    if (!glue) throw new Error(MODULE_CODE);
+    const address = URL.createObjectURL(new Blob([glue], { type: 'text/javascript' }));
+    try {
+      await loadScript(address);
+    } finally {
+      URL.revokeObjectURL(address);
+    }
+    return compiled;
   }
 
   // Reads the module's script once after is done, and makes the module of the code it
@@ -90,9 +129,8 @@ const Core = (() => {
     await after;
     let compiled = null;
     if (location.protocol !== 'file:') {
-      compiled = fetchCode();
       try {
-        await Promise.all([loadScript(MODULE_GLUE), compiled]);
+        compiled = Promise.resolve(await fetchModule());
       } catch (e) {
         compiled = null;
       }
@@ -116,7 +154,6 @@ const Core = (() => {
   // A page of a site of many skins reads the module from the site's one copy of it.
   const ASSETS = document.documentElement.dataset.assets || '';
   const MODULE_SCRIPT = ASSETS + 'quillon.js';
-  const MODULE_GLUE = ASSETS + 'quillon-glue.js';
   const MODULE_CODE = ASSETS + 'quillon.wasm.zlib';
 
   const failure = (outcome) => (outcome === 0 ? '' : c.message());
@@ -182,11 +219,14 @@ const Core = (() => {
   return {
     start,
     loadScript,
+    loadPacked,
     moduleScript: MODULE_SCRIPT,
     assets: ASSETS,
     facts: () => facts,
-    // Bytes from base64, decoded as quillon.js decodes the module's code.
-    decode: (text) => window.QuillonBase64(text),
+    // Bytes from base64, decoded as quillon.js decodes the module's code; by the browser
+    // itself where it can, before the module's script is there.
+    decode: (text) => (Uint8Array.fromBase64 ? Uint8Array.fromBase64(text) : window.QuillonBase64(text)),
+    canDecode: () => !!(Uint8Array.fromBase64 || window.QuillonBase64),
     droppedKind: (name) => c.droppedKind(name),
 
     // A folder made empty, or gone.

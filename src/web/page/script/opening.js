@@ -403,6 +403,9 @@ const Opening = (() => {
   // Bytes the export carried: base64, deflated when the export says its files are packed.
   // Bytes damaged on the way are none, which the skin's load says as a file it cannot read.
   async function unpack(text, packed) {
+    // Each file decoded in a task of its own: a phone decoding a skin's files at once would
+    // not answer for a long moment.
+    await breathe();
     const bytes = Core.decode(text);
     if (!packed) return bytes;
     const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
@@ -413,10 +416,33 @@ const Opening = (() => {
     }
   }
 
+  // The exported skin's files decoded, begun as soon as its script is read, while the
+  // module is still on its way; kept until the skin is opened.
+  const unpacked = new Map();
+  function unpackOnce(text, packed) {
+    if (!unpacked.has(text)) unpacked.set(text, unpack(text, packed));
+    return unpacked.get(text);
+  }
+  function prepareExported(exported) {
+    if (!Core.canDecode()) return;
+    const packed = exported.packed === 'deflate';
+    const texts = [exported.definitions, exported.languages, exported.settings,
+      exported.backdrop && exported.backdrop.data, ...Object.values(exported.files || {})];
+    for (const text of texts) if (typeof text === 'string') unpackOnce(text, packed);
+  }
+
   async function openExportedNow(exported) {
+    try {
+      return await openExportedUnpacked(exported);
+    } finally {
+      unpacked.clear();
+    }
+  }
+
+  async function openExportedUnpacked(exported) {
     const m = exported.manifest;
     const packed = exported.packed === 'deflate';
-    const take = (text) => (text ? unpack(text, packed) : Promise.resolve(null));
+    const take = (text) => (text ? unpackOnce(text, packed) : Promise.resolve(null));
     const size = Scene.size();
     // The controls start as the export shows the skin; what the user changed on them while
     // the page started is kept.
@@ -453,7 +479,7 @@ const Opening = (() => {
   }
 
   return {
-    openPicked, openFolder, openSettings, openBackdrop, removeBackdrop, openExported,
+    openPicked, openFolder, openSettings, openBackdrop, removeBackdrop, openExported, prepareExported,
     openOwnLanguages, openArchive, readFile, applySet,
     // The archive shown, as {name, folder, skins}, or null for a folder.
     archive: () => (state.archive
