@@ -448,7 +448,7 @@ std::string ExportServiceWorker(std::string text, const std::string& nonce) {
             list += std::string(list.empty() ? "" : ", ") + "'" + name + "'";
     }
     for (const char* name : kAppFiles) list += std::string(", '") + name + "'";
-    list += ", 'skin.js', 'scene.png'";
+    list += ", 'skin.js', 'skin.js.zlib', 'scene.png'";
     return text.replace(at + files.size(), end - at - files.size(), list);
 }
 

@@ -113,7 +113,15 @@ class PageTest(unittest.TestCase):
 
     def open_page(self, folder):
         self.driver.get('file://' + os.path.join(folder, 'index.html'))
-        self.driver.execute_async_script('quillon.ready.then(arguments[0])')
+        self.wait_ready()
+
+    def wait_ready(self):
+        """Waits for the page's first scene. Over HTTP the page's script comes after the page
+        has loaded, so quillon may not be there yet."""
+        self.driver.execute_async_script('''
+            const done = arguments[0];
+            const wait = () => (window.quillon ? quillon.ready.then(done) : setTimeout(wait, 20));
+            wait();''')
 
     def scene(self):
         """(width, height, RGBA bytes) of the page's scene."""

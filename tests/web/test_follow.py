@@ -11,6 +11,7 @@ import subprocess
 import threading
 import time
 import unittest
+import zlib
 
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
@@ -113,7 +114,7 @@ class Following(pagetest.PageTest):
 
     def open_served(self):
         self.driver.get(self.served.address + 'index.html')
-        self.driver.execute_async_script('quillon.ready.then(arguments[0])')
+        self.wait_ready()
         self.assertEqual(self.driver.execute_script('return typeof FileSystemObserver'), 'function')
         if not self.observed:
             # As a browser without the observer: the page looks at the files itself.
@@ -265,7 +266,7 @@ class WithoutAFolderPicker(pagetest.PageTest):
         served = Served(os.path.join(pagetest.BUILD, 'web'))
         self.addCleanup(served.close)
         self.driver.get(served.address + 'index.html')
-        self.driver.execute_async_script('quillon.ready.then(arguments[0])')
+        self.wait_ready()
         self.driver.execute_script('delete window.showDirectoryPicker')
         self.driver.find_element('id', 'follow-folder').click()
         english = language_entries('English')
@@ -292,7 +293,7 @@ class InstalledApp(pagetest.PageTest):
     def open_controlled(self, address):
         """Opens the page and waits until its service worker has taken it over."""
         self.driver.get(address + 'index.html')
-        self.driver.execute_async_script('quillon.ready.then(arguments[0])')
+        self.wait_ready()
         WebDriverWait(self.driver, 30, 0.1).until(
             lambda d: d.execute_script('return !!navigator.serviceWorker.controller'))
 
@@ -311,7 +312,7 @@ class InstalledApp(pagetest.PageTest):
         self.assertEqual(errors['installabilityErrors'], [])
         self.go_offline(served)
         self.driver.get(served.address + 'index.html')
-        self.driver.execute_async_script('quillon.ready.then(arguments[0])')
+        self.wait_ready()
         skin = self.path('offline-skin')
         shutil.copytree(SAMPLE, skin)
         shutil.copy(DEFINITIONS, os.path.join(skin, 'setting.txt'))
@@ -337,6 +338,11 @@ class InstalledApp(pagetest.PageTest):
         # The site changes: a page that says so, and its worker made again as the build makes it.
         with open(os.path.join(folder, 'page.js'), 'a', encoding='utf-8') as f:
             f.write('\nwindow.quillonSiteMark = 2;\n')
+        # Over HTTP the page reads the deflated copy.
+        with open(os.path.join(folder, 'page.js'), 'rb') as f:
+            script = f.read()
+        with open(os.path.join(folder, 'page.js.zlib'), 'wb') as f:
+            f.write(zlib.compress(script, 9))
         subprocess.run(['/usr/bin/python3', os.path.join(pagetest.SOURCE, 'src', 'web', 'make_app_files.py'),
                         folder, os.path.join(pagetest.SOURCE, 'src', 'web', 'page', 'sw.js'),
                         os.path.join(pagetest.SOURCE, 'src', 'web', 'page', 'app.webmanifest')], check=True)
@@ -356,12 +362,12 @@ class InstalledApp(pagetest.PageTest):
         with open(os.path.join(pagetest.BUILD, 'web', 'sw.js'), encoding='utf-8') as f:
             built = version.search(f.read()).group(1)
         self.assertTrue(version.search(worker).group(1).endswith('-' + built))
-        self.assertIn("'skin.js', 'scene.png'", worker)
+        self.assertIn("'skin.js', 'skin.js.zlib', 'scene.png'", worker)
         _, served = self.serve_copy(folder, 'export-served')
         self.open_controlled(served.address)
         self.go_offline(served)
         self.driver.get(served.address + 'index.html')
-        self.driver.execute_async_script('quillon.ready.then(arguments[0])')
+        self.wait_ready()
         png = self.path('export.png')
         pagetest.quillon('--render', SAMPLE, '-o', png, '--mascot')
         self.assertSameScene(self.scene(), pagetest.read_png(png))
@@ -379,7 +385,7 @@ class InstalledApp(pagetest.PageTest):
         self.driver.get(served.address + 'index.html')
         WebDriverWait(self.driver, 30, 0.2).until(lambda d: d.execute_script(
             'return !!window.quillon && document.getElementById("set").value === "noodles"'))
-        self.driver.execute_async_script('quillon.ready.then(arguments[0])')
+        self.wait_ready()
         self.assertSameScene(self.scene(), noodles)
 
 
