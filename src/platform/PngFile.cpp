@@ -164,13 +164,11 @@ void DeflateBand(const Bitmap& picture, std::size_t rowBytes, int level, Band& b
 
 // Bands first to last (exclusive), each deflated on a thread of its own, the first on this
 // one once it has started the others.
-void DeflateBands(const Bitmap& picture, std::size_t rowBytes, int level, Band* first,
-                  Band* last) {
+void DeflateBands(const Bitmap& picture, std::size_t rowBytes, int level, Band* first, Band* last) {
     std::vector<std::jthread> helpers;
     for (Band* band = first + 1; band < last; ++band) {
         try {
-            helpers.emplace_back(DeflateBand, std::cref(picture), rowBytes, level,
-                                 std::ref(*band));
+            helpers.emplace_back(DeflateBand, std::cref(picture), rowBytes, level, std::ref(*band));
         } catch (const std::system_error&) {
             // No thread to be had: this one deflates the band itself.
             DeflateBand(picture, rowBytes, level, *band);
@@ -180,8 +178,8 @@ void DeflateBands(const Bitmap& picture, std::size_t rowBytes, int level, Band* 
 }
 
 // The rows deflated in count bands, or nothing where a band could not be made.
-std::optional<std::vector<Band>> DeflateRows(const Bitmap& picture, std::size_t rowBytes,
-                                             int level, int count) {
+std::optional<std::vector<Band>> DeflateRows(const Bitmap& picture, std::size_t rowBytes, int level,
+                                             int count) {
     std::vector<Band> bands(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         bands[static_cast<std::size_t>(i)].First = picture.Height() * i / count;
