@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "SceneSkin.h"
 #include "TestSupport.h"
 #include "ZipBuilder.h"
 
@@ -33,10 +34,11 @@ struct Ran {
 };
 
 // Runs the program with its temporary folder at tmp, where nothing of an archive may appear.
-Ran RunProgram(const std::string& arguments, const TempDir& dir, const std::string& tmp) {
+Ran RunProgram(const std::string& arguments, const TempDir& dir, const std::string& tmp,
+               const std::string& program = QUILLON_PROGRAM) {
     const std::string command = "env -u XDG_RUNTIME_DIR TMPDIR=" + Quoted(tmp) + " " +
-                                Quoted(QUILLON_PROGRAM) + " " + arguments + " >" +
-                                Quoted(dir / "out.txt") + " 2>" + Quoted(dir / "err.txt");
+                                Quoted(program) + " " + arguments + " >" + Quoted(dir / "out.txt") +
+                                " 2>" + Quoted(dir / "err.txt");
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir / "out.txt"),
             ReadFile(dir / "err.txt")};
@@ -304,17 +306,20 @@ TEST(ArchiveProgram, TheExportAndTheCheckReadTheMembers) {
     TempDir dir;
     fs::create_directory(dir / "tmp");
     const std::string setting = Definitions((kData / "setting.txt").string());
+    // The program staged with a page beside it, as the export needs one.
+    fs::create_directory(dir / "program");
+    fs::copy_file(QUILLON_PROGRAM, dir / "program/quillon");
+    WriteWebPage(dir / "program");
+    const std::string program = dir / "program/quillon";
     WriteFile(dir / "skin.zip", BuildZip(SampleMembers("MySkin/")));
-    ASSERT_EQ(
+    const Ran zippedRun =
         RunProgram("--web " + Quoted(dir / "skin.zip") + " -o " + Quoted(dir / "zipped") + setting,
-                   dir, dir / "tmp")
-            .Status,
-        0);
-    ASSERT_EQ(RunProgram("--web " + Quoted((kData / "sample-skin").string()) + " -o " +
-                             Quoted(dir / "folder") + setting,
-                         dir, dir / "tmp")
-                  .Status,
-              0);
+                   dir, dir / "tmp", program);
+    ASSERT_EQ(zippedRun.Status, 0) << zippedRun.Err;
+    const Ran folderRun = RunProgram("--web " + Quoted((kData / "sample-skin").string()) + " -o " +
+                                         Quoted(dir / "folder") + setting,
+                                     dir, dir / "tmp", program);
+    ASSERT_EQ(folderRun.Status, 0) << folderRun.Err;
     const auto files = [](const std::string& manifest) {
         return manifest.substr(manifest.find("\"files\""));
     };
