@@ -23,7 +23,9 @@ TEST(PngFile, PicturesReadBackPixelForPixel) {
         Bitmap picture(c.Width, c.Height);
         for (int y = 0; y < c.Height; ++y)
             for (int x = 0; x < c.Width; ++x)
-                picture.Row(y)[x] = static_cast<Pixel>((x * 7919 + y * 104729) & 0xFFFFFF);
+                picture.Row(y)[x] = static_cast<Pixel>(
+                    (static_cast<unsigned>(x) * 7919u + static_cast<unsigned>(y) * 104729u) &
+                    0xFFFFFF);
         // The byte above the colour is no part of it.
         picture.Row(0)[0] |= 0xAB000000;
         const std::optional<std::string> png = EncodePng(picture);
