@@ -282,10 +282,12 @@ std::optional<std::string> WithoutUnreadTables(std::string_view font,
                                                const std::set<unsigned>& glyphs) {
     std::optional<std::vector<Table>> tables = ReadTables(font);
     if (!tables) return std::nullopt;
-    // Vertical metrics and the tables of shaping engines; the glyph names of 'post'.
+    // Vertical metrics, the tables of shaping engines and the pairs' kerning (the renderer
+    // places each glyph at the advance before it, and FreeType reads 'kern' only when asked
+    // for a pair); the glyph names of 'post'.
     constexpr std::uint32_t unread[] = {TagOf("vhea"), TagOf("vmtx"), TagOf("VORG"), TagOf("GSUB"),
                                         TagOf("GPOS"), TagOf("GDEF"), TagOf("JSTF"), TagOf("BASE"),
-                                        TagOf("MATH"), TagOf("DSIG")};
+                                        TagOf("MATH"), TagOf("DSIG"), TagOf("kern")};
     constexpr std::size_t PostHeaderSize = 32;
     constexpr std::uint32_t PostWithoutNames = 0x00030000;
     std::erase_if(*tables, [&](const Table& t) {

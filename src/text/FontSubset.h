@@ -17,9 +17,9 @@ std::optional<std::string> KeepGlyphs(std::string_view font, const std::set<unsi
 
 // The font as a page that draws only the given glyphs needs it: its character map holds
 // only the characters of those glyphs, and the tables that drawing text from left to right
-// never reads are gone (vertical metrics, the tables of shaping engines, the names of the
-// glyphs: 'post' keeps its header). Those glyphs are drawn and placed as before, and their
-// characters pick the same fonts; nothing when the bytes are not a TrueType font.
+// never reads are gone (vertical metrics, the tables of shaping engines, the kerning of
+// pairs, the names of the glyphs: 'post' keeps its header). Those glyphs are drawn and placed as
+// before, and their characters pick the same fonts; nothing when the bytes are not a TrueType font.
 std::optional<std::string> WithoutUnreadTables(std::string_view font,
                                                const std::set<unsigned>& glyphs);
 

@@ -26,6 +26,17 @@ AnsiString Cp(const char* utf8) { return Utf8ToCp932(utf8); }
 
 std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
+// Whether a TrueType font's table directory names the table.
+bool HasTable(const std::string& font, const char (&tag)[5]) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(font[i]); };
+    if (font.size() < 12) return false;
+    const std::size_t count = at(4) << 8 | at(5);
+    for (std::size_t i = 0; i < count && 12 + i * 16 + 4 <= font.size(); ++i) {
+        if (font.compare(12 + i * 16, 4, tag, 4) == 0) return true;
+    }
+    return false;
+}
+
 // The fonts of the glyphs the renderer draws the styles with, cut down to those glyphs,
 // under the same file names.
 // With forPage, also without the tables the renderer never reads, as the page has them.
@@ -43,6 +54,8 @@ FontLibrary CutFonts(MonoTextRenderer& whole, const std::vector<StrFontData>& st
             kept = WithoutUnreadTables(*kept, glyphs);
             EXPECT_TRUE(kept) << file;
             if (!kept) continue;
+            // Pairs are never kerned: each glyph goes at the advance of the one before.
+            EXPECT_FALSE(HasTable(*kept, "kern")) << file;
             // The glyph names and the character map are most of what is left.
             EXPECT_LT(kept->size(), cutFont.size() / 2) << file;
             // The metrics of the glyphs left out go as zeros: deflated, as the page carries
@@ -105,6 +118,11 @@ TEST(FontSubset, TheTextsDrawAsWithTheWholeFonts) {
 // kept as before.
 TEST(FontSubset, APageFontDrawsAsTheCutOne) {
     MonoTextRenderer whole;
+    // A font with the kerning of its pairs among them, which the page's leaves out.
+    bool kerned = false;
+    for (const auto& entry : whole.GlyphsOf(Styles()))
+        kerned = kerned || HasTable(test::ReadFile(entry.first), "kern");
+    EXPECT_TRUE(kerned);
     MonoTextRenderer page(CutFonts(whole, Styles(), true));
     ExpectDrawnAlike(whole, page, Styles());
     // The characters drawn still pick the fonts and glyphs they did.

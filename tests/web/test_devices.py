@@ -40,6 +40,19 @@ class SlowServer(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class HeldServer(http.server.SimpleHTTPRequestHandler):
+    """Serves a folder, holding the page's scripts back until let go."""
+    go = threading.Event()
+
+    def do_GET(self):
+        if self.path.endswith(('.js', '.js.zlib', '.wasm.zlib')):
+            HeldServer.go.wait(30)
+        super().do_GET()
+
+    def log_message(self, *args):
+        pass
+
+
 class Devices(pagetest.PageTest):
     def tearDown(self):
         self.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
@@ -256,6 +269,52 @@ class Devices(pagetest.PageTest):
             SlowServer.delay = 0.0
             server.shutdown()
             server.server_close()
+
+    def test_the_poster_takes_the_live_scenes_box_from_the_start(self):
+        # Boxes as [left, top, width, height]; the panel's corner tells whether it moved.
+        boxes = '''
+            const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
+            const picture = document.getElementById('poster') || document.getElementById('scene');
+            return [box(picture), box(document.querySelector('aside')).slice(0, 2)];'''
+        cases = [((390, 844), ()), ((1280, 800), ()), ((390, 844), ('--size', '1024x700')),
+                 ((1280, 800), ('--size', '1024x700'))]
+        for (width, height), options in cases:
+            with self.subTest(screen=(width, height), options=options):
+                folder = self.export_once('box' + '-'.join(options), *options)
+                driver = pagetest.browser('none')
+                driver.set_script_timeout(60)
+                server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(HeldServer, directory=folder))
+                threading.Thread(target=server.serve_forever, daemon=True).start()
+                HeldServer.go.clear()
+                try:
+                    driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                        'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': width < 600})
+                    driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': '''
+                        window.moved = [];
+                        new PerformanceObserver((list) => {
+                          for (const shift of list.getEntries())
+                            for (const source of shift.sources) window.moved.push(source.node ? source.node.nodeName : '?');
+                        }).observe({ type: 'layout-shift', buffered: true });'''})
+                    driver.get('http://127.0.0.1:%d/index.html' % server.server_port)
+                    WebDriverWait(driver, 10, 0.05).until(lambda d: d.execute_script(
+                        'const p = document.getElementById("poster"); return !!(p && p.complete && p.naturalWidth > 0)'))
+                    first = driver.execute_script(boxes)
+                    HeldServer.go.set()
+                    driver.execute_async_script('''
+                        const done = arguments[0];
+                        const wait = () => (window.quillon ? quillon.ready.then(done) : setTimeout(wait, 20));
+                        wait();''')
+                    self.assertIsNone(driver.execute_script('return document.getElementById("poster")'))
+                    self.assertEqual(first, driver.execute_script(boxes))
+                    # Nor did the scene's box or the panel move on the way.
+                    moved = driver.execute_script('return window.moved')
+                    for name in ('IMG', 'CANVAS', 'ASIDE', 'DIV'):
+                        self.assertNotIn(name, moved)
+                finally:
+                    HeldServer.go.set()
+                    driver.quit()
+                    server.shutdown()
+                    server.server_close()
 
     def test_a_page_over_http_without_its_deflated_scripts_reads_them_as_they_are(self):
         # As an export copied without its .zlib files, or with copies damaged on the way.

@@ -29,6 +29,9 @@ const Scene = (() => {
   }
 
   function drawnSize() {
+    // Until the live scene takes its place, the export's picture of it gives the size.
+    const poster = $('poster');
+    if (poster) return { w: Number(poster.getAttribute('width')), h: Number(poster.getAttribute('height')) };
     const size = Core.sceneSize();
     return { w: size.width || width, h: size.height || height };
   }
@@ -49,11 +52,9 @@ const Scene = (() => {
     const scale = zoom === 'fit' ? Math.min(1, room(under) / Math.max(1, w)) : zoom;
     canvas.style.width = w * scale + 'px';
     canvas.style.height = h * scale + 'px';
+    // The picture keeps the proportions of its width and height attributes (page.css).
     const poster = $('poster');
-    if (poster) {
-      poster.style.width = canvas.style.width;
-      poster.style.height = canvas.style.height;
-    }
+    if (poster) poster.style.width = canvas.style.width;
   }
 
   function sizeCanvas() {
@@ -72,10 +73,10 @@ const Scene = (() => {
 
   // The live scene in place of the export's picture of it.
   function paintAll() {
-    sizeCanvas();
-    put(Core.sceneRgba(false));
     const poster = $('poster');
     if (poster) poster.remove();
+    sizeCanvas();
+    put(Core.sceneRgba(false));
     canvas.hidden = false;
   }
 
