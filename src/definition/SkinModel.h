@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,11 @@ struct SkinModel {
     std::string SkinBasicDir;
     std::string ExeDir;
 
-    // The scene without any window, the size of the scene.
+    // The scene without any window: a picture the size of the scene where one is chosen,
+    // else BackdropColour over the whole scene. The plain colour has no bitmap of its own:
+    // filling the scene costs less than copying a scene-sized bitmap into it.
     std::unique_ptr<Bitmap> Backdrop;
+    std::optional<Pixel> BackdropColour;
 };
 
 }  // namespace quillon

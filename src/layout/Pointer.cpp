@@ -4,6 +4,7 @@
 
 #include "definition/Buttons.h"
 #include "platform/Draw.h"
+#include "scene/Backdrop.h"
 #include "scene/SceneMath.h"
 #include "scene/UnsettledTags.h"
 
@@ -113,9 +114,9 @@ void TakeBackFeedback(Compositor& compositor, PointerState& state) {
     state.LastHitActive = false;
 }
 
-std::unique_ptr<Bitmap> SceneWithout(const SkinModel& model, int w, const Provenance* sources,
-                                     SourcePlane* tags) {
-    auto background = std::make_unique<Bitmap>(*model.Backdrop);
+std::unique_ptr<Bitmap> SceneWithout(const SkinModel& model, const Bitmap& scene, int w,
+                                     const Provenance* sources, SourcePlane* tags) {
+    auto background = BackdropBitmap(model, scene.Width(), scene.Height());
     // The backdrop's tag is 0, which is what a fresh plane holds.
     SourcePlane* backgroundTags = nullptr;
     if (sources != nullptr && sources->On && tags != nullptr) {
@@ -158,7 +159,7 @@ Rect BeginDrag(const SkinModel& model, Bitmap& scene, DragState& drag, int w, in
     drag.DragOffsetX = x - window.Left;
     drag.DragOffsetY = y - window.Top;
     drag.DragRect = WindowRect(window);
-    drag.DragBackground = SceneWithout(model, w, sources, &drag.DragBackgroundTags);
+    drag.DragBackground = SceneWithout(model, scene, w, sources, &drag.DragBackgroundTags);
     CopyRect(scene, sources ? sources->SceneTags(scene) : nullptr, drag.DragRect.Left,
              drag.DragRect.Top, *drag.DragBackground, drag.DragRect,
              TagSource{&drag.DragBackgroundTags, NoSource});

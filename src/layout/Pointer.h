@@ -53,9 +53,9 @@ int TrackPointer(SkinModel& model, Compositor& compositor, PointerState& state, 
 void TakeBackFeedback(Compositor& compositor, PointerState& state);
 
 // The scene without window w: the backdrop with every other visible window drawn on it,
-// back to front. With sources, tags gets the background's scene tags (left empty when
-// provenance is off).
-std::unique_ptr<Bitmap> SceneWithout(const SkinModel& model, int w,
+// back to front, at the scene's size. With sources, tags gets the background's scene tags
+// (left empty when provenance is off).
+std::unique_ptr<Bitmap> SceneWithout(const SkinModel& model, const Bitmap& scene, int w,
                                      const Provenance* sources = nullptr,
                                      SourcePlane* tags = nullptr);
 

@@ -17,6 +17,23 @@ std::unique_ptr<Bitmap> TiledBackdrop(int width, int height, const Bitmap& pictu
     return backdrop;
 }
 
+bool HasBackdrop(const SkinModel& model) {
+    return model.Backdrop != nullptr || model.BackdropColour.has_value();
+}
+
+void PaintBackdrop(const SkinModel& model, Bitmap& scene, SourcePlane* tags, Rect area) {
+    if (model.Backdrop) {
+        CopyRect(scene, tags, area.Left, area.Top, *model.Backdrop, area, TagSource{});
+    } else if (model.BackdropColour) {
+        FillRect(scene, tags, area, *model.BackdropColour, NoSource);
+    }
+}
+
+std::unique_ptr<Bitmap> BackdropBitmap(const SkinModel& model, int width, int height) {
+    if (model.Backdrop) return std::make_unique<Bitmap>(*model.Backdrop);
+    return std::make_unique<Bitmap>(width, height, model.BackdropColour.value_or(0));
+}
+
 std::unique_ptr<Bitmap> ReadBackdropPicture(const std::string& path) {
     std::string bytes;
     try {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Draw.h"
+#include "scene/Backdrop.h"
 #include "scene/SceneMath.h"
 #include "scene/UnsettledTags.h"
 
@@ -64,10 +65,7 @@ void Compositor::PutOnScene(std::size_t window, const Bitmap& b) {
 void Compositor::RepairScene(std::size_t window) {
     const vWindow& w = model_.WindowList[window];
     const Rect area = WindowRect(w);
-    if (model_.Backdrop) {
-        CopyRect(scene_, sources_.SceneTags(scene_), w.Left, w.Top, *model_.Backdrop, area,
-                 TagSource{});
-    }
+    PaintBackdrop(model_, scene_, sources_.SceneTags(scene_), area);
     Changed(area);
     // The other windows are drawn whole, so they may change the scene beyond the area too.
     for (auto it = model_.WindowOrder.rbegin(); it != model_.WindowOrder.rend(); ++it) {
@@ -297,9 +295,7 @@ void Compositor::RecomposeArea(Rect area) {
     lit_ = {};
     shown_ = {};
     SourcePlane* sceneTags = sources_.SceneTags(scene_);
-    if (model_.Backdrop) {
-        CopyRect(scene_, sceneTags, area.Left, area.Top, *model_.Backdrop, area, TagSource{});
-    }
+    PaintBackdrop(model_, scene_, sceneTags, area);
     for (auto it = model_.WindowOrder.rbegin(); it != model_.WindowOrder.rend(); ++it) {
         const Bitmap* b = WindowBitmap(*it);
         if (b == nullptr || !model_.WindowList[*it].Visible) {

@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/LineList.h"
 #include "platform/Paths.h"
+#include "scene/Backdrop.h"
 #include "scene/SceneMath.h"
 #include "session/SessionInternals.h"
 #include "skin/LoadImageFile.h"
@@ -245,6 +246,7 @@ int SkinSession::PlaceNextWindows(SkinModel& next, int checkedSet) const {
 void SkinSession::ShowNextSkin(SkinModel& next, std::vector<ShowMenuEntry>& menu, PicturePass& pass,
                                std::vector<Finding>& folderFindings) {
     next.Backdrop = std::move(model_.Backdrop);
+    next.BackdropColour = model_.BackdropColour;
     next.SkinLoaded = true;
     model_ = std::move(next);
     showMenu_ = std::move(menu);
@@ -253,10 +255,7 @@ void SkinSession::ShowNextSkin(SkinModel& next, std::vector<ShowMenuEntry>& menu
     IndexPictures();
     folderFindings_ = std::move(folderFindings);
     GatherFindings();
-    if (model_.Backdrop) {
-        CopyRect(scene_, 0, 0, *model_.Backdrop,
-                 {0, 0, model_.Backdrop->Width(), model_.Backdrop->Height()});
-    }
+    PaintBackdrop(model_, scene_, nullptr, {0, 0, scene_.Width(), scene_.Height()});
     compositor_->ForgetWindows();
     // The new scene is complete before anyone is told to show it: one paint, no flash.
     HeldBackScene heldBack(*events_);

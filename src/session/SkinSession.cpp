@@ -291,6 +291,7 @@ void SkinSession::Unload() {
     for (SkinFile& file : model_.SkinFiles) file.Bitmap.reset();
     model_.WindowBitmaps.clear();
     model_.Backdrop.reset();
+    model_.BackdropColour.reset();
     sources_.Windows.clear();
 }
 
@@ -313,7 +314,8 @@ void SkinSession::SetSceneSize(int width, int height) {
     } else {
         sources_.Scene = SourcePlane();
     }
-    model_.Backdrop = std::make_unique<Bitmap>(width, height, ColorToPixel(clFuchsia));
+    model_.Backdrop.reset();
+    model_.BackdropColour = ColorToPixel(clFuchsia);
     backdropFile_.clear();
     backdropTileWidth_ = backdropTileHeight_ = 0;
     ShowScene({0, 0, width, height});
@@ -355,10 +357,8 @@ void SkinSession::ApplySet(int s) {
 }
 
 void SkinSession::DrawAfresh() {
-    if (model_.Backdrop) {
-        CopyRect(scene_, sources_.SceneTags(scene_), 0, 0, *model_.Backdrop,
-                 {0, 0, model_.Backdrop->Width(), model_.Backdrop->Height()}, TagSource{});
-    }
+    PaintBackdrop(model_, scene_, sources_.SceneTags(scene_),
+                  {0, 0, scene_.Width(), scene_.Height()});
     ShowScene({0, 0, scene_.Width(), scene_.Height()});
     RedrawAllWindowsNow();
 }
@@ -372,6 +372,7 @@ void SkinSession::ComposeLike(const SkinSession& other) {
     }
     model_.Backdrop =
         other.model_.Backdrop ? std::make_unique<Bitmap>(*other.model_.Backdrop) : nullptr;
+    model_.BackdropColour = other.model_.BackdropColour;
     backdropFile_ = other.backdropFile_;
     backdropTileWidth_ = other.backdropTileWidth_;
     backdropTileHeight_ = other.backdropTileHeight_;
@@ -414,12 +415,13 @@ void SkinSession::ShowWindow(int w, bool visible) {
     vWindow& window = model_.WindowList[static_cast<std::size_t>(w)];
     window.Visible = visible;
     window.UserShown = true;
-    if (!model_.Backdrop || static_cast<std::size_t>(w) >= model_.WindowBitmaps.size()) return;
+    if (!HasBackdrop(model_) || static_cast<std::size_t>(w) >= model_.WindowBitmaps.size()) return;
     const Rect area = WindowRect(window);
     SourcePlane* sceneTags = sources_.SceneTags(scene_);
     {
         SourcePlane backgroundTags;
-        std::unique_ptr<Bitmap> background = SceneWithout(model_, w, &sources_, &backgroundTags);
+        std::unique_ptr<Bitmap> background =
+            SceneWithout(model_, scene_, w, &sources_, &backgroundTags);
         CopyRect(scene_, sceneTags, area.Left, area.Top, *background, area,
                  TagSource{&backgroundTags, NoSource});
     }

@@ -144,11 +144,11 @@ TEST(MainWindow, FirstStartWithoutSettingsFile) {
     EXPECT_EQ(form.Label1->text(), U("Quillon"));
     EXPECT_FALSE(form.Label1->isEnabled());
     EXPECT_TRUE(form.Label2->text().isEmpty());
-    ASSERT_NE(form.Model().Backdrop, nullptr);
-    EXPECT_EQ(form.Model().Backdrop->Width(), 848);
-    EXPECT_EQ(form.Model().Backdrop->Height(), 564);
-    EXPECT_EQ(form.Model().Backdrop->At(0, 0), ColorToPixel(clFuchsia));
-    EXPECT_EQ(form.Model().Backdrop->At(847, 563), ColorToPixel(clFuchsia));
+    // The plain fuchsia backdrop over a scene of the designed size, drawn by a fill.
+    EXPECT_EQ(form.Model().Backdrop, nullptr);
+    EXPECT_EQ(form.Model().BackdropColour, ColorToPixel(clFuchsia));
+    EXPECT_EQ(form.Scene().Width(), 848);
+    EXPECT_EQ(form.Scene().Height(), 564);
     EXPECT_TRUE(form.acceptDrops());
     // The zoom window exists, hidden, with its designed look.
     EXPECT_FALSE(f.zoom->isVisible());
@@ -253,7 +253,7 @@ TEST(MainWindow, SettingsReadInAnyLetterCaseAndRoundTrip) {
         // A language without a language file has no effect but is kept.
         EXPECT_EQ(form.LanguageName, "Deutsch");
         EXPECT_EQ(form.Label1->geometry().topLeft(), QPoint(700 - 103, 500 - 12));
-        EXPECT_EQ(form.Model().Backdrop->Width(), 700);
+        EXPECT_EQ(form.Scene().Width(), 700);
         form.N256C1->trigger();
         EXPECT_FALSE(form.N256C1->isChecked());
         f.Close();
@@ -325,8 +325,8 @@ TEST(MainWindow, DamagedStoredSizeIsKeptWithinReach) {
     // label column and display text need.
     const int width = std::max(form.screen()->availableSize().width(), 848);
     EXPECT_EQ(form.ImageBack->size(), QSize(width, 36));
-    EXPECT_EQ(form.Model().Backdrop->Width(), width);
-    EXPECT_EQ(form.Model().Backdrop->Height(), 36);
+    EXPECT_EQ(form.Scene().Width(), width);
+    EXPECT_EQ(form.Scene().Height(), 36);
 }
 
 TEST(MainWindow, DisplayTextThroughInputBox) {
@@ -375,6 +375,7 @@ TEST(MainWindow, ExitClosesAndWritesSettings) {
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(f.IniPath())));
     EXPECT_TRUE(form.Model().WindowBitmaps.empty());
     EXPECT_EQ(form.Model().Backdrop, nullptr);
+    EXPECT_FALSE(form.Model().BackdropColour.has_value());
 }
 
 }  // namespace

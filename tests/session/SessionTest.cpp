@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BmpBuilder.h"
@@ -249,6 +250,27 @@ TEST_F(SessionTest, ShowingAndHidingWindows) {
     session.ShowWindow(7, true);  // no such window: nothing happens
     session.ShowWindow(-1, true);
     EXPECT_EQ(At(12, 12), kBlue);
+}
+
+// A new scene size goes back to the plain fuchsia backdrop over the whole new scene, also
+// where the old picture did not reach; what a drag or a hidden window uncovers is fuchsia too.
+TEST_F(SessionTest, ANewSceneSizeGivesThePlainBackdropEverywhere) {
+    Load();
+    session.SetBackdropPicture(Bitmap(16, 8, kYellow), "/pictures/tile.jpg");
+    session.ApplySet(9);
+    EXPECT_EQ(At(190, 140), kYellow);
+    session.SetSceneSize(300, 200);
+    session.ApplySet(9);
+    for (auto [x, y] : {std::pair{190, 140}, std::pair{299, 199}, std::pair{250, 20}}) {
+        EXPECT_EQ(At(x, y), kFuchsia) << x << "," << y;
+    }
+    session.PointerDown(12, 12, false);
+    session.PointerMove(212, 112, true);
+    EXPECT_EQ(At(12, 12), kFuchsia);
+    EXPECT_EQ(At(212, 112), kBlue);
+    session.PointerUp(212, 112, false);
+    session.ShowWindow(1, false);
+    EXPECT_EQ(At(80, 95), kFuchsia);
 }
 
 TEST_F(SessionTest, SavingASetIsOneSectionInOneWrite) {
