@@ -72,14 +72,17 @@ echo "rendered $(wc -c <"$WORK/scene.png") bytes of PNG"
 # The package carries the page: the installed program exports the sample with it.
 HOME="$WORK/home" XDG_CONFIG_HOME="" quillon --web "$APP_DIR/sample-skin" -o "$WORK/page" \
   --mascot
-for f in index.html page.js quillon.js skin.js manifest.json scene.png; do
+for f in index.html page.js page.js.zlib quillon.js skin.js skin.js.zlib manifest.json scene.png \
+  card.png embed.html sw.js app.webmanifest; do
   [ -s "$WORK/page/$f" ] || { echo "--web wrote no $f" >&2; exit 1; }
 done
 [ "$(head -c 4 "$WORK/page/scene.png" | tail -c 3)" = PNG ] ||
   { echo "--web wrote no PNG scene" >&2; exit 1; }
-# The page reads its skin once the poster shows; each export gives its scripts a fresh nonce.
+# The page reads its skin once the poster shows; each export gives its scripts a fresh nonce,
+# and its loader reads the page's script (deflated over HTTP).
 grep -q '<template id="exported-skin" data-src="skin.js"></template>' "$WORK/page/index.html" &&
-  grep -Eq '<script nonce="[A-Za-z0-9+/=_-]+" src="page.js"' "$WORK/page/index.html" ||
+  grep -Eq '<script nonce="[A-Za-z0-9+/=_-]+">' "$WORK/page/index.html" &&
+  grep -q "assets + 'page.js.zlib'" "$WORK/page/index.html" ||
   { echo "the exported page does not load its skin" >&2; exit 1; }
 echo "exported the sample skin: $(find "$WORK/page" -type f | wc -l) files"
 # Even root, who can write there, keeps the settings out of the package's folder.
