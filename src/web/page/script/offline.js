@@ -8,9 +8,10 @@ const Offline = (() => {
   const workers = location.protocol !== 'file:' && 'serviceWorker' in navigator &&
     !document.documentElement.dataset.assets ? navigator.serviceWorker : null;
   // A page a worker served may be an older version. The new one can take over while the
-  // page still starts, so that is listened for from the first moment.
-  const updating = !!(workers && workers.controller);
-  let changed = false;
+  // page still starts: the page's loader noted it from the first moment.
+  const noted = window.quillonWorkers || { served: !!(workers && workers.controller), changed: false };
+  const updating = noted.served;
+  let changed = noted.changed;
   let started = false;
   function takeNewVersion() {
     const opened = Opening.opened();
@@ -26,7 +27,7 @@ const Offline = (() => {
   function start() {
     if (!workers) return;
     started = true;
-    if (changed) takeNewVersion();
+    if (changed || (window.quillonWorkers && window.quillonWorkers.changed)) takeNewVersion();
     // The worker is fetched afresh at every visit, never from the browser's cache: a new
     // version is found at once.
     workers.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
