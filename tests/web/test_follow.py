@@ -16,7 +16,6 @@ import zlib
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 import pagetest
-from selenium.common.exceptions import TimeoutException
 from pagetest import DEFINITIONS, SAMPLE, STEPS
 from test_page_texts import language_entries
 
@@ -373,31 +372,22 @@ class InstalledApp(pagetest.PageTest):
         pagetest.quillon('--render', SAMPLE, '-o', png, '--mascot')
         self.assertSameScene(self.scene(), pagetest.read_png(png))
 
-    # About one run in four the export's new worker never takes over here, whatever the
-    # visits; until that race is found the test would fail builds at random.
-    @unittest.skip('a new export in place is sometimes never taken over: race under study')
     def test_a_new_export_in_its_place_is_taken(self):
         folder = self.path('re-exported')
         pagetest.quillon('--web', SAMPLE, '-o', folder)
         served = Served(folder)
         self.addCleanup(served.close)
         self.open_controlled(served.address)
+        # The test server's Last-Modified has whole seconds: a worker written again within
+        # the same second would be answered "not modified".
+        time.sleep(1.1)
         pagetest.quillon('--web', SAMPLE, '-o', folder, '--set', 'noodles')
         png = self.path('noodles.png')
         pagetest.quillon('--render', SAMPLE, '-o', png, '--set', 'noodles')
         noodles = pagetest.read_png(png)
-        shows_new = lambda d: d.execute_script(
-            'return !!window.quillon && document.getElementById("set").value === "noodles"')
-        # The page takes the new version as soon as its worker takes over; where the worker
-        # took over before the page could see it, a later visit is the new version's.
-        for visit in range(3):
-            self.driver.get(served.address + 'index.html')
-            try:
-                WebDriverWait(self.driver, 12, 0.2).until(shows_new)
-                break
-            except TimeoutException:
-                if visit == 2:
-                    raise
+        self.driver.get(served.address + 'index.html')
+        WebDriverWait(self.driver, 30, 0.2).until(lambda d: d.execute_script(
+            'return !!window.quillon && document.getElementById("set").value === "noodles"'))
         self.wait_ready()
         self.assertSameScene(self.scene(), noodles)
 
